@@ -16,18 +16,17 @@ namespace qv::backup {
 
 namespace {
 
-// How long a run waits for another program's save to end before it says the file is in use.
-constexpr int kHoldWaitMs = 5000;
-
 int run(sqlite3* db, const char* sql) {
   return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) & 0xff;
 }
 
 bool busy(int primary) { return primary == SQLITE_BUSY || primary == SQLITE_LOCKED; }
 
-[[noreturn]] void inUse(const QString& path) {
-  throw TransferError(transfer::InUse, QStringLiteral("The database ") + path +
-                                           QStringLiteral(" is being saved by another program"));
+// The refusal of a wait given up, in the program's words: who still holds which file, how long
+// the program waited, what to do. Taken while the connection that waited is open.
+TransferError inUse(sqlite3* db, long long waitedMs = -1) {
+  return TransferError(transfer::InUse,
+                       QString::fromStdString(qv::db::ToldWaits::refusal(db, true, waitedMs)));
 }
 
 sqlite3* openLive(const QString& path) {
@@ -53,14 +52,18 @@ WriteHold::WriteHold(const QString& path) : path_(path) {
     sqlite3_close_v2(db);
     db = nullptr;
   };
-  sqlite3_busy_timeout(db, kHoldWaitMs);
+  // Another program's hold is waited out as every wait of the program is.
+  waits_.attach(db, QFile::encodeName(path).toStdString());
+  auto refused = [&] {
+    const TransferError refusal = inUse(db);
+    giveUp();
+    throw refusal;
+  };
   // Read once as any reader reads, which rolls back a hot journal and removes it; the lock held
   // from then on keeps every journal away.
   int rc = run(db, "SELECT count(*) FROM sqlite_master");
-  if (busy(rc)) {
-    giveUp();
-    inUse(path);
-  }
+  qv::db::ToldWaits::over();
+  if (busy(rc)) refused();
   if (rc == SQLITE_NOTADB) {
     giveUp();
     return;
@@ -68,11 +71,11 @@ WriteHold::WriteHold(const QString& path) : path_(path) {
   run(db, "PRAGMA locking_mode = EXCLUSIVE");
   // The write lock, taken and kept: in this locking mode the end of the transaction keeps it.
   rc = run(db, "BEGIN EXCLUSIVE");
+  qv::db::ToldWaits::over();
   if (rc == SQLITE_OK) {
     run(db, "COMMIT");
   } else if (busy(rc)) {
-    giveUp();
-    inUse(path);
+    refused();
   } else if (rc == SQLITE_READONLY) {
     // A file nobody may write: its read lock, kept, is as much as a writer could meet.
     if (run(db, "BEGIN") != SQLITE_OK ||
@@ -100,7 +103,9 @@ void WriteHold::release() {
 ReadHolds::ReadHolds(const QStringList& paths, int waitMilliseconds) {
   for (const QString& path : paths) held_.push_back({openLive(path), false});
   const auto started = std::chrono::steady_clock::now();
-  int pause = 1;
+  // The wait for a save to end, told as every wait of the program is.
+  qv::db::ToldWaits waits;
+  int refusals = 0;
   for (;;) {
     qsizetype refused = -1;
     for (qsizetype i = 0; i < static_cast<qsizetype>(held_.size()) && refused < 0; ++i) {
@@ -124,14 +129,16 @@ ReadHolds::ReadHolds(const QStringList& paths, int waitMilliseconds) {
     const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(
                             std::chrono::steady_clock::now() - started)
                             .count();
-    if (waited >= waitMilliseconds) {
-      const QString path = paths[refused];
+    sqlite3* waitedFor = held_[static_cast<std::size_t>(refused)].db;
+    const std::string path = QFile::encodeName(paths[refused]).toStdString();
+    if (waited >= waitMilliseconds || !waits.waitAgain(waitedFor, path, refusals++)) {
+      qv::db::ToldWaits::over();
+      const TransferError refusal = inUse(waitedFor, waited);
       release();
-      inUse(path);
+      throw refusal;
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(pause));
-    pause = std::min(pause * 2, 50);
   }
+  qv::db::ToldWaits::over();
   for (Held& h : held_) {
     if (!h.db) continue;
     sqlite3_stmt* s = nullptr;

@@ -5,6 +5,8 @@
 #include <memory>
 #include <vector>
 
+#include "platform/db/HoldWait.h"
+
 struct sqlite3;
 
 namespace qv::backup {
@@ -22,8 +24,9 @@ class WriteHold {
  public:
   // A file that is no database of the engine (a foreign or empty name, a file whose first page
   // does not read) is not held: nothing can write it as a database. A hot journal left by a
-  // save that was cut off is rolled back first. Throws TransferError (transfer::InUse) when
-  // another program keeps the file locked longer than a moment.
+  // save that was cut off is rolled back first. Another program's hold on the file is waited
+  // out as every wait of the program is (told after a moment, the holder named); held longer
+  // than the program waits, throws TransferError (transfer::InUse) in the words of the refusal.
   explicit WriteHold(const QString& path);
   ~WriteHold();
   WriteHold(const WriteHold&) = delete;
@@ -39,6 +42,8 @@ class WriteHold {
 
  private:
   QString path_;
+  // Outlives the connection.
+  qv::db::ToldWaits waits_;
   sqlite3* db_ = nullptr;
 };
 
@@ -46,11 +51,12 @@ class WriteHold {
 // one moment: a save that spans two of the files is in both copies or in neither. Each lock is
 // tried without waiting, and when one is refused (a save is being written) every lock taken
 // goes and the set is tried again a moment later, so that no writer waiting on one file while
-// holding another is kept waiting. While the set is held, saves wait.
+// holding another is kept waiting. That wait is told as every wait of the program is (after a
+// moment, the holder named). While the set is held, saves wait.
 class ReadHolds {
  public:
-  // Throws TransferError (transfer::InUse) when saves keep a file locked for longer than
-  // waitMilliseconds in all. A file that is no database is not held (it is read as it is).
+  // Throws TransferError (transfer::InUse), in the words of the refusal of a wait given up, when
+  // saves keep a file locked for longer than waitMilliseconds in all. A file that is no database is not held (it is read as it is).
   ReadHolds(const QStringList& paths, int waitMilliseconds);
   ~ReadHolds();
   ReadHolds(const ReadHolds&) = delete;

@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "platform/db/HoldWait.h"
 #include "platform/files/FileOps.h"
 #include "platform/files/FileSteps.h"
 #include "platform/files/PendingReplacements.h"
@@ -27,8 +28,6 @@ namespace qv::backup {
 namespace fs = std::filesystem;
 
 namespace {
-
-constexpr int kLockWaitMs = 5000;
 
 QString systemText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
@@ -88,6 +87,8 @@ QStringList folderFiles(const QString& folder, const QString& pattern) {
 }
 
 struct DatabaseReadLock::Impl {
+  // Outlives the connection.
+  qv::db::ToldWaits waits;
   sqlite3* db = nullptr;
 };
 
@@ -100,16 +101,19 @@ DatabaseReadLock::DatabaseReadLock(const QString& path) : impl_(std::make_unique
     impl_->db = nullptr;
     return;
   }
-  sqlite3_busy_timeout(impl_->db, kLockWaitMs);
+  // Another program's hold is waited out as every wait of the program is: told after a moment,
+  // the holder named, refused in the same words when it lasts longer than the program waits.
+  impl_->waits.attach(impl_->db, native(path));
   const int rc = sqlite3_exec(impl_->db, "BEGIN; SELECT count(*) FROM sqlite_master;", nullptr,
                               nullptr, nullptr);
+  qv::db::ToldWaits::over();
   if (rc == SQLITE_OK) return;
   const int primary = rc & 0xff;
+  const bool held = primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+  const std::string refusal = held ? qv::db::ToldWaits::refusal(impl_->db, true) : std::string();
   sqlite3_close_v2(impl_->db);
   impl_->db = nullptr;
-  if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
-    throw TransferError(transfer::InUse, QStringLiteral("The database ") + path +
-                                             QStringLiteral(" is being saved by another program"));
+  if (held) throw TransferError(transfer::InUse, QString::fromStdString(refusal));
   // Not a database (or damaged): it is copied as it is.
 }
 

@@ -19,6 +19,7 @@
 
 #include "backup/DatabaseHolds.h"
 #include "backup/FileTransfer.h"
+#include "platform/db/HoldWait.h"
 #include "platform/db/JetSql.h"
 
 namespace qv::backup {
@@ -37,10 +38,16 @@ struct Connection {
       sqlite3_close_v2(db);
       throw std::runtime_error(text);
     }
-    sqlite3_busy_timeout(db, 5000);
+    // Another program's hold is waited out as every wait of the program is.
+    waits.attach(db, QFile::encodeName(path).toStdString());
     registerEngineRules(db);
   }
-  ~Connection() { sqlite3_close_v2(db); }
+  ~Connection() {
+    qv::db::ToldWaits::over();
+    sqlite3_close_v2(db);
+  }
+  // Outlives the connection.
+  qv::db::ToldWaits waits;
   sqlite3* db = nullptr;
 };
 

@@ -14,6 +14,7 @@
 
 #include "backup/DatabaseHolds.h"
 #include "backup/FileTransfer.h"
+#include "platform/db/Database.h"
 #include "support/FirstFigure.h"
 #include "support/OtherHold.h"
 #include "support/backup/BackupFolders.h"
@@ -91,12 +92,21 @@ TEST_F(DatabaseHoldsTest, AFileThatIsNoDatabaseIsNotHeldAndASaveInTheWayIsTold) 
   }
   char c;
   ASSERT_EQ(::read(ready[0], &c, 1), 1);
+  // The program's wait, made short here; refused in the words of every refused wait.
+  const int savedLimit = qv::db::Database::lockWaitLimit();
+  qv::db::Database::setLockWaitLimit(500);
   try {
     WriteHold hold(q(books()));
     ADD_FAILURE() << "held during another program's save";
   } catch (const qv::backup::TransferError& e) {
     EXPECT_EQ(e.number(), qv::backup::transfer::InUse);
+    EXPECT_NE(std::string(e.what()).find(
+                  " is still writing to the company's files (CompanyDefault.MDB of Sample Farm): "
+                  "the program waited 1 second for it and could not open the file"),
+              std::string::npos)
+        << e.what();
   }
+  qv::db::Database::setLockWaitLimit(savedLimit);
   kill(saver, SIGKILL);
   waitpid(saver, nullptr, 0);
   close(ready[0]);

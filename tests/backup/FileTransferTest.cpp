@@ -16,6 +16,7 @@
 #include "backup/FileTransfer.h"
 #include "backup/RepairCompact.h"
 #include "platform/archive/ZipArchive.h"
+#include "platform/db/Database.h"
 #include "platform/files/FileSteps.h"
 #include "support/backup/BackupFolders.h"
 
@@ -143,12 +144,20 @@ TEST_F(FileTransferTest, DatabaseUnderASaveIsRefusedAsLocked) {
   sqlite3* writer = nullptr;
   ASSERT_EQ(sqlite3_open(db.c_str(), &writer), SQLITE_OK);
   ASSERT_EQ(sqlite3_exec(writer, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+  // The program's wait, made short here; refused in the words of every refused wait.
+  const int savedLimit = qv::db::Database::lockWaitLimit();
+  qv::db::Database::setLockWaitLimit(400);
   try {
     qv::backup::DatabaseReadLock lock(q(db));
     ADD_FAILURE() << "the lock was taken during a save";
   } catch (const qv::backup::TransferError& e) {
     EXPECT_EQ(e.number(), 70);
+    EXPECT_NE(std::string(e.what()).find("(CompanyDefault.MDB of Sample Farm): the program waited "
+                                         "1 second for it and could not open the file"),
+              std::string::npos)
+        << e.what();
   }
+  qv::db::Database::setLockWaitLimit(savedLimit);
   sqlite3_exec(writer, "ROLLBACK", nullptr, nullptr, nullptr);
   sqlite3_close(writer);
   EXPECT_NO_THROW(qv::backup::DatabaseReadLock lock(q(db)));

@@ -12,7 +12,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <chrono>
 #include <filesystem>
+#include <optional>
+#include <thread>
+#include <vector>
 
 #include "backup/ArchiveBackup.h"
 #include "backup/BackupLocations.h"
@@ -24,9 +28,14 @@
 #include "backup/screens/QvBackup.h"
 #include "backup/screens/RepairDB.h"
 #include "platform/archive/ZipArchive.h"
+#include "platform/db/Database.h"
+#include "platform/db/HoldWait.h"
+#include "platform/forms/HoldWaitWindow.h"
+#include "platform/forms/MsgForm.h"
 #include "platform/forms/ListBox.h"
 #include "platform/forms/Screens.h"
 #include "platform/forms/ScriptedPrompter.h"
+#include "support/OtherHold.h"
 #include "support/backup/BackupFolders.h"
 #include "support/qt/AccessKeys.h"
 #include "support/qt/Keys.h"
@@ -524,6 +533,83 @@ TEST_F(BackupScreensTest, TheDefaultAccountsRunNamesWhatItWorksOn) {
   child<QPushButton>(screen, "Command1")->click();
   EXPECT_EQ(prompter.last().text,
             "You must select a Company from the List before using this function");
+}
+
+// The waits shown on the screens' thread, watched beside the wait window, from the moment made.
+struct WaitsSeen {
+  using Clock = std::chrono::steady_clock;
+  WaitsSeen() {
+    qv::db::setHoldWaitObserver([this](const qv::db::HoldWait& wait) {
+      qv::forms::showHoldWait(wait);
+      if (std::this_thread::get_id() != screens) return;
+      phases.push_back(wait.phase);
+      qv::forms::MsgForm* window = qv::forms::holdWaitWindow();
+      if (!firstShown && window && window->isVisible()) {
+        firstShown = Clock::now();
+        text = wait.text;
+      }
+    });
+  }
+  ~WaitsSeen() { qv::forms::showHoldWaits(); }
+  const std::thread::id screens = std::this_thread::get_id();
+  const Clock::time_point made = Clock::now();
+  std::optional<Clock::time_point> firstShown;
+  std::string text;
+  std::vector<qv::db::HoldWait::Phase> phases;
+};
+
+// Another program holds the books exclusively (a save being committed) as the backup goes to
+// read them: the wait window is up within a second, naming the holder as writing, and the
+// backup is made when the hold ends; held longer than the program waits, the backup is refused
+// in the words of every refused wait of the program, the holder named.
+TEST_F(BackupScreensTest, TheBackupsWaitForAnotherProgramsHoldIsTold) {
+  const auto saved = qv::db::Database::lockWaitLimit();
+  struct Restore {
+    int limit;
+    ~Restore() { qv::db::Database::setLockWaitLimit(limit); }
+  } restore{saved};
+  auto& screen = Screens::get<qv::backup::QvBackup>();
+  screen.showForm();
+  auto* companies = child<ListBox>(screen, "List1");
+  child<QLineEdit>(screen, "tArchiveFolder")->setText(mediaPath());
+  const std::string books = (company() / "CompanyDefault.MDB").string();
+  const std::string told =
+      "Another program (python3) is writing to the company's files (CompanyDefault.MDB of Sample "
+      "Farm).\rThe program goes on when it has finished.";
+  {
+    WaitsSeen seen;
+    OtherHold other(books, OtherHold::Kind::Exclusive, 1500, "python3");
+    ASSERT_TRUE(other.held());
+    prompter.queueAnswer(Answer::Yes);
+    companies->setListIndex(indexOf(companies, "Sample Farm"));
+    ASSERT_TRUE(seen.firstShown.has_value()) << "no wait was shown";
+    EXPECT_LT(*seen.firstShown - seen.made, std::chrono::milliseconds(1000));
+    EXPECT_EQ(seen.text, told);
+    ASSERT_FALSE(seen.phases.empty());
+    EXPECT_EQ(seen.phases.back(), qv::db::HoldWait::Phase::Ends);
+    EXPECT_EQ(qv::forms::holdWaitWindow(), nullptr);
+    EXPECT_TRUE(prompter.last().text.contains("read back without error"))
+        << prompter.last().text.toStdString();
+  }
+  fs::remove(media.path() / "MyBack.Zip");
+  companies->setListIndex(-1);
+  prompter.clear();
+  qv::db::Database::setLockWaitLimit(900);
+  {
+    WaitsSeen seen;
+    OtherHold other(books, OtherHold::Kind::Exclusive, 20000, "python3");
+    ASSERT_TRUE(other.held());
+    prompter.queueAnswer(Answer::Yes);
+    companies->setListIndex(indexOf(companies, "Sample Farm"));
+    other.end();
+    EXPECT_EQ(seen.text, told);
+    EXPECT_TRUE(prompter.last().text.contains(
+        "Another program (python3) is still writing to the company's files (CompanyDefault.MDB "
+        "of Sample Farm): the program waited 1 second for it and could not open the file: "
+        "nothing was read or saved.\rWait until it has finished, then try again."))
+        << prompter.last().text.toStdString();
+    EXPECT_FALSE(fs::exists(media.path() / "MyBack.Zip"));
+  }
 }
 
 TEST_F(BackupScreensTest, RepairWithoutCompaniesEnds) {

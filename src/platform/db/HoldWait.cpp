@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/db/Database.h"
+#include "platform/db/FileChecking.h"
 #include "platform/db/FileChecks.h"
 #include "platform/db/HoldWaiting.h"
 #include "platform/files/ProgramFolder.h"
@@ -304,7 +305,7 @@ int waitForHold(void* arg, int count) {
   return 1;
 }
 
-std::string holdRefusal(sqlite3* db, bool opening) {
+std::string holdRefusal(sqlite3* db, bool opening, long long waitedMs) {
   std::optional<GivenUp> last;
   last.swap(givenUp);
   if (!last) {
@@ -313,11 +314,11 @@ std::string holdRefusal(sqlite3* db, bool opening) {
       const char* file = sqlite3_db_filename(db, "main");
       if (file) own = file;
     }
-    last = GivenUp{heldFile(db, own), Database::lockWaitLimit()};
+    last = GivenUp{heldFile(db, own), waitedMs >= 0 ? waitedMs : Database::lockWaitLimit()};
   }
-  const long long seconds = (last->waitedMs + 500) / 1000;
+  const long long seconds = std::max(1LL, (last->waitedMs + 500) / 1000);
   const std::string waited =
-      seconds == 1 ? std::string("1 second") : std::to_string(std::max(1LL, seconds)) + " seconds";
+      seconds == 1 ? std::string("1 second") : std::to_string(seconds) + " seconds";
   const std::string what = opening ? " and could not open the file: nothing was read or saved.\r"
                                      "Wait until it has finished, then try again."
                                    : ", and nothing was saved.\rWait until it has finished, then "
@@ -327,5 +328,28 @@ std::string holdRefusal(sqlite3* db, bool opening) {
 }
 
 }  // namespace detail
+
+ToldWaits::ToldWaits() : waiting_(std::make_unique<detail::HoldWaiting>()) {}
+
+ToldWaits::~ToldWaits() = default;
+
+void ToldWaits::attach(sqlite3* db, const std::string& path) {
+  waiting_->path = path;
+  waiting_->key = detail::canonicalKey(path);
+  waiting_->db = db;
+  sqlite3_busy_handler(db, detail::waitForHold, waiting_.get());
+}
+
+bool ToldWaits::waitAgain(sqlite3* db, const std::string& path, int refused) {
+  waiting_->path = path;
+  waiting_->db = db;
+  return detail::waitForHold(waiting_.get(), refused) != 0;
+}
+
+void ToldWaits::over() { detail::holdWaitOver(); }
+
+std::string ToldWaits::refusal(sqlite3* db, bool opening, long long waitedMs) {
+  return detail::holdRefusal(db, opening, waitedMs);
+}
 
 }  // namespace qv::db

@@ -1,9 +1,16 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 
+struct sqlite3;
+
 namespace qv::db {
+
+namespace detail {
+struct HoldWaiting;
+}
 
 // A statement that meets another hold on its file (another program's save, the backup utility's
 // copy of the company, the program's own check of the file) waits for it, up to
@@ -40,5 +47,35 @@ std::string namedFile(const std::string& path);
 bool inProgramFolder(const std::string& path);
 // What a connection that waits for the program's own check of the file is told.
 std::string checkWaitText(const std::string& path, bool writing);
+
+// The waits of a connection another layer opened on the engine itself (the backup utility's
+// holds and copies): told as the layer's own connections' are (after kHoldWaitToldAfterMs, the
+// holder named, "reading" or "writing" as it does), up to Database::lockWaitLimit(), and refused
+// in the same words. Made before the connection is handed it and kept until it has closed.
+class ToldWaits {
+ public:
+  ToldWaits();
+  ~ToldWaits();
+  ToldWaits(const ToldWaits&) = delete;
+  ToldWaits& operator=(const ToldWaits&) = delete;
+
+  // The connection waits out another hold inside the engine's calls as the layer's own do (it
+  // takes the engine's busy handler); after each statement that may have waited, over().
+  void attach(sqlite3* db, const std::string& path);
+  // For a caller that tries without the engine's wait and again a moment later (it holds other
+  // files meanwhile): one more wait after the try of `db` was refused, `refused` being the
+  // refusals so far (0 at the first). Told as the engine's waits are; pauses a moment. False
+  // once the program waits no longer.
+  bool waitAgain(sqlite3* db, const std::string& path, int refused);
+  // The wait this thread told as begun is over.
+  static void over();
+  // The words of the refusal after a wait given up, while `db` is still open: who still holds
+  // which file, how long the program waited (waitedMs, when the caller gave up by its own
+  // limit), what to do; `opening` when the file was being opened.
+  static std::string refusal(sqlite3* db, bool opening, long long waitedMs = -1);
+
+ private:
+  std::unique_ptr<detail::HoldWaiting> waiting_;
+};
 
 }  // namespace qv::db

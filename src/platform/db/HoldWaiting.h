@@ -57,7 +57,8 @@ void tellHoldWait(HoldWait::Phase phase, const std::string& path, const std::str
 
 // The refusal of a statement whose wait gave up (SQLITE_BUSY): what held which file and for how
 // long, and what to do; `opening` when the file was being opened.
-std::string holdRefusal(sqlite3* db, bool opening);
+// waitedMs: how long it waited, when the wait was given up by the caller's own limit.
+std::string holdRefusal(sqlite3* db, bool opening, long long waitedMs = -1);
 
 // Whether the connection has begun writing to any of its files.
 bool writing(sqlite3* db);
