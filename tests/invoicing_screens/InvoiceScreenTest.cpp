@@ -17,6 +17,7 @@
 #include "invoicing/screens/QvSimpleInvoiceMenu.h"
 #include "invoicing_screens/InvoicingScreensFixture.h"
 #include "platform/db/Recordset.h"
+#include "support/qt/Keys.h"
 #include "platform/forms/ComboBox.h"
 #include "platform/forms/DbGrid.h"
 #include "platform/forms/FlexGrid.h"
@@ -123,6 +124,39 @@ TEST_F(InvoiceScreenTest, CashInvoiceIsStoredAndTheNextOneShown) {
   EXPECT_EQ(s.documentNumberBox->text(), QStringLiteral("2"));
   EXPECT_EQ(cell(s, 1, QvSimpleInvoice::Total), QStringLiteral("0.00"));
   EXPECT_TRUE(s.typeOptions[0]->isChecked());
+}
+
+// The same cash invoice by the keys alone: Add by its key, the customer's account and the check
+// typed, the grid reached by Tab and its lines entered by quantity and a typed item, Update by
+// its key.
+TEST_F(InvoiceScreenTest, ACashInvoiceByTheKeys) {
+  auto& s = screen();
+  qv::test::pressKey(Qt::Key_A, Qt::AltModifier);
+  ASSERT_EQ(s.mode(), Mode::Adding);
+  ASSERT_TRUE(qv::test::tabTo(s.accountLookupBox));
+  qv::test::typeKeys("1");
+  ASSERT_TRUE(qv::test::tabTo(s.checkBox));
+  qv::test::typeKeys("1001");
+  ASSERT_TRUE(qv::test::tabTo(s.lineGrid));
+  qv::test::pressKey(Qt::Key_Home);
+  qv::test::pressKey(Qt::Key_Return);  // the first line's quantity
+  ASSERT_TRUE(s.quantityEditor->hasFocus());
+  qv::test::typeKeys("2");
+  qv::test::pressKey(Qt::Key_Return);
+  qv::test::typeKeys("Hay");
+  qv::test::pressKey(Qt::Key_Return);
+  ASSERT_TRUE(s.quantityEditor->hasFocus());  // the next line's
+  qv::test::typeKeys("1");
+  qv::test::pressKey(Qt::Key_Tab);
+  qv::test::typeKeys("Hau");
+  qv::test::pressKey(Qt::Key_Tab);
+  qv::test::pressKey(Qt::Key_Escape);  // the third line left empty
+  EXPECT_EQ(s.totalBoxes[3]->text(), QStringLiteral("26.30"));
+  qv::test::pressKey(Qt::Key_U, Qt::AltModifier);
+  EXPECT_EQ(value("Select Total From Details Where Document = 1"), "26.3");
+  EXPECT_EQ(value("Select Customer From Details Where Document = 1"), "Jones");
+  EXPECT_EQ(value("Select [Check] From Details Where Document = 1"), "1001");
+  EXPECT_EQ(count("Select * From Records Where Document = 1"), 2);
 }
 
 TEST_F(InvoiceScreenTest, TaxableCellToggles) {
