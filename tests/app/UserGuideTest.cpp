@@ -775,7 +775,7 @@ TEST_F(UserGuideTest, TheSetUpsKeysAreTheOnesTheGuideGives) {
 
 // The guide says how the entry screens are worked by the keys: the grids' one convention, the
 // tab strips, the journal's marks, the capital pages and the reconciliation's items; the
-// header's typed group, Company Copy's lists and the show/hide lists.
+// header's typed group, Company Copy's lists, the show/hide lists and the report options.
 TEST_F(UserGuideTest, TheGuideSaysHowTheEntryScreensAreWorkedByTheKeys) {
   const struct {
     const char* section;
@@ -805,6 +805,8 @@ TEST_F(UserGuideTest, TheGuideSaysHowTheEntryScreensAreWorkedByTheKeys) {
       {"company-copy", "Enter or Tab asks about the marked entry (No is the default)"},
       {"enterprises", "space or Enter switches the enterprise they are on"},
       {"acct-visibility", "space or Enter switches the account they are on"},
+      {"financial-reports",
+       "the arrows move among them without making any; space or Enter makes the one they are on"},
   };
   for (const auto& c : cases) {
     const QString part = plainText(sectionHtml(html_, QString::fromLatin1(c.section)));

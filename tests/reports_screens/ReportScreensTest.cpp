@@ -30,6 +30,7 @@
 #include "reports/screens/ReportForm.h"
 #include "reports/screens/ReportsScreens.h"
 #include "reports/screens/TrialBalance.h"
+#include "support/qt/Keys.h"
 #include "shell/ProgramState.h"
 #include "shell/screens/QvMenu.h"
 #include "support/shell/ShellProgramFolder.h"
@@ -302,6 +303,27 @@ TEST_F(ReportScreensTest, StatementOptionPrintsItsTemplate) {
   f.reportOptions[18]->click();
   EXPECT_EQ(last().formulas.at(1), QStringLiteral("DateRange= ' '"));
   EXPECT_EQ(sink_.requests.size(), 3u);
+}
+
+// The statements by the keys alone: Tab reaches the options, the arrows move among them and
+// print nothing they pass, space or Enter prints the one they are on.
+TEST_F(ReportScreensTest, TheStatementsPrintedByTheKeys) {
+  ReportForm& f = openReports(0);
+  ASSERT_TRUE(qv::test::activate(&f));
+  ASSERT_TRUE(qv::test::tabTo(f.reportOptions[1]));
+  qv::test::pressKey(Qt::Key_Down);
+  qv::test::pressKey(Qt::Key_Down);
+  EXPECT_TRUE(sink_.requests.empty()) << sink_.requests.back().recordSource.toStdString();
+  ASSERT_EQ(QApplication::focusWidget(), f.reportOptions[3]);
+  qv::test::pressKey(Qt::Key_Up);
+  ASSERT_EQ(QApplication::focusWidget(), f.reportOptions[2]);
+  qv::test::pressKey(Qt::Key_Space);
+  ASSERT_EQ(sink_.requests.size(), 1u);
+  EXPECT_EQ(last().recordSource, QStringLiteral("GeneralIncomeStatement"));
+  qv::test::pressKeys(Qt::Key_Down, 2);
+  qv::test::pressKey(Qt::Key_Return);
+  ASSERT_EQ(sink_.requests.size(), 2u);
+  EXPECT_EQ(last().recordSource, QStringLiteral("DetailedNetWorthAfter"));
 }
 
 // A double click on an option is one command: one preview, not two. The button meets a double

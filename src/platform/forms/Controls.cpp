@@ -109,8 +109,18 @@ void clickOnceOnDoubleClick(QWidget* button) {
     bool swallowing = false;
   };
   auto clicks = std::make_shared<Clicks>();
-  watchEvents(button, [clicks](QEvent* event) {
+  watchEvents(button, [clicks, button](QEvent* event) {
     switch (event->type()) {
+      case QEvent::KeyPress: {
+        // Enter runs the command as space does (a plain option button would drop it).
+        const auto* key = static_cast<QKeyEvent*>(event);
+        auto* pressed = qobject_cast<QAbstractButton*>(button);
+        if (!pressed || (key->modifiers() & (Qt::AltModifier | Qt::ControlModifier)) ||
+            (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter))
+          return false;
+        pressed->click();
+        return true;
+      }
       case QEvent::MouseButtonDblClick:
         return true;
       case QEvent::MouseButtonPress: {

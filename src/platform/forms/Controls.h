@@ -84,7 +84,8 @@ void sendTab(QWidget* from, bool backward = false);
 void watchEvents(QObject* target, std::function<bool(QEvent*)> handler);
 
 // A command button's second click of a double click is no second command: a double click runs
-// the command once.
+// the command once. Enter on it runs the command as space does, also on an option button (a
+// report option, which prints at once), which would drop it.
 void clickOnceOnDoubleClick(QWidget* button);
 
 // Positions and sizes of the design are in twips (1440 to the inch); the layer works in
