@@ -803,6 +803,8 @@ TEST_F(UserGuideTest, TheGuideSaysHowTheEntryScreensAreWorkedByTheKeys) {
       {"company-copy",
        "the arrows and typing mark an entry of either list without asking anything"},
       {"company-copy", "Enter or Tab asks about the marked entry (No is the default)"},
+      {"backup-restore",
+       "the arrows and typing mark a company of the list without asking anything"},
       {"enterprises", "space or Enter switches the enterprise they are on"},
       {"acct-visibility", "space or Enter switches the account they are on"},
       {"financial-reports",

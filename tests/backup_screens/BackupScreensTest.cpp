@@ -337,6 +337,35 @@ TEST_F(BackupScreensTest, ArchiveBackupAndRestoreOfACompany) {
   EXPECT_TRUE(prompter.last().text.contains("not the program settings"));
 }
 
+// The same by the keys alone: in the company list the arrows and typing mark a company and ask
+// nothing, so a company after another is reached; Enter asks, the restore by its access key.
+TEST_F(BackupScreensTest, ArchiveBackupAndRestoreByTheKeys) {
+  program.copyFromProgram("Sample Farm/2CompanyDefault.MDB", "Acme/CompanyDefault.MDB");
+  program.copyFromProgram("Sample Farm/2CompanyDefault2.MDB", "Acme/CompanyDefault2.MDB");
+  auto& screen = Screens::get<qv::backup::QvBackup>();
+  screen.showForm();
+  ASSERT_TRUE(qv::test::activate(&screen));
+  auto* companies = child<ListBox>(screen, "List1");
+  ASSERT_EQ(indexOf(companies, "Acme"), 0);
+  ASSERT_TRUE(qv::test::tabTo(child<QLineEdit>(screen, "tArchiveFolder")));
+  qv::test::typeKeys(mediaPath());
+  ASSERT_TRUE(qv::test::tabTo(companies));
+  qv::test::pressKey(Qt::Key_Home);
+  qv::test::pressKey(Qt::Key_Down);
+  EXPECT_TRUE(prompter.prompts().empty()) << prompter.last().text.toStdString();
+  prompter.queueAnswer(Answer::Yes);
+  qv::test::pressKey(Qt::Key_Return);
+  ASSERT_FALSE(prompter.prompts().empty());
+  EXPECT_TRUE(prompter.prompts().at(0).text == "Do you want to backup company\rSample Farm");
+  EXPECT_TRUE(fs::exists(media.path() / "MyBack.Zip"));
+
+  const auto books = contents(company());
+  write(company() / "CompanyDefault.MDB", "changed");
+  prompter.queueAnswer(Answer::Yes);
+  qv::test::pressKey(Qt::Key_R, Qt::AltModifier);
+  EXPECT_TRUE(contents(company()) == books);
+}
+
 // An archive that lists a file no company holds is refused before the question; one whose
 // books are another database is refused after it, naming the file and why; the books stay.
 TEST_F(BackupScreensTest, HostileArchivesAreRefusedWithTheirReasons) {

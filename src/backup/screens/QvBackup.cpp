@@ -16,6 +16,7 @@
 #include "platform/files/ProgramFolder.h"
 #include "platform/forms/Controls.h"
 #include "platform/forms/ListBox.h"
+#include "platform/forms/PickListKeys.h"
 #include "platform/forms/MousePointer.h"
 #include "platform/forms/Prompter.h"
 #include "platform/forms/Screens.h"
@@ -124,6 +125,16 @@ QvBackup::QvBackup() {
   page->addWidget(restoreBanner_);
 
   connect(companyList_, &qv::forms::ListBox::Click, this, [this] { backupCompany(); });
+  // Every company of the list starts a backup when chosen: the arrows and typing only mark one,
+  // Enter or Tab asks about the marked one, Escape takes the mark away.
+  qv::forms::PickListKeys::attach(companyList_,
+                                  {.choose =
+                                       [this] {
+                                         backupCompany();
+                                         return true;
+                                       },
+                                   .close = [this] { companyList_->markIndex(-1); },
+                                   .moveOn = [this](bool back) { focusNextPrevChild(!back); }});
   connect(settingsBackupButton_, &QPushButton::clicked, this, [this] { backupSettings(); });
   connect(restoreButton_, &QPushButton::clicked, this, [this] { restoreCompany(); });
   connect(settingsRestoreButton_, &QPushButton::clicked, this, [this] { restoreSettings(); });
