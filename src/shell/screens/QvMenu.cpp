@@ -386,6 +386,8 @@ void QvMenu::buttonClick(const Button& spec) {
     waitLabel->setText(QString::fromLatin1(WaitText));
     qv::forms::setMousePointer(MousePointer::Arrow);
     qv::forms::repaintNow(this);
+    // The keys come back to the menu, whatever window the screen made and took away again.
+    activateWindow();
     return;
   }
 
