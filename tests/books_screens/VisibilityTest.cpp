@@ -13,6 +13,7 @@
 #include "shell/ProgramState.h"
 #include "support/OtherProgram.h"
 #include "support/WriteLock.h"
+#include "support/qt/Keys.h"
 
 namespace qv::test {
 namespace {
@@ -101,6 +102,29 @@ TEST_F(VisibilityTest, AClickSwitchesTheAccountInPlaceAndSavesIt) {
   Screens::reset();
   AccountVisibility& again = choose("Acme", "Farm");
   EXPECT_EQ(lines(again.accountLines)[0], showHideLine(false, "Asset Adjustments"));
+}
+
+// The same by the keys: the company and the entity chosen by the arrows, the account reached
+// by them and switched by space, and back by Enter.
+TEST_F(VisibilityTest, TheKeysSwitchTheAccountTheyAreOn) {
+  AccountVisibility& s = screen();
+  ASSERT_TRUE(qv::test::activate(&s));
+  ASSERT_TRUE(qv::test::tabTo(s.companyList));
+  qv::test::pressKey(Qt::Key_Down);
+  qv::test::pressKey(Qt::Key_Up);  // Acme
+  ASSERT_TRUE(qv::test::tabTo(s.entityList));
+  for (int i = 0; i < s.entityList->count() && s.entityList->Text() != "Farm"; ++i)
+    qv::test::pressKey(Qt::Key_Down);
+  ASSERT_EQ(s.entityList->Text(), QStringLiteral("Farm"));
+  ASSERT_TRUE(qv::test::tabTo(s.accountLines));
+  qv::test::pressKey(Qt::Key_Home);
+  qv::test::pressKeys(Qt::Key_Down, 2);  // Seed
+  EXPECT_EQ(visible("Farm", "Seed"), "-1|");  // passing changes nothing
+  qv::test::pressKey(Qt::Key_Space);
+  EXPECT_EQ(lines(s.accountLines)[2], showHideLine(false, "Seed"));
+  EXPECT_EQ(visible("Farm", "Seed"), "0|");
+  qv::test::pressKey(Qt::Key_Return);
+  EXPECT_EQ(visible("Farm", "Seed"), "-1|");
 }
 
 TEST_F(VisibilityTest, ALongAccountNameIsShownCutAndStillSwitches) {
