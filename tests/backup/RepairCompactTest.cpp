@@ -224,18 +224,7 @@ std::map<std::string, long long> rowsByTable(const fs::path& db) {
   return counts;
 }
 
-std::string quickCheckOf(const fs::path& db) {
-  sqlite3* c = nullptr;
-  sqlite3_open_v2(db.c_str(), &c, SQLITE_OPEN_READONLY, nullptr);
-  sqlite3_stmt* s = nullptr;
-  std::string said;
-  if (sqlite3_prepare_v2(c, "PRAGMA quick_check", -1, &s, nullptr) == SQLITE_OK)
-    while (sqlite3_step(s) == SQLITE_ROW)
-      said += reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
-  sqlite3_finalize(s);
-  sqlite3_close(c);
-  return said;
-}
+using qv::test::quickCheckOf;
 
 // The program folder's databases (the Default Accounts run): each with a page of garbage on a
 // table or on an index is listed, repaired from every row that can still be read, and compacted;

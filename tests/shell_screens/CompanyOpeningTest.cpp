@@ -44,6 +44,7 @@
 #include "support/FileBytes.h"
 #include "support/OtherHold.h"
 #include "support/shell/ShellProgramFolder.h"
+#include "shell_screens/MenuAtStart.h"
 
 namespace qv::test {
 namespace {
@@ -79,21 +80,9 @@ class CompanyOpeningTest : public ShellProgramFolder {
   long long count(const std::string& sql) {
     return Database::open(books())->openRecordset(sql)->field(0).toInt();
   }
-  // The menu as the program shows it at start; nullptr when the program ended.
-  QvMenu* showMenu() {
-    try {
-      QvMenu& menu = Screens::get<QvMenu>();
-      menu.showForm();
-      return &menu;
-    } catch (const qv::forms::ProgramEnded&) {
-      return nullptr;
-    }
-  }
+  static QvMenu* showMenu() { return qv::test::menuAsStarted(); }
   static std::set<QString> enabledButtons(const QvMenu& menu) {
-    std::set<QString> enabled;
-    for (QPushButton* b : menu.findChildren<QPushButton*>())
-      if (b->isEnabled()) enabled.insert(b->objectName());
-    return enabled;
+    return qv::test::enabledButtons(menu);
   }
   // What the wait window showed, watched beside it.
   void watchWaits() {

@@ -22,6 +22,7 @@
 #include "support/DamagedBooks.h"
 #include "support/FileBytes.h"
 #include "support/shell/ShellProgramFolder.h"
+#include "shell_screens/MenuAtStart.h"
 
 namespace qv::test {
 namespace {
@@ -54,32 +55,9 @@ class ProgramFolderChecksTest : public ShellProgramFolder {
     qv::db::FileChecks::forgetAll();
     ShellProgramFolder::TearDown();
   }
-  QvMenu* showMenu() {
-    try {
-      QvMenu& menu = Screens::get<QvMenu>();
-      menu.showForm();
-      return &menu;
-    } catch (const qv::forms::ProgramEnded&) {
-      return nullptr;
-    }
-  }
+  static QvMenu* showMenu() { return qv::test::menuAsStarted(); }
   static std::set<QString> enabledButtons(const QvMenu& menu) {
-    std::set<QString> enabled;
-    for (QPushButton* b : menu.findChildren<QPushButton*>())
-      if (b->isEnabled()) enabled.insert(b->objectName());
-    return enabled;
-  }
-  static std::string quickCheck(const std::string& path) {
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
-    sqlite3_stmt* s = nullptr;
-    std::string said;
-    if (sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &s, nullptr) == SQLITE_OK)
-      while (sqlite3_step(s) == SQLITE_ROW)
-        said += reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
-    sqlite3_finalize(s);
-    sqlite3_close(db);
-    return said;
+    return qv::test::enabledButtons(menu);
   }
 };
 
@@ -190,7 +168,7 @@ TEST_F(ProgramFolderChecksTest, ADamagedQvLastIsMendedByItsFreshCopyAndTheMenuWo
     EXPECT_EQ(messages().size(), 1) << messages().join('|').toStdString();
     EXPECT_EQ(menu->windowTitle(), QStringLiteral("Menu for ") + QString::fromLatin1(c.company));
     EXPECT_EQ(enabledButtons(*menu).size(), 24u);
-    EXPECT_EQ(quickCheck(last), "ok");
+    EXPECT_EQ(qv::test::quickCheckOf(last), "ok");
     EXPECT_TRUE(fileBytes(last + ".damaged") == damaged);
     // QvLast.MDB takes writes again: a change of company lands.
     EXPECT_NO_THROW(qv::shell::MenuStartUp::writeLastPath(QStringLiteral("Sample Farm")));

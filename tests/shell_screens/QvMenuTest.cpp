@@ -19,6 +19,7 @@
 #include "shell/screens/QvMenu.h"
 #include "support/FullDisk.h"
 #include "support/shell/ShellProgramFolder.h"
+#include "shell_screens/MenuAtStart.h"
 
 namespace {
 
@@ -88,26 +89,14 @@ class QvMenuTest : public qv::test::ShellProgramFolder {
     ShellProgramFolder::TearDown();
   }
 
-  // Shows the menu as the program does at start; nullptr when the program ended.
-  QvMenu* showMenu() {
-    try {
-      QvMenu& menu = Screens::get<QvMenu>();
-      menu.showForm();
-      return &menu;
-    } catch (const ProgramEnded&) {
-      return nullptr;
-    }
-  }
+  static QvMenu* showMenu() { return qv::test::menuAsStarted(); }
 
   static void giveEveryButtonAStandIn() {
     for (const QvMenu::Button& b : QvMenu::buttons()) QvMenu::replaceOpener(b.name, openStandIn);
   }
 
   static std::set<QString> enabledButtons(const QvMenu& menu) {
-    std::set<QString> enabled;
-    for (QPushButton* b : menu.findChildren<QPushButton*>())
-      if (b->isEnabled()) enabled.insert(b->objectName());
-    return enabled;
+    return qv::test::enabledButtons(menu);
   }
 };
 

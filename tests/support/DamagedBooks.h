@@ -82,4 +82,18 @@ inline void garblePage(const std::string& path, long long pageNumber) {
 inline constexpr long long kFirstIndexPage = 3;
 inline constexpr long long kFirstTablePage = 4;
 
+// What the engine's quick check says of a database, every line of it joined ("ok" when whole).
+inline std::string quickCheckOf(const std::filesystem::path& path) {
+  sqlite3* db = nullptr;
+  sqlite3_open_v2(path.string().c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+  sqlite3_stmt* s = nullptr;
+  std::string said;
+  if (sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &s, nullptr) == SQLITE_OK)
+    while (sqlite3_step(s) == SQLITE_ROW)
+      said += reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+  sqlite3_finalize(s);
+  sqlite3_close(db);
+  return said;
+}
+
 }  // namespace qv::test
