@@ -163,13 +163,9 @@ bool CheckNumberInUse(qv::db::Database& books, qv::db::Database& payroll,
 
 double NextCheckNumberAfter(qv::db::Database& books, qv::db::Database& payroll,
                             const QString& accountType, const QString& group, double typed) {
-  const auto account = PayFromAccountOf(accountType);
-  double next = std::max(LastBooksCheckNumber(books, accountType, group), std::floor(typed)) + 1;
-  if (!account) return next;
-  for (int guard = 0;
-       guard < kNumbersLooked && checkNumberUsed(books, payroll, *account, group, next); ++guard)
-    next += 1;
-  return next;
+  return FreeCheckNumberFrom(
+      books, payroll, accountType, group,
+      std::max(LastBooksCheckNumber(books, accountType, group), std::floor(typed)) + 1);
 }
 
 QString CheckNumberTakenNotice(qv::db::Database& books, qv::db::Database& payroll,
