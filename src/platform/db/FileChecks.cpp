@@ -5,11 +5,9 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
-#include <cstring>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -18,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/basic/Strings.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/db/FileChecking.h"
@@ -416,12 +415,7 @@ std::string FileChecks::whyReadOnly(const std::string& path) {
 namespace {
 
 bool named(const std::string& path, const char* name) {
-  const std::string file = fs::path(path).filename().string();
-  return file.size() == std::strlen(name) &&
-         std::equal(file.begin(), file.end(), name, [](char a, char b) {
-           return std::tolower(static_cast<unsigned char>(a)) ==
-                  std::tolower(static_cast<unsigned char>(b));
-         });
+  return qv::basic::StrComp(fs::path(path).filename().string(), name, true) == 0;
 }
 
 // What mends a damaged file, by where it lies and what it holds.
