@@ -95,11 +95,8 @@ sqlite3* openConnection(const std::string& path, int flags, HoldWaiting& waiting
     if (rc == SQLITE_CANTOPEN) fileNotFound(path);
     notADatabase(path);
   }
-  waiting.path = path;
-  waiting.key = canonicalKey(path);
-  waiting.db = db;
   sqlite3_extended_result_codes(db, 1);
-  sqlite3_busy_handler(db, waitForHold, &waiting);
+  waitWithTheProgram(db, path, waiting);
   sqlite3_commit_hook(db, refuseDamagedCommit, db);
   sqlite3_stmt* s = nullptr;
   rc = sqlite3_prepare_v2(db, "SELECT count(*) FROM sqlite_master", -1, &s, nullptr);

@@ -131,15 +131,6 @@ std::string detailOf(const std::vector<std::string>& rows) {
   return detail;
 }
 
-// The connection waits for another hold on its file as the layer's own connections do: told after
-// a moment, the holder named, up to the program's limit.
-void waitWithTheProgram(sqlite3* db, const std::string& path, detail::HoldWaiting& waiting) {
-  waiting.path = path;
-  waiting.key = detail::canonicalKey(path);
-  waiting.db = db;
-  sqlite3_busy_handler(db, detail::waitForHold, &waiting);
-}
-
 // Runs the check; nullopt when it could not run to its end (the file is gone, held too long,
 // or the check was stopped). `running` is told of the connection while it reads.
 std::optional<FileProblem> runCheck(const std::string& path,
@@ -158,7 +149,7 @@ std::optional<FileProblem> runCheck(const std::string& path,
     return std::nullopt;
   }
   sqlite3_extended_result_codes(db, 1);
-  waitWithTheProgram(db, path, waiting);
+  detail::waitWithTheProgram(db, path, waiting);
   waiting.checking = true;
   waiting.stopped = &checkRegistry().stopped;
   // The pages are read as the engine always reads them, never through a memory map: a check
@@ -379,7 +370,7 @@ FileProblem FileChecks::openingProblem(const std::string& path) {
     // schema waiting) is waited out as every wait of the program is: told after a moment.
     detail::HoldWaiting waiting;
     if (database) {
-      waitWithTheProgram(db, path, waiting);
+      detail::waitWithTheProgram(db, path, waiting);
       sqlite3_stmt* s = nullptr;
       const int rc = sqlite3_prepare_v2(db, "SELECT count(*) FROM sqlite_master", -1, &s, nullptr);
       const int stepped = rc == SQLITE_OK ? sqlite3_step(s) : rc;

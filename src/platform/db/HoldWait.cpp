@@ -329,15 +329,19 @@ std::string holdRefusal(sqlite3* db, bool opening, long long waitedMs) {
 
 }  // namespace detail
 
+void detail::waitWithTheProgram(sqlite3* db, const std::string& path, HoldWaiting& waiting) {
+  waiting.path = path;
+  waiting.key = canonicalKey(path);
+  waiting.db = db;
+  sqlite3_busy_handler(db, waitForHold, &waiting);
+}
+
 ToldWaits::ToldWaits() : waiting_(std::make_unique<detail::HoldWaiting>()) {}
 
 ToldWaits::~ToldWaits() = default;
 
 void ToldWaits::attach(sqlite3* db, const std::string& path) {
-  waiting_->path = path;
-  waiting_->key = detail::canonicalKey(path);
-  waiting_->db = db;
-  sqlite3_busy_handler(db, detail::waitForHold, waiting_.get());
+  detail::waitWithTheProgram(db, path, *waiting_);
 }
 
 bool ToldWaits::waitAgain(sqlite3* db, const std::string& path, int refused) {

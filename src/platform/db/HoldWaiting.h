@@ -46,6 +46,10 @@ struct HoldWaiting {
 // limit; tells the observer of a wait that lasts.
 int waitForHold(void* waiting, int count);
 
+// Hands the connection's waits for another hold on its file to the busy handler above:
+// told after a moment, the holder named, up to the program's limit.
+void waitWithTheProgram(sqlite3* db, const std::string& path, HoldWaiting& waiting);
+
 // The statement that waited has returned: the wait this thread told as begun is over.
 inline void holdWaitOver() {
   if (toldWait) endToldWait();
