@@ -819,8 +819,9 @@ bool FlexGrid::userKey(const QKeyEvent* event) {
   keyCancelled_ = false;
   emit KeyDown(key, modifiers);
   if (keyCancelled_) return true;
-  const QString typed = isMarkCol(col_) ? QString() : typedCharacter(event);
-  if (isMarkCol(col_) && !typedCharacter(event).isEmpty()) return true;
+  const QString typed = typedCharacter(event);
+  // A mark is switched, never typed into.
+  if (isMarkCol(col_) && !typed.isEmpty()) return true;
   if (opensCell(key, modifiers) || !typed.isEmpty()) {
     if (isFixed(row_, col_)) return true;
     QPointer<QWidget> window = this->window();
