@@ -304,7 +304,8 @@ class PaycheckController {
   PaycheckInput computationInput() const;
   struct Opened;
   Opened openedNow() const;
-  void followOpenedCheck();
+  // The manual boxes filled from the stored check follow it; true when it is unchanged.
+  bool followOpenedCheck();
   PaycheckRecord recordToStore() const;
   void backToEntry();
 

@@ -213,12 +213,13 @@ bool PaycheckController::changedSinceOpened() const {
   return opened_ && !openedNow().sameCheck(*opened_);
 }
 
-void PaycheckController::followOpenedCheck() {
-  if (!opened_ || newCheckMode_) return;
+bool PaycheckController::followOpenedCheck() {
+  if (!opened_ || newCheckMode_) return false;
   const bool changed = changedSinceOpened();
   for (size_t i = 0; i < ManualTaxCount; ++i)
     if (fromStored_[i])
       manualTax_[i] = changed ? QStringLiteral("0.00") : FormatAmount(opened_->Taxes[i]);
+  return !changed;
 }
 
 QString PaycheckController::figure(const QString& label) const {
@@ -296,8 +297,7 @@ PaycheckController::ComputeResult PaycheckController::compute() {
   PaycheckInput input;
   bool keepStored = false;
   try {
-    followOpenedCheck();
-    keepStored = opened_ && !newCheckMode_ && !changedSinceOpened();
+    keepStored = followOpenedCheck();
     input = computationInput();
   } catch (const DbError& e) {
     // A cell or a stored paycheck of the year holding a figure past what an amount holds.
