@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Reruns the README's benchmark rows and says which of them stand.
+"""Reruns the benchmark page's benchmark rows and says which of them stand.
 
 Every row of the README's benchmark table (and the Transactions screen's growth figures below
 it) gives a median ratio. This script runs the benchmark that gives each row twice, in two
@@ -222,7 +222,7 @@ def main():
     here = os.path.dirname(os.path.abspath(__file__))
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     ap.add_argument("--build", default=os.path.join(here, "..", "build"))
-    ap.add_argument("--readme", default=os.path.join(here, "..", "README.md"))
+    ap.add_argument("--readme", default=os.path.join(here, "..", "docs", "benchmarks.md"))
     ap.add_argument("--large", action="store_true")
     ap.add_argument("--passes", type=int, default=2)
     ap.add_argument("--only", nargs="*", default=[])
