@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Reruns the benchmark page's benchmark rows and says which of them stand.
 
-Every row of the README's benchmark table (and the Transactions screen's growth figures below
+Every row of the benchmark page's table (docs/benchmarks.md) (and the Transactions screen's growth figures below
 it) gives a median ratio. This script runs the benchmark that gives each row twice, in two
 passes of one run (every benchmark once, then every benchmark again), takes from each pass the
 row's rounds (their least and greatest ratio, and their median), and says per row whether the
@@ -70,8 +70,8 @@ def scale_line(label):
 ROWS = [
     # name, README row, README pattern, run, output pattern, n, min/median/max groups
     ("bench_backup 1,000,000: backup less its snapshot", "`bench_backup`",
-     r"backup less its snapshot ([0-9.]+) \(", "backup 1000000", r"backup less its snapshot\s+" + RATIO, 0),
-    ("bench_backup 1,000,000: restore", "`bench_backup`", r"restore ([0-9.]+) \(", "backup 1000000",
+     r"backup less its snapshot [0-9.]+ s against libzip's [0-9.]+ s \(([0-9.]+)\)", "backup 1000000", r"backup less its snapshot\s+" + RATIO, 0),
+    ("bench_backup 1,000,000: restore", "`bench_backup`", r"restore ([0-9.]+), [0-9.]+ s against", "backup 1000000",
      r"restore\s+" + RATIO, 0),
     ("bench_backup 100,000: backup less its snapshot", "`bench_backup`",
      r"At 126,976 .*?backup less its snapshot ([0-9.]+) \(", "backup 100000",
