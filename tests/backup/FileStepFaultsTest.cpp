@@ -83,6 +83,17 @@ class FileStepFaults : public BackupFolders {
     return n;
   }
   void settle(const fs::path& folder) { StagedFiles::finishPending(q(folder)); }
+  // Repair and Compact of the company; not done when a file failed, the last failure told.
+  Result repairAndCompact() {
+    Result run{true, {}};
+    RepairCompact::Events events;
+    events.failed = [&](RepairCompact::Step, const RepairCompact::File& f, const QString& why) {
+      run.done = false;
+      run.message = f.name + ": " + why;
+    };
+    RepairCompact::run(RepairCompact::fileTable(q(company())), events);
+    return run;
+  }
   // The company backed up, a row added, then the archive restored with each of its file
   // steps failing in turn: the books stay as they were or are the backup's, whole. Returns the
   // steps of the restore that went through.
@@ -237,16 +248,7 @@ TEST_F(FileStepFaults, Compaction) {
       [&] {
         for (const auto& [name, data] : before) write(company() / name, data);
       },
-      [&] {
-        Result run{true, {}};
-        RepairCompact::Events events;
-        events.failed = [&](RepairCompact::Step, const RepairCompact::File& f, const QString& why) {
-          run.done = false;
-          run.message = f.name + ": " + why;
-        };
-        RepairCompact::run(RepairCompact::fileTable(q(company())), events);
-        return run;
-      },
+      [&] { return repairAndCompact(); },
       [&](long n, const Result&) {
         RepairCompact::fileTable(q(company()));  // settles the folder
         EXPECT_EQ(contents(company()).size(), before.size()) << "step " << n;
@@ -271,16 +273,7 @@ TEST_F(FileStepFaults, Repair) {
           if (e.is_regular_file()) fs::remove(e.path());
         for (const auto& [name, data] : before) write(company() / name, data);
       },
-      [&] {
-        Result run{true, {}};
-        RepairCompact::Events events;
-        events.failed = [&](RepairCompact::Step, const RepairCompact::File& f, const QString& why) {
-          run.done = false;
-          run.message = f.name + ": " + why;
-        };
-        RepairCompact::run(RepairCompact::fileTable(q(company())), events);
-        return run;
-      },
+      [&] { return repairAndCompact(); },
       [&](long n, const Result&) {
         RepairCompact::fileTable(q(company()));  // settles the folder
         const Files now = contents(company());
