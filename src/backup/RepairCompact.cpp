@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -21,6 +22,7 @@
 #include "backup/FileTransfer.h"
 #include "platform/db/HoldWait.h"
 #include "platform/db/JetSql.h"
+#include "platform/files/FileSteps.h"
 
 namespace qv::backup {
 
@@ -222,7 +224,8 @@ std::vector<RepairCompact::File> RepairCompact::fileTable(const QString& folder)
   return table;
 }
 
-QString RepairCompact::recoveredText(const Recovery& r, const QString& kept) {
+QString RepairCompact::recoveredText(const Recovery& r, const QString& kept,
+                                    const QString& earlier) {
   QString text = QStringLiteral(
                      "The database was damaged.  The rows that could still be read "
                      "were recovered into a new file: ") +
@@ -247,33 +250,70 @@ QString RepairCompact::recoveredText(const Recovery& r, const QString& kept) {
             (r.damaged.size() == 1 ? QStringLiteral(" table: ") : QStringLiteral(" tables: ")) +
             lost.join(QStringLiteral(", "));
   }
-  return text + QStringLiteral(".  The damaged file was kept as ") + kept + QStringLiteral(".");
+  text += QStringLiteral(".  The damaged file was kept as ") + kept;
+  if (!earlier.isEmpty())
+    text += QStringLiteral(" (") + earlier +
+            QStringLiteral(" holds the damaged file of an earlier repair)");
+  return text + QStringLiteral(".");
 }
 
 namespace {
 
-// Replaces a damaged file by what could be read of it, keeping the damaged file beside it.
-// The file is read through its hold, when it could be held.
-RepairCompact::Recovery repairFile(const RepairCompact::File& file, const WriteHold& hold) {
+// The name a damaged file is kept under beside its repaired one: the first of "<name>.damaged",
+// "<name>.damaged2", ... that no file has, or one that already is a second name of the damaged
+// file itself (left by a repair cut off before its replacement), which is then taken as it is.
+struct KeptName {
+  QString name;
+  bool already = false;  // the damaged file has that name already
+};
+
+KeptName keptNameOf(const RepairCompact::File& file) {
+  const QDir folder = QFileInfo(file.fullPath).absoluteDir();
+  struct stat damaged;
+  const bool known = ::stat(QFile::encodeName(file.fullPath).constData(), &damaged) == 0;
+  constexpr int kNames = 999;
+  for (int n = 1; n <= kNames; ++n) {
+    const QString name = RepairCompact::damagedName(file.name, n);
+    struct stat st;
+    if (::lstat(QFile::encodeName(folder.filePath(name)).constData(), &st) != 0) return {name};
+    if (known && S_ISREG(st.st_mode) && st.st_dev == damaged.st_dev &&
+        st.st_ino == damaged.st_ino)
+      return {name, true};
+  }
+  throw std::runtime_error("the names " + RepairCompact::damagedName(file.name).toStdString() +
+                           " to " + RepairCompact::damagedName(file.name, kNames).toStdString() +
+                           " are all taken by the damaged files of earlier repairs");
+}
+
+// Gives the damaged file its second name at the staging path: a link to the same file, or a copy
+// of its bytes where the disk has no links.
+void keepUnder(const QString& damaged, const QString& staged) {
+  const int rc = qv::files::step::link(QFile::encodeName(damaged).toStdString(),
+                                       QFile::encodeName(staged).toStdString());
+  if (rc == 0) return;
+  if (rc == EPERM || rc == ENOTSUP || rc == EMLINK || rc == EXDEV || rc == ENOSYS) {
+    copyBytes(damaged, staged);
+    return;
+  }
+  throw std::runtime_error("Cannot write " + staged.toStdString() + ": " + std::strerror(rc));
+}
+
+// Replaces a damaged file by what could be read of it, keeping the damaged file beside it under
+// the name it returns in `kept`. The new file and that second name are one set: a run cut off
+// at any step leaves both in place or neither, and nothing of its own. The file is read through
+// its hold, when it could be held.
+RepairCompact::Recovery repairFile(const RepairCompact::File& file, const WriteHold& hold,
+                                   QString* kept) {
   const QString folder = QFileInfo(file.fullPath).absolutePath();
   StagedFiles set(folder);
   const QString copy = set.stage(file.name, QStringLiteral("New") + file.name);
   const RepairCompact::Recovery got = hold.held() ? RepairCompact::recover(hold.connection(), copy)
                                                   : RepairCompact::recover(file.fullPath, copy);
   checkIntegrity(copy);
-  const QString kept = QDir(folder).filePath(RepairCompact::damagedName(file.name));
-  if (QFileInfo::exists(kept))
-    throw std::runtime_error("the file " + kept.toStdString() +
-                             " of an earlier repair is in the way");
-  if (::link(QFile::encodeName(file.fullPath).constData(), QFile::encodeName(kept).constData()) !=
-      0)
-    throw std::runtime_error(std::strerror(errno));
-  try {
-    set.commit();
-  } catch (...) {
-    QFile::remove(kept);
-    throw;
-  }
+  const KeptName name = keptNameOf(file);
+  if (!name.already) keepUnder(file.fullPath, set.stage(name.name));
+  set.commit();
+  *kept = name.name;
   return got;
 }
 
@@ -357,8 +397,9 @@ void RepairCompact::run(const std::vector<File>& table, const Events& events) {
           checkIntegrity(file.fullPath);
       } catch (const std::runtime_error& damage) {
         Recovery got;
+        QString kept;
         try {
-          got = repairFile(file, hold);
+          got = repairFile(file, hold, &kept);
         } catch (const std::exception& why) {
           throw std::runtime_error(std::string(damage.what()) + "; it could not be repaired (" +
                                    why.what() + ") and was left as it was");
@@ -366,7 +407,9 @@ void RepairCompact::run(const std::vector<File>& table, const Events& events) {
         // The damaged file is kept under its other name; the repaired one is held in its
         // place until it is compacted.
         holds[file.fullPath] = std::make_unique<WriteHold>(file.fullPath);
-        if (events.repaired) events.repaired(file, recoveredText(got, damagedName(file.name)));
+        const QString first = damagedName(file.name);
+        if (events.repaired)
+          events.repaired(file, recoveredText(got, kept, kept == first ? QString() : first));
       }
     } catch (const std::exception& error) {
       holds.erase(file.fullPath);

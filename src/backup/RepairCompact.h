@@ -16,8 +16,10 @@ namespace qv::backup {
 // in one step, so the name is never missing. A damaged file whose rows the engine can still
 // read is repaired: every row it can read, table by table and row by row past the damaged
 // pages, goes into a new file that takes the name, the damaged file is kept beside it as
-// "<name>.damaged", and the tables that lost rows are told. A file that fails a step is
-// reported once and passed over; the run goes on with the next.
+// "<name>.damaged" (or "<name>.damaged2", 3 ... when an earlier repair's damaged file has that
+// name), and the tables that lost rows are told. The new file and the damaged file's second name
+// are one replacement (StagedFiles): a repair cut off at any step leaves either both or neither.
+// A file that fails a step is reported once and passed over; the run goes on with the next.
 //
 // Each database is held under the engine's write lock (WriteHold) from its check until its
 // compacted copy is in place, and read through that hold alone: no program writes it
@@ -62,9 +64,14 @@ class RepairCompact {
   static Recovery recover(const QString& damaged, const QString& into);
   static Recovery recover(sqlite3* damaged, const QString& into);
   // What the user is told of a repair: what was recovered, which tables lost rows and how
-  // many, and the name the damaged file was kept under.
-  static QString recoveredText(const Recovery& recovery, const QString& kept);
-  static QString damagedName(const QString& name) { return name + QStringLiteral(".damaged"); }
+  // many, and the name the damaged file was kept under; `earlier`, when given, is the name
+  // an earlier repair's damaged file keeps.
+  static QString recoveredText(const Recovery& recovery, const QString& kept,
+                               const QString& earlier = {});
+  // The nth name a damaged file may be kept under: "<name>.damaged", "<name>.damaged2", ...
+  static QString damagedName(const QString& name, int n = 1) {
+    return name + QStringLiteral(".damaged") + (n > 1 ? QString::number(n) : QString());
+  }
 };
 
 }  // namespace qv::backup

@@ -8,6 +8,7 @@
 #include <QString>
 #include <filesystem>
 #include <functional>
+#include <set>
 
 #include "backup/ArchiveBackup.h"
 #include "backup/CompanyCopyRule.h"
@@ -15,6 +16,7 @@
 #include "backup/RepairCompact.h"
 #include "platform/archive/ZipArchive.h"
 #include "platform/files/FileSteps.h"
+#include "support/DamagedBooks.h"
 #include "support/backup/BackupFolders.h"
 
 namespace qv::test {
@@ -81,6 +83,17 @@ class FileStepFaults : public BackupFolders {
     return n;
   }
   void settle(const fs::path& folder) { StagedFiles::finishPending(q(folder)); }
+  // Repair and Compact of the company; not done when a file failed, the last failure told.
+  Result repairAndCompact() {
+    Result run{true, {}};
+    RepairCompact::Events events;
+    events.failed = [&](RepairCompact::Step, const RepairCompact::File& f, const QString& why) {
+      run.done = false;
+      run.message = f.name + ": " + why;
+    };
+    RepairCompact::run(RepairCompact::fileTable(q(company())), events);
+    return run;
+  }
   // The company backed up, a row added, then the archive restored with each of its file
   // steps failing in turn: the books stay as they were or are the backup's, whole. Returns the
   // steps of the restore that went through.
@@ -235,21 +248,47 @@ TEST_F(FileStepFaults, Compaction) {
       [&] {
         for (const auto& [name, data] : before) write(company() / name, data);
       },
-      [&] {
-        Result run{true, {}};
-        RepairCompact::Events events;
-        events.failed = [&](RepairCompact::Step, const RepairCompact::File& f, const QString& why) {
-          run.done = false;
-          run.message = f.name + ": " + why;
-        };
-        RepairCompact::run(RepairCompact::fileTable(q(company())), events);
-        return run;
-      },
+      [&] { return repairAndCompact(); },
       [&](long n, const Result&) {
         RepairCompact::fileTable(q(company()));  // settles the folder
         EXPECT_EQ(contents(company()).size(), before.size()) << "step " << n;
         for (const auto& [name, count] : tables)
           EXPECT_EQ(tableCount(company() / name), count) << name << ", step " << n;
+      });
+  EXPECT_GT(steps, 10);
+}
+
+// Damaged books repaired with each file step failing in turn (the damaged file's second name
+// among them): afterwards the books are the damaged file with no second name, or the repaired
+// books with the damaged file kept beside them; nothing else is left.
+TEST_F(FileStepFaults, Repair) {
+  const fs::path books = company() / "CompanyDefault.MDB";
+  const std::string kept = "CompanyDefault.MDB.damaged";
+  garblePage(books.string(), 39);
+  ASSERT_NE(quickCheckOf(books), "ok");
+  const Files before = contents(company());
+  const long steps = loop(
+      [&] {
+        for (const auto& e : fs::directory_iterator(company()))
+          if (e.is_regular_file()) fs::remove(e.path());
+        for (const auto& [name, data] : before) write(company() / name, data);
+      },
+      [&] { return repairAndCompact(); },
+      [&](long n, const Result&) {
+        RepairCompact::fileTable(q(company()));  // settles the folder
+        const Files now = contents(company());
+        std::set<std::string> names, expected;
+        for (const auto& [name, data] : now) names.insert(name);
+        for (const auto& [name, data] : before) expected.insert(name);
+        if (now.count(kept)) {
+          EXPECT_EQ(now.at(kept), before.at("CompanyDefault.MDB")) << "step " << n;
+          EXPECT_EQ(quickCheckOf(books), "ok") << "step " << n;
+          expected.insert(kept);
+        } else {
+          EXPECT_EQ(now.at("CompanyDefault.MDB"), before.at("CompanyDefault.MDB"))
+              << "step " << n;
+        }
+        EXPECT_EQ(names, expected) << "step " << n;
       });
   EXPECT_GT(steps, 10);
 }

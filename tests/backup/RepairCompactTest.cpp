@@ -31,7 +31,8 @@ class RepairCompactTest : public BackupFolders {
  protected:
   QString folder() const { return QString::fromStdString(company().string()); }
 
-  std::vector<std::string> runAndTell() {
+  std::vector<std::string> runAndTell() { return runAndTell(folder()); }
+  std::vector<std::string> runAndTell(const QString& folder) {
     std::vector<std::string> told;
     RepairCompact::Events events;
     events.starting = [&](RepairCompact::Step step, const RepairCompact::File& file) {
@@ -46,7 +47,7 @@ class RepairCompactTest : public BackupFolders {
       told.push_back("repaired " + file.name.toStdString());
       reasons.push_back(file.name.toStdString() + ": " + what.toStdString());
     };
-    RepairCompact::run(RepairCompact::fileTable(folder()), events);
+    RepairCompact::run(RepairCompact::fileTable(folder), events);
     return told;
   }
   std::vector<std::string> reasons;
@@ -481,6 +482,111 @@ TEST_F(DamagedBooksTest, RowsBetweenTwoDamagedPagesAreKeptAndTheLostOnesCounted)
   for (const std::string& row : after) EXPECT_TRUE(was.count(row)) << row;
   EXPECT_NE(said.find("Lines (" + std::to_string(lost) + " rows of 3000)"), std::string::npos)
       << said;
+}
+
+// A file damaged again after a repair kept the first damaged file: the second is kept under a
+// name of its own, which the user is told, and the first stays as it was.
+TEST_F(DamagedBooksTest, ASecondDamageIsKeptUnderANameOfItsOwn) {
+  const fs::path first = company() / "CompanyDefault.MDB.damaged";
+  const fs::path second = company() / "CompanyDefault.MDB.damaged2";
+  garblePage(books(), 39);
+  const std::string damagedOnce = bytes(books());
+  EXPECT_NE(repairBooks().find("The damaged file was kept as CompanyDefault.MDB.damaged."),
+            std::string::npos);
+  ASSERT_EQ(bytes(first), damagedOnce);
+  reasons.clear();
+  garblePage(books(), kFirstTablePage);
+  ASSERT_NE(quickCheckOf(books()), "ok");
+  const std::string damagedTwice = bytes(books());
+  const std::string said = repairBooks();
+  EXPECT_NE(said.find("The damaged file was kept as CompanyDefault.MDB.damaged2 "
+                      "(CompanyDefault.MDB.damaged holds the damaged file of an earlier repair)."),
+            std::string::npos)
+      << said;
+  EXPECT_EQ(quickCheckOf(books()), "ok");
+  EXPECT_EQ(bytes(first), damagedOnce);
+  EXPECT_EQ(bytes(second), damagedTwice);
+}
+
+// A second name that is the damaged file itself (what a repair cut off by an earlier build left)
+// is no obstacle: the repair goes on and the damaged file keeps that name.
+TEST_F(DamagedBooksTest, ASecondNameOfTheDamagedFileItselfIsNoObstacle) {
+  const fs::path kept = company() / "CompanyDefault.MDB.damaged";
+  garblePage(books(), 39);
+  const std::string damaged = bytes(books());
+  fs::create_hard_link(books(), kept);
+  const std::string said = repairBooks();
+  EXPECT_NE(said.find("The damaged file was kept as CompanyDefault.MDB.damaged."),
+            std::string::npos)
+      << said;
+  EXPECT_EQ(quickCheckOf(books()), "ok");
+  EXPECT_EQ(bytes(kept), damaged);
+  EXPECT_FALSE(fs::exists(company() / "CompanyDefault.MDB.damaged2"));
+}
+
+// A repair killed at each of its file steps (the staging of the new file and of the damaged
+// file's second name, the syncs, the record of the set, the renames: every step before the
+// compaction, whose own kills are looked at above), then the folder settled: the next repair
+// mends the file, and the damaged file is kept once, under its first name. Each kill is followed by a second one at the same step of the next run. For a
+// company's books and for a database of the program folder.
+TEST_F(DamagedBooksTest, ARepairKilledAtAnyStepLeavesAFileTheNextRepairMends) {
+  struct Case {
+    const char* what;
+    fs::path folder;
+    std::string name;
+    long long page;  // garbled
+  };
+  const Case cases[] = {{"the books", company(), "CompanyDefault.MDB", 39},
+                        {"the program folder", program.path(), "QvDefault.MDB", kFirstTablePage}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QString folder = QString::fromStdString(c.folder.string());
+    const fs::path db = c.folder / c.name;
+    const fs::path kept = c.folder / (c.name + ".damaged");
+    garblePage(db, c.page);
+    ASSERT_NE(quickCheckOf(db), "ok");
+    const std::map<std::string, std::string> laid = contents(c.folder);
+    std::set<std::string> expected{kept.filename().string()};
+    for (const auto& [name, data] : laid) expected.insert(name);
+    // Killed before the run reached its compaction.
+    auto killedAt = [&](long n) {
+      const pid_t child = fork();
+      if (child == 0) {
+        qv::files::FileFault::killAtStep(n);
+        RepairCompact::Events events;
+        events.starting = [](RepairCompact::Step step, const RepairCompact::File&) {
+          if (step == RepairCompact::Step::Compact) _exit(0);
+        };
+        RepairCompact::run(RepairCompact::fileTable(folder), events);
+        _exit(0);
+      }
+      int status = 0;
+      waitpid(child, &status, 0);
+      return WIFSIGNALED(status);
+    };
+    int killed = 0;
+    for (long n = 1; n < 300; ++n) {
+      for (const auto& e : fs::directory_iterator(c.folder))
+        if (e.is_regular_file()) fs::remove(e.path());
+      for (const auto& [name, data] : laid) write(c.folder / name, data);
+      if (!killedAt(n)) break;
+      ++killed;
+      killedAt(n);
+      reasons.clear();
+      const auto told = runAndTell(folder);
+      EXPECT_EQ(std::count_if(told.begin(), told.end(),
+                              [](const std::string& t) { return t.rfind("failed", 0) == 0; }),
+                0)
+          << "killed at step " << n << ": " << (reasons.empty() ? "" : reasons[0]);
+      EXPECT_EQ(quickCheckOf(db), "ok") << "killed at step " << n;
+      EXPECT_EQ(bytes(kept), laid.at(c.name)) << "killed at step " << n;
+      std::set<std::string> left;
+      for (const auto& e : fs::directory_iterator(c.folder))
+        if (e.is_regular_file()) left.insert(e.path().filename().string());
+      EXPECT_EQ(left, expected) << "killed at step " << n;
+    }
+    EXPECT_GT(killed, 15);
+  }
 }
 
 }  // namespace

@@ -509,7 +509,7 @@ TEST_F(BackupScreensTest, ArchiveNeedsAFolder) {
 TEST_F(BackupScreensTest, RepairOfACompanyAndOfTheDefaults) {
   auto& screen = Screens::get<qv::backup::RepairDB>();
   screen.showForm();
-  EXPECT_EQ(screen.windowTitle(), "Repairing and Compacting Databases for  ");
+  EXPECT_EQ(screen.windowTitle(), "Repairing and Compacting Databases");
   child<QPushButton>(screen, "Command1")->click();
   EXPECT_EQ(prompter.last().text,
             "You must select a Company from the List before using this function");
@@ -531,8 +531,39 @@ TEST_F(BackupScreensTest, RepairOfACompanyAndOfTheDefaults) {
       "There was an error Repairing Database - Default Accounts for QvAccounting - BROKEN.MDB "
       "This operation was not completed.  I will go to the next file."))
       << prompter.prompts()[1].text.toStdString();
-  EXPECT_EQ(list->ListIndex(), 0);
+  EXPECT_EQ(list->ListIndex(), -1);
   EXPECT_TRUE(fs::exists(program.path() / "QvLast.MDB"));
+}
+
+// Repair and Compact opens on the companies with none chosen, and says so in its heading and its
+// caption; by the keys, Down chooses the first company and its access key repairs it.
+TEST_F(BackupScreensTest, RepairOpensWithNoCompanyChosenAndTheKeysChooseOne) {
+  fs::create_directories(program.path() / "Another Farm");
+  auto& screen = Screens::get<qv::backup::RepairDB>();
+  screen.showForm();
+  ASSERT_TRUE(qv::test::activate(&screen));
+  auto* list = child<ListBox>(screen, "List1");
+  auto* heading = child<QLabel>(screen, "Label1");
+  EXPECT_EQ(items(list), QStringList({"Another Farm", "Sample Farm"}));
+  EXPECT_EQ(list->ListIndex(), -1);
+  EXPECT_EQ(heading->text(), "No Company is Selected");
+  EXPECT_EQ(screen.windowTitle(), "Repairing and Compacting Databases");
+  qv::test::pressKey(Qt::Key_S, Qt::AltModifier);
+  EXPECT_EQ(prompter.last().text,
+            "You must select a Company from the List before using this function");
+  ASSERT_TRUE(qv::test::tabTo(list));
+  qv::test::pressKey(Qt::Key_Down);
+  qv::test::pressKey(Qt::Key_Down);
+  EXPECT_EQ(list->ListIndex(), indexOf(list, "Sample Farm"));
+  EXPECT_EQ(heading->text(), "The Current Company is Sample Farm");
+  EXPECT_EQ(screen.windowTitle(), "Repairing and Compacting Databases for Sample Farm");
+  const fs::path books = company() / "CompanyDefault.MDB";
+  const auto before = fs::last_write_time(books);
+  prompter.clear();
+  qv::test::pressKey(Qt::Key_S, Qt::AltModifier);
+  EXPECT_TRUE(prompter.prompts().empty()) << prompter.last().text.toStdString();
+  EXPECT_NE(fs::last_write_time(books), before);  // compacted into a new file
+  EXPECT_EQ(screen.windowTitle(), "Repairing and Compacting Databases for Sample Farm");
 }
 
 // While the program folder's databases are worked on, the heading names them, not the company
@@ -558,7 +589,7 @@ TEST_F(BackupScreensTest, TheDefaultAccountsRunNamesWhatItWorksOn) {
   const QString heading = child<QLabel>(screen, "Label1")->text();
   EXPECT_EQ(heading, "The Current Company is Default Accounts for QvAccounting");
   EXPECT_FALSE(heading.contains("Sample Farm"));
-  EXPECT_EQ(list->ListIndex(), 0);
+  EXPECT_EQ(list->ListIndex(), -1);
   child<QPushButton>(screen, "Command1")->click();
   EXPECT_EQ(prompter.last().text,
             "You must select a Company from the List before using this function");

@@ -30,7 +30,6 @@ using qv::forms::MousePointer;
 using qv::forms::setMousePointer;
 
 const QChar CR(13);
-const QString kBlank = QStringLiteral(" ");
 const QString kCaption = QStringLiteral("Repairing and Compacting Databases for ");
 
 QLabel* makeCyanLabel(QWidget* parent, const QString& name, const QString& text, bool bold) {
@@ -125,23 +124,29 @@ RepairDB::RepairDB() {
 }
 
 void RepairDB::load() {
+  // The list holds the companies alone and opens with none chosen; the heading and the caption
+  // say so until one is.
   companyList_->Clear();
-  companyList_->AddItem(kBlank);
   for (const QString& company : qv::files::ProgramFolder::companyFolders())
     companyList_->AddItem(company);
-  if (companyList_->ListCount() == 1) {
+  if (companyList_->ListCount() == 0) {
     qv::forms::msgBox(
         QStringLiteral("There are no companies to Repair or Compact.  Press OK to Exit"));
     qv::forms::endProgram(0);
   }
-  companyList_->setListIndex(0);
   // The text breaks its paragraphs with carriage returns.
   help_->setText(qv::forms::withLineBreaks(helpText()));
   qv::forms::repaintNow(help_);
-  company_.clear();
-  showSubject(kBlank);
+  noCompanyChosen();
   setMousePointer(MousePointer::Default);
-  companyList_->setListIndex(0);
+}
+
+void RepairDB::noCompanyChosen() {
+  companyList_->setListIndex(-1);
+  company_.clear();
+  heading_->setText(noCompanyHeading());
+  qv::forms::repaintNow(heading_);
+  setWindowTitle(noCompanyCaption());
 }
 
 void RepairDB::showSubject(const QString& subject) {
@@ -152,10 +157,7 @@ void RepairDB::showSubject(const QString& subject) {
 
 void RepairDB::companyChosen() {
   const QString chosen = companyList_->Text();
-  if (chosen.trimmed().isEmpty()) {
-    company_.clear();
-    return;
-  }
+  if (companyList_->ListIndex() < 0 || chosen.isEmpty()) return;
   company_ = chosen;
   showSubject(chosen);
   fileCount_ = static_cast<int>(
@@ -182,7 +184,9 @@ void RepairDB::repairDefaults() {
   // chosen before.
   showSubject(defaultAccounts());
   run(qv::files::ProgramFolder::path(), defaultAccounts());
-  companyList_->setListIndex(0);
+  // No company is chosen afterwards; the heading and the caption keep naming what was worked
+  // on.
+  companyList_->setListIndex(-1);
   company_.clear();
 }
 

@@ -23,6 +23,9 @@ class RepairDB : public qv::forms::Form {
 
   static QString helpText();
   static QString defaultAccounts() { return QStringLiteral("Default Accounts for QvAccounting"); }
+  // The heading and the caption while no company is chosen.
+  static QString noCompanyHeading() { return QStringLiteral("No Company is Selected"); }
+  static QString noCompanyCaption() { return QStringLiteral("Repairing and Compacting Databases"); }
 
  protected:
   void load() override;
@@ -34,6 +37,7 @@ class RepairDB : public qv::forms::Form {
   void repairDefaults();
   void run(const QString& folder, const QString& subject);
   void showSubject(const QString& subject);
+  void noCompanyChosen();
   void leaveFor(const QString& banner, const QString& text2, bool toCopy);
   void setButtonsEnabled(bool enabled, bool withCopy);
 
