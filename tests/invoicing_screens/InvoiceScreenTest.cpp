@@ -518,6 +518,14 @@ TEST_F(InvoiceScreenTest, DateDigitsAndInvalidDates) {
   s.checkBox->setFocus();
   EXPECT_EQ(messages().last(), QStringLiteral("You entered an invalid date."));
   EXPECT_EQ(s.dateBox->text(), shownDate(qv::basic::Date::today()));
+  // Typed with its slashes, by the keys, the date is read whole when the box is left.
+  const qsizetype told = messages().size();
+  s.dateBox->setFocus();
+  s.dateBox->selectAll();
+  QTest::keyClicks(s.dateBox, QStringLiteral("03/31/2026"));
+  QTest::keyClick(s.dateBox, Qt::Key_Tab);
+  EXPECT_EQ(messages().size(), told);
+  EXPECT_EQ(s.dateBox->text(), QStringLiteral("03, 31, 2026"));
 }
 
 TEST_F(InvoiceScreenTest, GridKeysScrollAndBlankPick) {
