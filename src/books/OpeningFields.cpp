@@ -29,6 +29,8 @@ QString PurchaseDateText(const qv::basic::Date& date) {
 }
 
 bool ModelYearAccepted(const QString& text) {
+  // No year typed is no year to check: the box stays as the user left it.
+  if (text.trimmed().isEmpty()) return true;
   if (text.size() > 4) return false;
   const double year = BoxValue(text);
   return year >= 1900 && year <= 2050;

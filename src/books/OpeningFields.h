@@ -17,7 +17,8 @@ std::optional<qv::basic::Date> ReadPurchaseDate(const QString& text);
 QString PurchaseDateText(const qv::basic::Date& date);
 
 // A model year is kept when it has at most four characters and its number lies from 1900 to
-// 2050; otherwise "1980" takes its place and the user is told (ModelYearMessage).
+// 2050; otherwise "1980" takes its place and the user is told (ModelYearMessage). An empty or
+// blank box is no year typed and is kept as it is.
 bool ModelYearAccepted(const QString& text);
 QString ModelYearMessage();
 

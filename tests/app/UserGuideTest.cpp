@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "ProgramWindowsFolder.h"
 #include "app/QvAcct/ProgramScreens.h"
 #include "backup/screens/BackupLoader.h"
 #include "backup/screens/CompanyCopy.h"
@@ -43,7 +44,6 @@
 #include "reports/screens/ReportForm.h"
 #include "shell/screens/QvMenu.h"
 #include "support/shell/ShellProgramFolder.h"
-#include "ProgramWindowsFolder.h"
 
 namespace {
 
@@ -809,6 +809,10 @@ TEST_F(UserGuideTest, TheGuideSaysHowTheEntryScreensAreWorkedByTheKeys) {
       {"acct-visibility", "space or Enter switches the account they are on"},
       {"financial-reports",
        "the arrows move among them without making any; space or Enter makes the one they are on"},
+      {"invoice-entry",
+       "Tab and Enter move along the line's cells, Quantity, Descriptions, Units and Per Unit, "
+       "and on to the next line's Quantity"},
+      {"invoice-entry", "Escape leaves a cell as it was"},
   };
   for (const auto& c : cases) {
     const QString part = plainText(sectionHtml(html_, QString::fromLatin1(c.section)));

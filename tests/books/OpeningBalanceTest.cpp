@@ -535,9 +535,9 @@ TEST(OpeningFields, PurchaseDatesReadSixDigitsAndTheirOwnFormAndRefuseTheRest) {
 }
 
 TEST(OpeningFields, ModelYearsDepreciationAndNumbers) {
-  for (const char* year : {"1900", "2050", "1998", "2000"})
+  for (const char* year : {"1900", "2050", "1998", "2000", " ", ""})  // a blank is no year
     EXPECT_TRUE(qv::books::ModelYearAccepted(year)) << year;
-  for (const char* year : {"1899", "2051", "01999", " ", "", "abc", "19x"})
+  for (const char* year : {"1899", "2051", "01999", "abc", "19x"})
     EXPECT_FALSE(qv::books::ModelYearAccepted(year)) << year;
   EXPECT_EQ(qv::books::DepreciationText("-250"), "250.00");
   EXPECT_EQ(qv::books::DepreciationText("1200.5"), "1200.50");

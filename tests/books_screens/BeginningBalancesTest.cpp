@@ -22,10 +22,10 @@
 #include "platform/forms/ComboBox.h"
 #include "platform/forms/ListBox.h"
 #include "platform/forms/Screens.h"
-#include "support/qt/Keys.h"
 #include "platform/forms/TextBox.h"
 #include "reports/DateWindowQueries.h"
 #include "shell/screens/QvMenu.h"
+#include "support/qt/Keys.h"
 
 namespace qv::test {
 namespace {
@@ -256,6 +256,26 @@ TEST_F(BeginningBalancesTest, BadDatesAreRefusedAndYearsReplacedWithAMessage) {
   EXPECT_EQ(messages().last(), qv::books::ModelYearMessage());
   type(s.detailBoxes[2], "2050");
   EXPECT_EQ(s.detailBoxes[2]->text(), "2050");
+}
+
+// An asset without a model year: the empty box is passed by Tab without a word, and what is
+// typed next goes into the purchase date.
+TEST_F(BeginningBalancesTest, AnEmptyModelYearIsPassedByTheKeys) {
+  BeginningBalances& s = choose("Farm", "Business Mach & Equip");
+  s.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&s));
+  s.detailBoxes[1]->setFocus();
+  qv::test::pressKey(Qt::Key_Tab);
+  ASSERT_TRUE(s.detailBoxes[2]->hasFocus());
+  qv::test::pressKey(Qt::Key_Delete);
+  qv::test::pressKey(Qt::Key_Tab);
+  EXPECT_TRUE(messages().isEmpty()) << messages().join('|').toStdString();
+  EXPECT_EQ(s.detailBoxes[2]->text().trimmed(), "");
+  ASSERT_TRUE(s.detailBoxes[3]->hasFocus());
+  qv::test::typeKeys("123124");
+  qv::test::pressKey(Qt::Key_Tab);
+  EXPECT_EQ(s.detailBoxes[3]->text(), "12, 31, 2024");
+  EXPECT_EQ(s.detailBoxes[2]->text().trimmed(), "");
 }
 
 // Each value box reads by the rule the Update reads it by (units and weight to four places,

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTableView>
 #include <QTest>
 
 #include "invoicing/CustomerFile.h"
@@ -17,7 +18,6 @@
 #include "invoicing/screens/QvSimpleInvoiceMenu.h"
 #include "invoicing_screens/InvoicingScreensFixture.h"
 #include "platform/db/Recordset.h"
-#include "support/qt/Keys.h"
 #include "platform/forms/ComboBox.h"
 #include "platform/forms/DbGrid.h"
 #include "platform/forms/FlexGrid.h"
@@ -26,6 +26,7 @@
 #include "platform/print/ReportPainter.h"
 #include "platform/report/KeepingReportSink.h"
 #include "platform/report/ReportModel.h"
+#include "support/qt/Keys.h"
 
 namespace qv::test {
 namespace {
@@ -126,9 +127,9 @@ TEST_F(InvoiceScreenTest, CashInvoiceIsStoredAndTheNextOneShown) {
   EXPECT_TRUE(s.typeOptions[0]->isChecked());
 }
 
-// The same cash invoice by the keys alone: Add by its key, the customer's account and the check
-// typed, the grid reached by Tab and its lines entered by quantity and a typed item, Update by
-// its key.
+// A cash invoice by the keys alone: Add by its key, the customer's account and the check typed,
+// the grid reached by Tab and its lines entered along their cells, quantity, item, units and a
+// price of its own, Update by its key.
 TEST_F(InvoiceScreenTest, ACashInvoiceByTheKeys) {
   auto& s = screen();
   qv::test::pressKey(Qt::Key_A, Qt::AltModifier);
@@ -143,20 +144,52 @@ TEST_F(InvoiceScreenTest, ACashInvoiceByTheKeys) {
   ASSERT_TRUE(s.quantityEditor->hasFocus());
   qv::test::typeKeys("2");
   qv::test::pressKey(Qt::Key_Return);
+  ASSERT_TRUE(s.descriptionEditor->hasFocus());
   qv::test::typeKeys("Hay");
+  qv::test::pressKey(Qt::Key_Return);  // the item taken, on to its units
+  ASSERT_TRUE(s.unitsEditor->hasFocus());
+  EXPECT_EQ(s.unitsEditor->text(), QStringLiteral("Bale"));
+  qv::test::pressKey(Qt::Key_Tab);  // on to its price
+  ASSERT_TRUE(s.perUnitEditor->hasFocus());
+  EXPECT_EQ(s.perUnitEditor->text(), QStringLiteral("10.00"));
+  qv::test::typeKeys("12.50");
   qv::test::pressKey(Qt::Key_Return);
   ASSERT_TRUE(s.quantityEditor->hasFocus());  // the next line's
+  EXPECT_EQ(s.editLine(), 2);
+  EXPECT_EQ(cell(s, 1, QvSimpleInvoice::Total), QStringLiteral("25.00"));
   qv::test::typeKeys("1");
   qv::test::pressKey(Qt::Key_Tab);
   qv::test::typeKeys("Hau");
   qv::test::pressKey(Qt::Key_Tab);
-  qv::test::pressKey(Qt::Key_Escape);  // the third line left empty
-  EXPECT_EQ(s.totalBoxes[3]->text(), QStringLiteral("26.30"));
+  qv::test::pressKey(Qt::Key_Tab);
+  qv::test::pressKey(Qt::Key_Tab);
+  ASSERT_TRUE(s.quantityEditor->hasFocus());
+  EXPECT_EQ(s.editLine(), 3);
+  // Escape closes the editor, the cell as it was, and the arrows then move in the grid.
+  qv::test::typeKeys("7");
+  qv::test::pressKey(Qt::Key_Escape);
+  EXPECT_TRUE(s.quantityEditor->isHidden());
+  EXPECT_TRUE(s.lineGrid->hasFocus());
+  EXPECT_EQ(cell(s, 3, QvSimpleInvoice::Quantity), QStringLiteral("0.00"));
+  qv::test::pressKey(Qt::Key_Up);
+  EXPECT_EQ(s.lineGrid->Row(), 2);
+  EXPECT_TRUE(s.quantityEditor->isHidden());
+  EXPECT_TRUE(s.descriptionEditor->isHidden());
+  EXPECT_EQ(s.totalBoxes[2]->text(), QStringLiteral("1.63"));
+  EXPECT_EQ(s.totalBoxes[3]->text(), QStringLiteral("31.63"));
   qv::test::pressKey(Qt::Key_U, Qt::AltModifier);
-  EXPECT_EQ(value("Select Total From Details Where Document = 1"), "26.3");
+  EXPECT_EQ(value("Select Total From Details Where Document = 1"), "31.63");
   EXPECT_EQ(value("Select Customer From Details Where Document = 1"), "Jones");
   EXPECT_EQ(value("Select [Check] From Details Where Document = 1"), "1001");
   EXPECT_EQ(count("Select * From Records Where Document = 1"), 2);
+  // The first line as it was typed, its own price included.
+  const std::pair<const char*, const char*> stored[] = {{"Quantity", "2"}, {"Description", "Hay"},
+                                                        {"Units", "Bale"}, {"PerUnit", "12.5"},
+                                                        {"Total", "25"},   {"Taxable", "Yes"}};
+  for (const auto& [field, expected] : stored)
+    EXPECT_EQ(value(std::string("Select ") + field + " From Records Where Line = 1"), expected)
+        << field;
+  EXPECT_EQ(value("Select PerUnit From Records Where Line = 2"), "5");
 }
 
 TEST_F(InvoiceScreenTest, TaxableCellToggles) {
@@ -485,6 +518,14 @@ TEST_F(InvoiceScreenTest, DateDigitsAndInvalidDates) {
   s.checkBox->setFocus();
   EXPECT_EQ(messages().last(), QStringLiteral("You entered an invalid date."));
   EXPECT_EQ(s.dateBox->text(), shownDate(qv::basic::Date::today()));
+  // Typed with its slashes, by the keys, the date is read whole when the box is left.
+  const qsizetype told = messages().size();
+  s.dateBox->setFocus();
+  s.dateBox->selectAll();
+  QTest::keyClicks(s.dateBox, QStringLiteral("03/31/2026"));
+  QTest::keyClick(s.dateBox, Qt::Key_Tab);
+  EXPECT_EQ(messages().size(), told);
+  EXPECT_EQ(s.dateBox->text(), QStringLiteral("03, 31, 2026"));
 }
 
 TEST_F(InvoiceScreenTest, GridKeysScrollAndBlankPick) {
@@ -516,8 +557,9 @@ TEST_F(InvoiceScreenTest, GridKeysScrollAndBlankPick) {
   EXPECT_EQ(cell(s, 4, QvSimpleInvoice::Descriptions), QStringLiteral(" "));
 }
 
-// Tab walks a line's cells as Enter does, and Shift+Tab back: the focus stays on the line
-// being entered, so no Enter meant for the line reaches Update.
+// Tab walks a line's cells as Enter does, and Shift+Tab back: quantity, description, units and
+// price, then the next line's quantity; the focus stays on the lines being entered, so no Enter
+// meant for a line reaches Update.
 TEST_F(InvoiceScreenTest, TabWalksTheLineAndStoresNothing) {
   auto& s = screen();
   s.addButton->click();
@@ -533,15 +575,9 @@ TEST_F(InvoiceScreenTest, TabWalksTheLineAndStoresNothing) {
   EXPECT_TRUE(at(1, QvSimpleInvoice::Descriptions));
   EXPECT_TRUE(s.descriptionEditor->hasFocus());
   EXPECT_EQ(cell(s, 1, QvSimpleInvoice::Quantity), QStringLiteral("3.00"));
-  key(Qt::Key_Return);
-  EXPECT_TRUE(at(2, QvSimpleInvoice::Quantity));
-  EXPECT_TRUE(s.quantityEditor->hasFocus());
-  key(Qt::Key_Tab, Qt::ShiftModifier);  // back to the line above
-  EXPECT_TRUE(at(1, QvSimpleInvoice::Descriptions));
-  key(Qt::Key_Tab, Qt::ShiftModifier);
-  EXPECT_TRUE(at(1, QvSimpleInvoice::Quantity));
-  // Units and Per Unit go on along the line with Tab and Enter alike.
-  s.openCell(1, QvSimpleInvoice::Units);
+  key(Qt::Key_Return);  // no item chosen: the line's units come next all the same
+  EXPECT_TRUE(at(1, QvSimpleInvoice::Units));
+  EXPECT_TRUE(s.unitsEditor->hasFocus());
   key(Qt::Key_Tab);
   EXPECT_TRUE(at(1, QvSimpleInvoice::PerUnit));
   EXPECT_TRUE(s.perUnitEditor->hasFocus());
@@ -550,18 +586,77 @@ TEST_F(InvoiceScreenTest, TabWalksTheLineAndStoresNothing) {
   EXPECT_TRUE(at(1, QvSimpleInvoice::Units));
   key(Qt::Key_Return);
   EXPECT_TRUE(at(1, QvSimpleInvoice::PerUnit));
-  key(Qt::Key_Tab);
+  key(Qt::Key_Tab);  // past the computed total and the taxable mark
   EXPECT_TRUE(at(2, QvSimpleInvoice::Quantity));
+  EXPECT_TRUE(s.quantityEditor->hasFocus());
   EXPECT_EQ(cell(s, 1, QvSimpleInvoice::Total), QStringLiteral("12.00"));
-  key(Qt::Key_Return);
+  // Back along the line above, cell by cell, and from line 1's quantity to the message.
+  const int back[] = {QvSimpleInvoice::PerUnit, QvSimpleInvoice::Units,
+                      QvSimpleInvoice::Descriptions, QvSimpleInvoice::Quantity};
+  for (int column : back) {
+    key(Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_TRUE(at(1, column)) << column;
+  }
+  key(Qt::Key_Tab, Qt::ShiftModifier);
+  EXPECT_TRUE(s.messageBox->hasFocus());
+  // Enter alone walks a line as Tab does.
+  s.openCell(2, QvSimpleInvoice::Quantity);
+  for (int column :
+       {QvSimpleInvoice::Descriptions, QvSimpleInvoice::Units, QvSimpleInvoice::PerUnit}) {
+    key(Qt::Key_Return);
+    EXPECT_TRUE(at(2, column)) << column;
+  }
   key(Qt::Key_Return);
   EXPECT_TRUE(at(3, QvSimpleInvoice::Quantity));
+  // After the last line's price the date comes next.
+  s.openCell(qv::invoicing::LineCount, QvSimpleInvoice::PerUnit);
+  key(Qt::Key_Tab);
+  EXPECT_TRUE(s.dateBox->hasFocus());
+  EXPECT_TRUE(s.perUnitEditor->isHidden());
   // Nothing was stored by a key; Update is reached by its own click.
   EXPECT_EQ(s.mode(), Mode::Adding);
   EXPECT_EQ(count("Select * From Details"), 0);
   s.updateButton->click();
   EXPECT_EQ(count("Select * From Details"), 1);
   EXPECT_EQ(value("Select Total From Records Where Document = 1"), "12");
+}
+
+// Escape in a line's editor gives the cell back as it was and leaves the focus in the grid, for
+// every editor of the line.
+TEST_F(InvoiceScreenTest, EscapeLeavesALineCellAsItWas) {
+  auto& s = screen();
+  s.addButton->click();
+  enterLine(s, 1, QStringLiteral("2"), QStringLiteral("Hay"));
+  const struct {
+    int column;
+    qv::forms::TextBox* editor;
+    const char* was;
+  } cases[] = {
+      {QvSimpleInvoice::Quantity, s.quantityEditor, "2.00"},
+      {QvSimpleInvoice::Units, s.unitsEditor, "Bale"},
+      {QvSimpleInvoice::PerUnit, s.perUnitEditor, "10.00"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.was);
+    s.openCell(1, c.column);
+    ASSERT_TRUE(c.editor->hasFocus());
+    QTest::keyClicks(c.editor, QStringLiteral("9"));
+    QTest::keyClick(c.editor, Qt::Key_Escape);
+    EXPECT_TRUE(c.editor->isHidden());
+    EXPECT_TRUE(s.lineGrid->hasFocus());
+    EXPECT_EQ(cell(s, 1, c.column), QString::fromLatin1(c.was));
+    EXPECT_EQ(s.lineGrid->Row(), 1);
+    EXPECT_EQ(s.lineGrid->Col(), c.column);
+  }
+  EXPECT_EQ(cell(s, 1, QvSimpleInvoice::Total), QStringLiteral("20.00"));
+  EXPECT_TRUE(messages().isEmpty()) << messages().join(u'|').toStdString();
+  // Space on the taxable mark switches it; a letter typed on it does nothing.
+  s.lineGrid->setFocus();
+  s.lineGrid->setCell(1, QvSimpleInvoice::Taxable);
+  QTest::keyClick(s.lineGrid->table(), Qt::Key_N);
+  EXPECT_EQ(cell(s, 1, QvSimpleInvoice::Taxable), QStringLiteral("Yes"));
+  QTest::keyClick(s.lineGrid->table(), Qt::Key_Space);
+  EXPECT_EQ(cell(s, 1, QvSimpleInvoice::Taxable), QStringLiteral("No"));
 }
 
 // The item picker worked by the keys alone: what is typed marks the first item it begins, the
@@ -587,16 +682,18 @@ TEST_F(InvoiceScreenTest, TheItemPickerIsWorkedByTheKeys) {
   EXPECT_EQ(cell(s, 1, QvSimpleInvoice::Descriptions), QStringLiteral("Hauling"));
   EXPECT_EQ(cell(s, 1, QvSimpleInvoice::Units), QStringLiteral("Load"));
   EXPECT_EQ(cell(s, 1, QvSimpleInvoice::Total), QStringLiteral("15.00"));
-  EXPECT_EQ(s.editLine(), 2);
-  EXPECT_TRUE(s.quantityEditor->hasFocus());
+  EXPECT_EQ(s.editLine(), 1);  // on along the line, to the item's units
+  EXPECT_TRUE(s.unitsEditor->hasFocus());
   // Tab takes the item as Enter does.
+  s.openCell(2, QvSimpleInvoice::Quantity);
   QTest::keyClicks(s.quantityEditor, QStringLiteral("2"));
   QTest::keyClick(s.quantityEditor, Qt::Key_Tab);
   QTest::keyClicks(s.descriptionEditor, QStringLiteral("hay"));
   QTest::keyClick(s.descriptionEditor, Qt::Key_Tab);
   EXPECT_EQ(cell(s, 2, QvSimpleInvoice::Descriptions), QStringLiteral("Hay"));
   EXPECT_EQ(cell(s, 2, QvSimpleInvoice::Total), QStringLiteral("20.00"));
-  EXPECT_EQ(s.editLine(), 3);
+  EXPECT_EQ(s.editLine(), 2);
+  EXPECT_TRUE(s.unitsEditor->hasFocus());
   // Escape closes the list; the line keeps its item.
   s.openCell(1, QvSimpleInvoice::Descriptions);
   QTest::keyClicks(s.descriptionEditor, QStringLiteral("Hay"));
@@ -610,7 +707,8 @@ TEST_F(InvoiceScreenTest, TheItemPickerIsWorkedByTheKeys) {
   s.openCell(1, QvSimpleInvoice::Descriptions);
   QTest::keyClick(s.descriptionEditor, Qt::Key_Return);
   EXPECT_EQ(cell(s, 1, QvSimpleInvoice::PerUnit), QStringLiteral("6.00"));
-  EXPECT_EQ(s.editLine(), 2);
+  EXPECT_EQ(s.editLine(), 1);
+  EXPECT_EQ(s.editColumn(), QvSimpleInvoice::Units);
 }
 
 // The item picker and its list open on the line being entered, whichever line that is.

@@ -15,6 +15,8 @@
 #include <QStyle>
 #include <QTest>
 
+#include "support/qt/Keys.h"
+
 #include "ledger/JournalEntry.h"
 #include "ledger/screens/BankDeposits.h"
 #include "ledger/screens/CheckRegister.h"
@@ -165,6 +167,26 @@ TEST_F(BankingScreensTest, TheJournalDateTakesSixDigits) {
   j.dateBox->clear();
   QTest::keyClicks(j.dateBox, QStringLiteral("999999"));
   EXPECT_TRUE(messages().contains(QStringLiteral("You entered an invalid date.")));
+}
+
+// A date typed with its slashes, as the Transactions date takes it, is read when the box is
+// left: the name typed next goes into the name box.
+TEST_F(BankingScreensTest, TheJournalDateTakesSlashesByTheKeys) {
+  Screens::get<Transactions>().showForm();
+  Screens::get<Transactions>().tabStrip->setTab(5);
+  DBandCR& j = *Screens::find<DBandCR>();
+  j.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&j));
+  qv::test::pressKey(Qt::Key_A, Qt::AltModifier);
+  ASSERT_TRUE(j.dateBox->hasFocus());
+  qv::test::typeKeys("03/31/2026");
+  qv::test::pressKey(Qt::Key_Tab);
+  EXPECT_TRUE(messages().isEmpty()) << messages().join('|').toStdString();
+  EXPECT_EQ(j.dateBox->text(), QStringLiteral("03, 31, 2026"));
+  ASSERT_TRUE(j.nameBox->hasFocus());
+  qv::test::typeKeys("Feed");
+  EXPECT_EQ(j.nameBox->text(), QStringLiteral("Feed"));
+  EXPECT_EQ(j.dateBox->text(), QStringLiteral("03, 31, 2026"));
 }
 
 TEST_F(BankingScreensTest, AnInvalidJournalDateShowsItsSlashedText) {

@@ -152,7 +152,11 @@ class QvSimpleInvoice : public qv::forms::Form {
   bool store();
   void printDocument();
   void gridClicked();
-  bool lineEditorKey(qv::forms::TextBox* editor, int key, bool shift);
+  // Up and Down in the quantity editor.
+  bool quantityArrow(int key);
+  // On from the cell being edited to the line's next cell that takes typing (back: the one
+  // before), as Enter and Tab go.
+  void moveAlongLine(bool back);
   void openNextLine();
   void placeEditors();
   void showTodayInDateBox();

@@ -15,6 +15,7 @@
 #include "platform/basic/Format.h"
 #include "platform/forms/Controls.h"
 #include "platform/forms/FlexGrid.h"
+#include "platform/forms/GridEditorKeys.h"
 #include "platform/forms/ListBox.h"
 #include "platform/forms/PickListKeys.h"
 #include "platform/forms/Prompter.h"
@@ -153,20 +154,26 @@ void QvSimpleInvoice::wireGrid() {
     connect(editor, &TextBox::lostFocus, this, [this] { tellRefusedCell(); });
   connect(descriptionEditor, &TextBox::textChanged, this, [this] { fillItemPickList(); });
   connect(itemPicker, &ListBox::Click, this, [this] { pickItem(itemPicker->ListIndex()); });
-  // Tab and Shift+Tab walk the line's cells as Enter and Up do: the focus never leaves the
-  // line for a button while an editor still holds what was typed.
-  for (TextBox* editor : {quantityEditor, descriptionEditor, unitsEditor, perUnitEditor}) {
-    qv::forms::watchEvents(editor, [this, editor](QEvent* e) {
-      if (e->type() != QEvent::KeyPress) return false;
-      const auto* key = static_cast<QKeyEvent*>(e);
-      if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) return false;
-      return lineEditorKey(editor, key->key(), key->modifiers() & Qt::ShiftModifier);
-    });
-  }
-  // Before the keys above (the filter put on last sees a key first), the description box types
-  // ahead in the item list: the list shows the items that begin with what is typed and marks the
-  // first, Up and Down move the mark, Enter or Tab takes the marked item into the line and goes
-  // on (Shift+Tab back to the quantity), Escape closes the list and leaves the line as it was.
+  // The editors' keys are the grid editors' own: Enter or Tab takes what was typed and opens the
+  // line's next cell (Shift+Tab the one before), Escape leaves the cell as it was with the focus
+  // in the grid, where the arrows move along the lines.
+  for (TextBox* editor : {quantityEditor, unitsEditor, perUnitEditor})
+    qv::forms::GridEditorKeys::attach(lineGrid, editor,
+                                      {.moveOn = [this](bool back) { moveAlongLine(back); }});
+  // The quantity's own arrows: Down goes on to the description as Enter does, Up to the
+  // description of the line above (from line 1 to the message).
+  qv::forms::watchEvents(quantityEditor, [this](QEvent* e) {
+    if (e->type() != QEvent::KeyPress) return false;
+    const auto* key = static_cast<QKeyEvent*>(e);
+    if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) return false;
+    return quantityArrow(key->key());
+  });
+  // The taxable cell is a mark: space or Enter on it switches it, a typed letter does nothing.
+  lineGrid->setMarkCol(Taxable);
+  // The description box types ahead in the item list: the list shows the items that begin with
+  // what is typed and marks the first, Up and Down move the mark, Enter or Tab takes the marked
+  // item into the line and opens the line's next cell (Shift+Tab the quantity), Escape closes
+  // the list and leaves the line as it was.
   qv::forms::PickListKeys::attachTypeAhead(descriptionEditor, itemPicker,
                                            {.choose =
                                                 [this] {
@@ -179,58 +186,40 @@ void QvSimpleInvoice::wireGrid() {
                                                   itemPicker->hide();
                                                   lineGrid->setFocus();
                                                 },
-                                            .moveOn =
-                                                [this](bool back) {
-                                                  if (back)
-                                                    openCell(editLine_, Quantity);
-                                                  else
-                                                    openNextLine();
-                                                }});
+                                            .moveOn = [this](bool back) { moveAlongLine(back); }});
 }
 
-bool QvSimpleInvoice::lineEditorKey(TextBox* editor, int key, bool shift) {
-  const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
-  const bool tab = key == Qt::Key_Tab && !shift;
-  const bool backTab = key == Qt::Key_Backtab || (key == Qt::Key_Tab && shift);
-  const bool forward = enter || tab || key == Qt::Key_Down;
-  const bool back = backTab || key == Qt::Key_Up;
-  if (editor == quantityEditor) {
-    if (forward) {
-      openCell(editLine_, Descriptions);
-    } else if (!back) {
-      return false;
-    } else if (editLine_ == 1) {
-      quantityEditor->hide();
-      messageBox->setFocus();
-    } else {
-      openCell(editLine_ - 1, Descriptions);
+bool QvSimpleInvoice::quantityArrow(int key) {
+  if (key == Qt::Key_Down) {
+    openCell(editLine_, Descriptions);
+    return true;
+  }
+  if (key != Qt::Key_Up) return false;
+  if (editLine_ == 1) {
+    quantityEditor->hide();
+    messageBox->setFocus();
+  } else {
+    openCell(editLine_ - 1, Descriptions);
+  }
+  return true;
+}
+
+void QvSimpleInvoice::moveAlongLine(bool back) {
+  // The next cell in the grid's order that takes typing: the computed Total and the Taxable
+  // mark (switched by space) are passed over, and after a line's price the next line begins.
+  lineGrid->setCell(editLine_, editColumn_);
+  int line = editLine_, column = editColumn_;
+  do {
+    if (!lineGrid->nextCellInSight(back, &line, &column)) {
+      // Before the first line the message, after the last the date.
+      lineGrid->setCell(editLine_, editColumn_);
+      hideLineEditors();
+      (back ? static_cast<QWidget*>(messageBox) : dateBox)->setFocus();
+      return;
     }
-    return true;
-  }
-  if (editor == descriptionEditor) {
-    if (forward) {
-      openNextLine();
-    } else if (back) {
-      openCell(editLine_, Quantity);
-    } else {
-      return false;
-    }
-    return true;
-  }
-  // Units and Per Unit have no arrow keys of their own; Enter and Tab go on along the line.
-  const bool units = editor == unitsEditor;
-  if (enter || tab) {
-    if (units)
-      openCell(editLine_, PerUnit);
-    else
-      openNextLine();
-    return true;
-  }
-  if (backTab) {
-    openCell(editLine_, units ? Descriptions : Units);
-    return true;
-  }
-  return false;
+    lineGrid->setCell(line, column);
+  } while (column == Total || column == Taxable);
+  openCell(line, column);
 }
 
 void QvSimpleInvoice::openNextLine() {

@@ -121,6 +121,7 @@ void ComboBox::setText(const QString& text) {
 }
 
 void ComboBox::keyPressEvent(QKeyEvent* event) {
+  if (!lineEdit() && searchKey(event)) return;
   if (movesOnArrows_ && !(event->modifiers() & Qt::AltModifier)) {
     switch (event->key()) {
       case Qt::Key_Down:
@@ -136,6 +137,22 @@ void ComboBox::keyPressEvent(QKeyEvent* event) {
     }
   }
   QComboBox::keyPressEvent(event);
+}
+
+// A list searches what is typed on it as the grids' pick lists do, blanks included: a blank
+// typed after a letter goes on with the search; only a blank that begins one opens the list.
+bool ComboBox::searchKey(const QKeyEvent* event) {
+  if (event->modifiers() & (Qt::AltModifier | Qt::ControlModifier)) return false;
+  const QString text = event->text();
+  if (text.isEmpty() || !text.at(0).isPrint()) return false;
+  if (event->key() == Qt::Key_Space && !search_.underway()) return false;
+  const int found =
+      search_.find(text, currentIndex(), count(), [this](int row) { return itemText(row); });
+  if (found >= 0 && found != currentIndex()) {
+    setCurrentIndex(found);
+    emit Click();
+  }
+  return true;
 }
 
 // The box's own drop-down taking the focus and giving it back is no leaving and no coming back.

@@ -3,6 +3,8 @@
 #include <QComboBox>
 #include <QString>
 
+#include "platform/forms/TypedSearch.h"
+
 namespace qv::forms {
 
 // A combo box as the screens' code drives it, in one of two styles:
@@ -14,6 +16,8 @@ namespace qv::forms {
 // is chosen by the user (also the item already chosen) or by setListIndex() to another
 // item, at once. gotFocus() and lostFocus() come when the focus comes from or goes to another
 // control, never for the box's own drop-down opening or closing. Sorted insertion as in ListBox.
+// Typing on a DropDownList searches it as the grids' pick lists are searched (TypedSearch), and
+// the entry found is chosen (Click); a blank that begins a search opens the list.
 class ComboBox : public QComboBox {
   Q_OBJECT
 
@@ -66,11 +70,13 @@ class ComboBox : public QComboBox {
 
  private:
   void onActivated(int index);
+  bool searchKey(const QKeyEvent* event);
 
   Style style_;
   bool sorted_ = false;
   bool movesOnArrows_ = false;
   int newIndex_ = -1;
+  TypedSearch search_;
 };
 
 // A choice-only list (DropDownList) made so from the start, named and given the controls'

@@ -7,8 +7,12 @@
 #include <QFont>
 #include <QLabel>
 #include <QPalette>
+#include <QPointer>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <vector>
+
+#include "platform/basic/DialogOpening.h"
 
 #include "platform/forms/Controls.h"
 #include "platform/forms/Screens.h"
@@ -21,9 +25,35 @@ const QColor kCyan(0x00, 0xFF, 0xFF);
 
 QColor buttonTextColour() { return QApplication::palette().color(QPalette::ButtonText); }
 
+// The wait windows put aside while a dialog asks the user something in the middle of the work:
+// none stays behind the dialog, empty, and they come back when it is answered.
+std::vector<QPointer<QWidget>>& putAside() {
+  static std::vector<QPointer<QWidget>> windows;
+  return windows;
+}
+
+void stepAsideForDialogs(bool open) {
+  std::vector<QPointer<QWidget>>& aside = putAside();
+  if (open) {
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+      if (!qobject_cast<MsgForm*>(window) || !window->isVisible()) continue;
+      window->hide();
+      aside.emplace_back(window);
+    }
+    return;
+  }
+  for (const QPointer<QWidget>& window : aside) {
+    if (!window) continue;
+    window->show();
+    repaintNow(window);
+  }
+  aside.clear();
+}
+
 }  // namespace
 
 MsgForm::MsgForm() {
+  qv::basic::DialogOpening::setObserver(stepAsideForDialogs);
   // A tool window has no task-bar entry; without the close button hint it has no close box.
   setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
   setWindowTitle(QStringLiteral("Please Wait"));

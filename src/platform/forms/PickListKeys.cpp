@@ -78,7 +78,7 @@ int PickListKeys::markFirstMatch(QListWidget* list, const QString& text) {
 
 bool PickListKeys::eventFilter(QObject* watched, QEvent* event) {
   // A list opened afresh starts a search of its own, however soon after the last one.
-  if (event->type() == QEvent::Show && watched == list_) searched_.clear();
+  if (event->type() == QEvent::Show && watched == list_) search_.clear();
   if (event->type() == QEvent::ShortcutOverride) {
     // Enter, Tab and Escape are the list's while it is open, before any button's shortcut.
     const auto* key = static_cast<QKeyEvent*>(event);
@@ -154,26 +154,9 @@ bool PickListKeys::key(const QKeyEvent* event) {
 }
 
 void PickListKeys::search(const QString& typed) {
-  if (!sinceTyped_.isValid() || sinceTyped_.elapsed() > QApplication::keyboardInputInterval())
-    searched_.clear();
-  sinceTyped_.restart();
-  searched_ += typed;
-  const int count = list_->count();
-  if (count == 0) return;
-  // One letter pressed again and again steps through the entries that begin with it; more
-  // letters narrow the search from the entry marked now.
-  const bool repeated =
-      searched_.size() > 1 && searched_.count(searched_.at(0)) == searched_.size();
-  const QString wanted = repeated ? searched_.left(1) : searched_;
-  const int row = markedRow(list_);
-  const int start = wanted.size() == 1 ? row + 1 : std::max(row, 0);
-  for (int i = 0; i < count; ++i) {
-    const int r = (start + i) % count;
-    if (list_->item(r)->text().startsWith(wanted, Qt::CaseInsensitive)) {
-      mark(list_, r);
-      return;
-    }
-  }
+  const int found = search_.find(typed, markedRow(list_), list_->count(),
+                                 [this](int row) { return list_->item(row)->text(); });
+  if (found >= 0) mark(list_, found);
 }
 
 void PickListKeys::take(bool back) {

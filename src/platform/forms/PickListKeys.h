@@ -1,9 +1,10 @@
 #pragma once
 
-#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 #include <functional>
+
+#include "platform/forms/TypedSearch.h"
 
 class QKeyEvent;
 class QLineEdit;
@@ -68,8 +69,7 @@ class PickListKeys : public QObject {
   QListWidget* list_;
   Settings settings_;
   bool typeAhead_;
-  QString searched_;
-  QElapsedTimer sinceTyped_;
+  TypedSearch search_;
 };
 
 }  // namespace qv::forms

@@ -3,6 +3,7 @@
 #include "platform/forms/HandlerGuard.h"
 
 #include <QTimer>
+#include <algorithm>
 
 #include "platform/basic/Format.h"
 #include "platform/forms/Prompter.h"
@@ -10,8 +11,18 @@
 
 namespace qv::forms {
 
+namespace {
+
+// Only digits are split: a date typed with its separators ("03/31/2026") is never cut into
+// month, day and year on the way, at its sixth character.
+bool allDigits(const QString& text) {
+  return std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
+}  // namespace
+
 QString SixDigitDateEntry::split(const QString& text, int digits) {
-  if (text.size() != digits || basic::IsDate(text.toStdString())) return text;
+  if (text.size() != digits || !allDigits(text) || basic::IsDate(text.toStdString())) return text;
   return text.left(2) + QLatin1Char('/') + text.mid(2, 2) + QLatin1Char('/') + text.mid(4);
 }
 
@@ -68,7 +79,8 @@ bool SixDigitDateEntry::check() {
 }
 
 void SixDigitDateEntry::onEdited(const QString& text) {
-  if (!settings_.checkOnChange || busy_ || text.size() != settings_.digits) return;
+  if (!settings_.checkOnChange || busy_ || text.size() != settings_.digits || !allDigits(text))
+    return;
   busy_ = true;
   auto date = read(text, settings_.digits);
   if (date) {

@@ -27,8 +27,9 @@ struct SixDigitDateSettings {
   bool checkOnLeaving = true;
   // Leaving the box empty (or blank) is no date typed yet: no message and no fallback.
   bool emptyLeftAlone = false;
-  // Also runs while typing, as soon as the text has `digits` characters; an invalid date
-  // there brings the message and selects the whole text.
+  // Also runs while typing, as soon as the text is `digits` digits; an invalid date there
+  // brings the message and selects the whole text. A text with separators ("03/31/2026") is
+  // read when the box is left, whatever its length on the way.
   bool checkOnChange = false;
   // While typing, six digits that are no date are shown split as month/day/year ("02/30/24")
   // before they are selected (leaving the box still brings the fallback).
@@ -39,7 +40,7 @@ struct SixDigitDateSettings {
   std::function<void(const basic::Date&)> accepted;
 };
 
-// Dates typed as digits without separators: a text of exactly `digits` characters (six,
+// Dates typed as digits without separators: a text of exactly `digits` digits (six,
 // mmddyy, or eight, mmddyyyy) that is not a date already is split into month, day and year
 // with "/" ("010525" -> "01/05/25"); a text that then reads as a date is shown in the box's
 // format; anything else brings the message "You entered an invalid date." and the box's
@@ -54,8 +55,8 @@ class SixDigitDateEntry : public QObject {
 
   // The date a typed text stands for, by the rule above; nothing when it is no date.
   static std::optional<basic::Date> read(const QString& text, int digits = 6);
-  // The typed text with "/" put between month, day and year when it has `digits`
-  // characters and is no date yet; any other text as it is.
+  // The typed text with "/" put between month, day and year when it is `digits` digits and no
+  // date yet; any other text (one typed with its separators) as it is.
   static QString split(const QString& text, int digits = 6);
   // The text the box shows for a typed text; nothing when it is no date.
   static std::optional<QString> shownText(const QString& text, int digits = 6,

@@ -65,7 +65,7 @@ void DevicePrinter::beginDocument() {
   cancelled_ = false;
   device_.reset();
   if (Printers::isPdfFile(deviceName_) && askForFile_) {
-    pdfFileName_ = PrinterDialog::current().pdfFileName(QStringLiteral("Document.pdf"));
+    pdfFileName_ = PrinterDialog::askPdfFileName(QStringLiteral("Document.pdf"));
     if (pdfFileName_.isEmpty()) {
       cancelled_ = true;
       return;

@@ -9,6 +9,7 @@
 #include <QPrinterInfo>
 #include <QStandardPaths>
 
+#include "platform/basic/DialogOpening.h"
 #include "platform/print/Printers.h"
 
 namespace qv::print {
@@ -95,6 +96,16 @@ PrinterDialog& PrinterDialog::current() {
 
 void PrinterDialog::install(PrinterDialog* dialog) { installed() = dialog; }
 
+std::optional<QString> PrinterDialog::askPrinter(const QString& deviceName) {
+  const qv::basic::DialogOpening asking;
+  return current().choosePrinter(deviceName);
+}
+
+QString PrinterDialog::askPdfFileName(const QString& suggestedName) {
+  const qv::basic::DialogOpening asking;
+  return current().pdfFileName(suggestedName);
+}
+
 QString PrinterDialog::documentName() { return documentNameStore(); }
 
 void PrinterDialog::setDocumentName(const QString& name) { documentNameStore() = name; }
@@ -120,7 +131,7 @@ PdfDocumentName::PdfDocumentName(const QString& name) : previous_(PrinterDialog:
 PdfDocumentName::~PdfDocumentName() { PrinterDialog::setDocumentName(previous_); }
 
 bool showPrinterDialog(const QString& proposedPrinter) {
-  const std::optional<QString> chosen = PrinterDialog::current().choosePrinter(proposedPrinter);
+  const std::optional<QString> chosen = PrinterDialog::askPrinter(proposedPrinter);
   if (!chosen) return false;
   Printers::setCurrentName(*chosen);
   return true;

@@ -21,6 +21,10 @@ class PrinterDialog {
   virtual QString pdfFileName(const QString& suggestedName) = 0;
 
   static PrinterDialog& current();
+  // The current dialog's questions, asked with the windows of long work stepped aside
+  // (qv::basic::DialogOpening): what the print code calls.
+  static std::optional<QString> askPrinter(const QString& deviceName);
+  static QString askPdfFileName(const QString& suggestedName);
   // Installs a dialog (not owned); nullptr restores Qt's dialogs.
   static void install(PrinterDialog* dialog);
 

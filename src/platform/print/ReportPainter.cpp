@@ -122,7 +122,7 @@ bool printReport(const ReportModel& model, const QString& deviceName, QString* e
                  bool* cancelled) {
   if (cancelled) *cancelled = false;
   if (Printers::isPdfFile(deviceName)) {
-    const QString file = PrinterDialog::current().pdfFileName(reportPdfName(model));
+    const QString file = PrinterDialog::askPdfFileName(reportPdfName(model));
     if (file.isEmpty()) {
       if (cancelled) *cancelled = true;
       return true;

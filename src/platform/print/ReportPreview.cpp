@@ -160,7 +160,7 @@ bool ReportPreview::printOnCurrentPrinter() {
 }
 
 bool ReportPreview::saveAsPdf() {
-  const QString file = PrinterDialog::current().pdfFileName(reportPdfName(*model_));
+  const QString file = PrinterDialog::askPdfFileName(reportPdfName(*model_));
   if (file.isEmpty()) return false;
   QString error;
   if (!renderPdf(*model_, file, &error)) {

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QLineEdit>
+#include <QTest>
 #include <QWidget>
 
 #include "platform/forms/ComboBox.h"
@@ -36,4 +38,36 @@ TEST(ChoiceList, AsAListMadeEditableFirst) {
   EXPECT_EQ(clicks, 1);
   list->setText(QStringLiteral("account 7"));  // a list chooses its item without regard to case
   EXPECT_EQ(list->ListIndex(), 7);
+}
+
+// Typed on a choice list, the text is searched as the grids' pick lists search it, blanks
+// included, and the entry it finds is chosen.
+TEST(ChoiceList, TypingSearchesTheWholeTextTyped) {
+  QWidget window;
+  auto* list = makeChoiceList(&window, QStringLiteral("Combo1"));
+  for (const char* entry : {"Prepaid Expenses", "Principle Payable", "Principle Payable - LT",
+                            "Principle Payable - ST", "Undistributed Cash"})
+    list->AddItem(QString::fromLatin1(entry));
+  int clicks = 0;
+  QObject::connect(list, &ComboBox::Click, [&clicks] { ++clicks; });
+  window.show();
+  list->setFocus();
+  const struct {
+    const char* typed;
+    const char* chosen;
+  } cases[] = {
+      {"Principle Payable - S", "Principle Payable - ST"},
+      {"principle payable - l", "Principle Payable - LT"},
+      {"u", "Undistributed Cash"},
+      {"Pre", "Prepaid Expenses"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    QTest::qWait(QApplication::keyboardInputInterval() + 50);  // a new search
+    const int before = clicks;
+    QTest::keyClicks(list, QString::fromLatin1(c.typed));
+    EXPECT_EQ(list->Text(), QString::fromLatin1(c.chosen));
+    EXPECT_GT(clicks, before);                // chosen as a click chooses
+    EXPECT_FALSE(list->view()->isVisible());  // the blanks opened no list
+  }
 }

@@ -154,6 +154,23 @@ TEST_F(EntryRulesTest, DateBoxesWithTheirOwnSettings) {
   EXPECT_EQ(box->text(), today);
 }
 
+// A box read while typing reads only digits typed without separators: a date typed with its
+// slashes is read whole when the box is left, never cut at its sixth character.
+TEST_F(EntryRulesTest, ADateTypedWithItsSlashesIsReadWhenLeft) {
+  SixDigitDateEntry::attach(
+      box, {.keepInvalidText = true, .focusBackOnInvalid = true, .checkOnChange = true});
+  for (const char* typed : {"03/31/2026", "3/31/2026", "3/31/26", "03/31/26"}) {
+    SCOPED_TRACE(typed);
+    prompter.clear();
+    typeAndLeave(box, typed);
+    EXPECT_TRUE(prompter.prompts().empty()) << prompter.texts().join('|').toStdString();
+    EXPECT_EQ(box->text(), "03, 31, 2026");
+    EXPECT_TRUE(next->hasFocus());
+  }
+  EXPECT_EQ(SixDigitDateEntry::split("03/31/"), "03/31/");
+  EXPECT_EQ(SixDigitDateEntry::split("033126"), "03/31/26");
+}
+
 TEST_F(EntryRulesTest, SplitOnFocusOnlyPutsTheSlashesIn) {
   SixDigitDateEntry::attach(box, {.checkOnLeaving = false, .splitOnFocus = true});
   box->setText("130525");

@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <stdexcept>
 
+#include "platform/basic/DialogOpening.h"
 #include "platform/forms/MsgForm.h"
 #include "platform/forms/Screens.h"
 
@@ -96,4 +97,23 @@ TEST_F(MsgFormTest, WaitWindowGoesAwayAfterTheWorkAlsoOnFailure) {
   } catch (const std::runtime_error&) {
   }
   EXPECT_FALSE(Screens::isLoaded<MsgForm>());
+}
+
+// A question asked in the middle of the work (the PDF file's name) has no wait window behind or
+// before it: the window steps aside while the question is open and comes back with its text.
+TEST_F(MsgFormTest, TheWaitWindowStepsAsideForADialog) {
+  WaitWindow wait("Updating.  Please Wait");
+  MsgForm& form = Screens::get<MsgForm>();
+  ASSERT_TRUE(form.isVisible());
+  {
+    qv::basic::DialogOpening asking;
+    EXPECT_FALSE(form.isVisible());
+    {
+      qv::basic::DialogOpening askingAgain;  // a question asked from the first
+      EXPECT_FALSE(form.isVisible());
+    }
+    EXPECT_FALSE(form.isVisible());
+  }
+  EXPECT_TRUE(form.isVisible());
+  EXPECT_EQ(form.messageLabel->text(), "Updating.  Please Wait");
 }

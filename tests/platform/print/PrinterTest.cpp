@@ -6,6 +6,7 @@
 #include <QStandardPaths>
 #include <cmath>
 
+#include "platform/basic/DialogOpening.h"
 #include "platform/print/DevicePrinter.h"
 #include "platform/print/Printer.h"
 #include "platform/print/PrinterDialog.h"
@@ -246,6 +247,38 @@ TEST(DevicePrinter, APdfFileWithoutANameIsAskedFor) {
   p.EndDoc();
   EXPECT_TRUE(p.cancelled());
   EXPECT_EQ(dialog.pdfQuestions().size(), 2u);
+}
+
+// The questions of a print (the printer, a PDF file's name) are asked with the windows of long
+// work stepped aside: whoever watches the dialogs is told before the question and after it.
+TEST_F(PrintersFixture, TheQuestionsAreAskedWithTheWaitWindowsAside) {
+  std::vector<bool> told;
+  qv::basic::DialogOpening::setObserver([&told](bool open) { told.push_back(open); });
+  struct Watching : ScriptedPrinterDialog {
+    std::vector<bool>* told = nullptr;
+    std::vector<std::size_t> askedAt;  // how much was told when each question came
+    std::optional<QString> choosePrinter(const QString& deviceName) override {
+      askedAt.push_back(told->size());
+      return ScriptedPrinterDialog::choosePrinter(deviceName);
+    }
+    QString pdfFileName(const QString& suggestedName) override {
+      askedAt.push_back(told->size());
+      return ScriptedPrinterDialog::pdfFileName(suggestedName);
+    }
+  } dialog;
+  dialog.told = &told;
+  ScopedPrinterDialog scoped(dialog);
+  qv::test::TempDir dir;
+  dialog.queuePdfFileName(QString::fromStdString(dir.file("asked.pdf")));
+  {
+    DevicePrinter p("PDF file");
+    p.Print("Asked");
+    p.EndDoc();
+  }
+  EXPECT_TRUE(showPrinterDialog(QStringLiteral("PDF file")));
+  qv::basic::DialogOpening::setObserver(nullptr);
+  EXPECT_EQ(told, (std::vector<bool>{true, false, true, false}));
+  EXPECT_EQ(dialog.askedAt, (std::vector<std::size_t>{1, 3}));
 }
 
 }  // namespace
