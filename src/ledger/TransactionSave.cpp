@@ -205,8 +205,8 @@ bool typedCheckNumberKept(qv::db::Database& books, const SaveRequest& request,
     return true;  // the proposal as it was shown: taken by takeProposedCheckNumber
   const long own = request.Mode == SaveMode::Edit ? h.Transaction : 0;
   if (own > 0) {
-    auto stored = books.readRows("SELECT Reference FROM Details WHERE [Transaction] = ?",
-                                 {Value(own)});
+    auto stored =
+        books.readRows("SELECT Reference FROM Details WHERE [Transaction] = ?", {Value(own)});
     if (stored->next() && text(stored->value(0)).trimmed() == h.Reference.trimmed())
       return true;  // the number the check had: not the one typed now
   }
@@ -334,7 +334,8 @@ SaveResult SaveTransaction(qv::db::Database& books, const SaveRequest& request) 
       return result;
     const SavedCashMarks marks = ClearTransactionLines(books, header.Transaction, tab, keepDeposit);
     result.FirstCompanionRow =
-        AddAdjustmentLines(books, result.Lines, balance.snapshot, prompt, request.Reads);
+        AddAdjustmentLines(books, result.Lines, balance.snapshot, prompt, request.Reads,
+                           request.CapitalMode ? std::optional(header.Date) : std::nullopt);
     CleanAddressLines(header);
     if (!editing && tab == Tab::Purchases && request.ProposedCheckNumber)
       takeProposedCheckNumber(books, header, *request.ProposedCheckNumber, result);
