@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "ProgramWindowsFolder.h"
 #include "app/QvAcct/ProgramScreens.h"
 #include "backup/screens/BackupLoader.h"
 #include "backup/screens/CompanyCopy.h"
@@ -43,7 +44,6 @@
 #include "reports/screens/ReportForm.h"
 #include "shell/screens/QvMenu.h"
 #include "support/shell/ShellProgramFolder.h"
-#include "ProgramWindowsFolder.h"
 
 namespace {
 
@@ -346,6 +346,11 @@ TEST_F(UserGuideTest, EachScreensSectionNamesOnlyWhatTheScreenShows) {
          transactionsTab(1);
          t.snapshot();
          click(shown<qv::ledger::Transactions>(), "RNotes");  // the note box and its Ok
+         t.snapshot();
+       }},
+      {"charge-paid",
+       [](T& t) {
+         transactionsTab(3);  // Charge It, with its Type of Liability
          t.snapshot();
        }},
       {"bank-deposits", tabScreen(4)},
