@@ -20,7 +20,6 @@
 #include <string>
 #include <vector>
 
-#include "ProgramWindowsFolder.h"
 #include "app/QvAcct/ProgramScreens.h"
 #include "backup/screens/BackupLoader.h"
 #include "backup/screens/CompanyCopy.h"
@@ -44,6 +43,7 @@
 #include "reports/screens/ReportForm.h"
 #include "shell/screens/QvMenu.h"
 #include "support/shell/ShellProgramFolder.h"
+#include "ProgramWindowsFolder.h"
 
 namespace {
 
