@@ -205,8 +205,8 @@ bool typedCheckNumberKept(qv::db::Database& books, const SaveRequest& request,
     return true;  // the proposal as it was shown: taken by takeProposedCheckNumber
   const long own = request.Mode == SaveMode::Edit ? h.Transaction : 0;
   if (own > 0) {
-    auto stored =
-        books.readRows("SELECT Reference FROM Details WHERE [Transaction] = ?", {Value(own)});
+    auto stored = books.readRows("SELECT Reference FROM Details WHERE [Transaction] = ?",
+                                 {Value(own)});
     if (stored->next() && text(stored->value(0)).trimmed() == h.Reference.trimmed())
       return true;  // the number the check had: not the one typed now
   }
