@@ -95,33 +95,15 @@ QString enterpriseName(const QString& enterprise) {
 // enterprise holds some of it, or no enterprise does.
 std::optional<QString> heldElsewhere(qv::db::Database& books, const CapitalLine& line,
                                      const QString& asset, const HoldingWindow& window) {
-  std::string sql =
-      "Select Enterprise, Sum(UnitAdjustment) as U, Sum(AmountAdjustment) as A, "
-      "Sum(WeightAdjustment) as W from Records where Entity = ? and Account = ? and [Group] = ?";
-  std::vector<Value> params = {Value(line[c::Entity].toStdString()), Value(asset.toStdString()),
-                               Value(line[c::Group].toStdString())};
-  if (window.AsOf) {
-    sql += " and [Date] < ?";
-    params.emplace_back(qv::basic::DateAdd("d", 1, window.AsOf->dateOnly()).dateOnly().isoText());
-  }
-  if (window.LeftOut) {
-    sql += " and [Transaction] <> ?";
-    params.emplace_back(*window.LeftOut);
-  }
-  sql += " group by Enterprise order by Enterprise";
   QStringList where;
-  for (auto rs = books.openRecordset(sql, params); !rs->EOF(); rs->MoveNext()) {
-    if (rs->field("U").toFourPlaces().isZero() && rs->field("A").toMoney().isZero() &&
-        rs->field("W").toFourPlaces().isZero())
-      continue;
-    const QString enterprise = QString::fromStdString(rs->field("Enterprise").toString());
-    // Enterprises are told apart as the books compare them, without regard to case.
+  for (const auto& [enterprise, held] :
+       AccountTotals(books).byEnterprise(line[c::Entity], asset, line[c::Group], window)) {
+    if (held.UnitsLeft.isZero() && held.AmountLeft.isZero() && held.WeightLeft.isZero()) continue;
     if (enterprise.trimmed().compare(line[c::Enterprise].trimmed(), Qt::CaseInsensitive) == 0)
       return std::nullopt;
     where << enterpriseName(enterprise);
   }
   if (where.isEmpty()) return std::nullopt;
-  where.removeDuplicates();
   return QStringLiteral("\"") + line[c::Group].trimmed() + QStringLiteral("\" of \"") + asset +
          QStringLiteral("\" is held on ") + where.join(QStringLiteral(" and ")) +
          QStringLiteral(", not on ") + enterpriseName(line[c::Enterprise]) +

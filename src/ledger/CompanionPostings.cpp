@@ -43,14 +43,21 @@ const AdjustmentRule* FindAdjustmentRule(const std::vector<AdjustmentRule>& rule
 
 namespace {
 
-// What a key holds in the rows of the window: the same sums, read with the window's bounds.
-AccountHoldings windowedHoldings(qv::db::Database& books, const std::vector<const QString*>& key,
-                                 const HoldingWindow& window) {
+// What a key holds in the rows of the window: the same sums, read with the window's bounds. A
+// part of the key that is nothing is not matched: the sums are then given per its value.
+std::map<QString, AccountHoldings> windowedHoldings(qv::db::Database& books,
+                                                    const std::vector<const QString*>& key,
+                                                    const HoldingWindow& window) {
   static const char* const fields[] = {"Entity", "Account", "Enterprise", "[Group]"};
   std::string where;
+  std::string per;
   std::vector<qv::db::Value> params;
   for (std::size_t i = 0; i < key.size(); ++i) {
-    where += i == 0 ? " where " : " and ";
+    if (!key[i]) {
+      per = fields[i];
+      continue;
+    }
+    where += where.empty() ? " where " : " and ";
     // An empty part takes the rows where it is empty and those where it is Null.
     where += key[i]->isEmpty() ? "(" + std::string(fields[i]) + " = ? or " + fields[i] + " is Null)"
                                : std::string(fields[i]) + " = ?";
@@ -66,17 +73,20 @@ AccountHoldings windowedHoldings(qv::db::Database& books, const std::vector<cons
     where += " and [Transaction] <> ?";
     params.emplace_back(*window.LeftOut);
   }
-  AccountHoldings held;
+  const std::string part = per.empty() ? std::string("' '") : per;
+  std::map<QString, AccountHoldings> held;
   for (const char* table : {"Details", "Records"}) {
-    auto rs = books.openRecordset(std::string("Select Sum(Adjustment) as H, Sum(AmountAdjustment) "
-                                              "as A, Sum(WeightAdjustment) as W, "
-                                              "Sum(UnitAdjustment) as U from ") +
-                                      table + where,
-                                  params);
-    if (rs->EOF()) continue;
-    held.AmountLeft += rs->field("H").toMoney() + rs->field("A").toMoney();
-    held.WeightLeft += rs->field("W").toFourPlaces();
-    held.UnitsLeft += rs->field("U").toFourPlaces();
+    std::string sql = "Select " + part +
+                      " as P, Sum(Adjustment) as H, Sum(AmountAdjustment) as A, "
+                      "Sum(WeightAdjustment) as W, Sum(UnitAdjustment) as U from " +
+                      table + where;
+    if (!per.empty()) sql += " group by " + per;
+    for (auto rs = books.openRecordset(sql, params); !rs->EOF(); rs->MoveNext()) {
+      AccountHoldings& h = held[text(rs->field("P"))];
+      h.AmountLeft += rs->field("H").toMoney() + rs->field("A").toMoney();
+      h.WeightLeft += rs->field("W").toFourPlaces();
+      h.UnitsLeft += rs->field("U").toFourPlaces();
+    }
   }
   return held;
 }
@@ -86,8 +96,10 @@ AccountHoldings windowedHoldings(qv::db::Database& books, const std::vector<cons
 AccountHoldings AccountTotals::holdings(const QString& entity, const QString& account,
                                         const QString& enterprise, const QString& group,
                                         const HoldingWindow& window) const {
-  if (!window.all())
-    return windowedHoldings(*books_, {&entity, &account, &enterprise, &group}, window);
+  if (!window.all()) {
+    const auto held = windowedHoldings(*books_, {&entity, &account, &enterprise, &group}, window);
+    return held.empty() ? AccountHoldings() : held.begin()->second;
+  }
   const std::vector<std::string> keys{"Entity", "Account", "Enterprise", "Group"};
   // An empty part reads the rows where it is empty and those where it is Null.
   std::vector<std::vector<qv::db::Value>> keyValues{{}};
@@ -118,6 +130,27 @@ AccountHoldings AccountTotals::holdings(const QString& entity, const QString& ac
   held.WeightLeft = total("WeightAdjustment", asFourPlaces);
   held.UnitsLeft = total("UnitAdjustment", asFourPlaces);
   return held;
+}
+
+std::vector<std::pair<QString, AccountHoldings>> AccountTotals::byEnterprise(
+    const QString& entity, const QString& account, const QString& group,
+    const HoldingWindow& window) const {
+  const auto held = windowedHoldings(*books_, {&entity, &account, nullptr, &group}, window);
+  // Enterprises are told apart as the books compare them, without regard to case.
+  std::map<QString, AccountHoldings> merged;
+  for (const auto& [enterprise, h] : held) {
+    AccountHoldings& m = merged[enterprise.trimmed().toCaseFolded()];
+    m.AmountLeft += h.AmountLeft;
+    m.WeightLeft += h.WeightLeft;
+    m.UnitsLeft += h.UnitsLeft;
+  }
+  std::vector<std::pair<QString, AccountHoldings>> list;
+  for (const auto& [enterprise, h] : held)
+    if (auto it = merged.find(enterprise.trimmed().toCaseFolded()); it != merged.end()) {
+      list.emplace_back(enterprise, it->second);
+      merged.erase(it);
+    }
+  return list;
 }
 
 CompanionMovement ComputeCompanionMovement(const AdjustmentRule& rule, qv::basic::FourPlaces units,

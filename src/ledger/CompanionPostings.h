@@ -3,6 +3,7 @@
 #include <QString>
 #include <map>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "ledger/LedgerLine.h"
@@ -66,6 +67,11 @@ class AccountTotals {
   explicit AccountTotals(qv::db::Database& books) : books_(&books) {}
   AccountHoldings holdings(const QString& entity, const QString& account, const QString& enterprise,
                            const QString& group, const HoldingWindow& window = {}) const;
+  // What the account key but its enterprise holds on each enterprise, in the order of their
+  // names; enterprises told apart without regard to case.
+  std::vector<std::pair<QString, AccountHoldings>> byEnterprise(
+      const QString& entity, const QString& account, const QString& group,
+      const HoldingWindow& window = {}) const;
 
  private:
   qv::db::Database* books_;
