@@ -2,6 +2,7 @@
 
 #include "shell/TypedAmount.h"
 
+#include "ledger/CompanionPostings.h"
 #include "ledger/LedgerText.h"
 #include "platform/basic/Format.h"
 #include "platform/basic/Strings.h"
@@ -75,30 +76,38 @@ std::optional<QString> assetAccount(qv::db::Database& books, const QString& enti
   return QString::fromStdString(v.toString());
 }
 
-struct Holding {
-  Money amount;
-  FourPlaces units, weight;
-};
+// What the line's key holds on its enterprise in the window, as the companion posting of the
+// line takes it.
+AccountHoldings holding(qv::db::Database& books, const CapitalLine& line, const QString& asset,
+                        const HoldingWindow& window) {
+  return AccountTotals(books).holdings(line[c::Entity], asset, line[c::Enterprise], line[c::Group],
+                                       window);
+}
 
-Holding holding(qv::db::Database& books, const QString& entity, const QString& account,
-                const QString& group, const std::optional<long>& edited) {
-  std::string sql =
-      "Select Sum(AmountAdjustment) as A, Sum(UnitAdjustment) as U, Sum(WeightAdjustment) as W "
-      "from Records where Entity = ? and Account = ? and [Group] = ?";
-  std::vector<Value> params = {Value(entity.toStdString()), Value(account.toStdString()),
-                               Value(group.toStdString())};
-  if (edited) {
-    sql += " and [Transaction] <> ?";
-    params.emplace_back(*edited);
+QString enterpriseName(const QString& enterprise) {
+  return enterprise.trimmed().isEmpty()
+             ? QStringLiteral("no enterprise")
+             : QStringLiteral("enterprise \"") + enterprise + QStringLiteral("\"");
+}
+
+// A line traded or sold on an enterprise that holds none of the asset, while others do: the
+// posting would take it off where it is not and leave it where it is. Nothing when the line's
+// enterprise holds some of it, or no enterprise does.
+std::optional<QString> heldElsewhere(qv::db::Database& books, const CapitalLine& line,
+                                     const QString& asset, const HoldingWindow& window) {
+  QStringList where;
+  for (const auto& [enterprise, held] :
+       AccountTotals(books).byEnterprise(line[c::Entity], asset, line[c::Group], window)) {
+    if (held.UnitsLeft.isZero() && held.AmountLeft.isZero() && held.WeightLeft.isZero()) continue;
+    if (enterprise.trimmed().compare(line[c::Enterprise].trimmed(), Qt::CaseInsensitive) == 0)
+      return std::nullopt;
+    where << enterpriseName(enterprise);
   }
-  auto rs = books.openRecordset(sql, params);
-  Holding h;
-  if (!rs->EOF()) {
-    h.amount = rs->field("A").toMoney();
-    h.units = rs->field("U").toFourPlaces();
-    h.weight = rs->field("W").toFourPlaces();
-  }
-  return h;
+  if (where.isEmpty()) return std::nullopt;
+  return QStringLiteral("\"") + line[c::Group].trimmed() + QStringLiteral("\" of \"") + asset +
+         QStringLiteral("\" is held on ") + where.join(QStringLiteral(" and ")) +
+         QStringLiteral(", not on ") + enterpriseName(line[c::Enterprise]) +
+         QStringLiteral(": enter the line on the enterprise where it is held.");
 }
 
 void resetForSummary(CapitalPages& pages, int page, int row) {
@@ -120,6 +129,10 @@ CapitalSummary ComputeCapitalSummary(qv::db::Database& books, CapitalPages& page
   const bool purchase = input.Kind == CapitalKind::Purchase;
   const bool sale = input.Kind == CapitalKind::Sale;
 
+  HoldingWindow window;
+  window.AsOf = input.Date;
+  window.LeftOut = input.EditedTransaction;
+
   // Page pass.
   for (int page = 0; page < c::PageCount; ++page) {
     for (int row = 1; row <= c::RowCount; ++row) {
@@ -136,9 +149,16 @@ CapitalSummary ComputeCapitalSummary(qv::db::Database& books, CapitalPages& page
                           (page == c::AssetsTraded && purchase) || (page == c::AssetsSold && sale);
       if (!adjusted && counts) s.Problems << problemNoRule(l[c::Entity], l[c::Account]);
       if (page == c::AssetsPurchased) continue;
-      Holding onHand;
-      if (adjusted)
-        onHand = holding(books, l[c::Entity], *adjusted, l[c::Group], input.EditedTransaction);
+      AccountHoldings held;
+      if (adjusted) {
+        held = holding(books, l, *adjusted, window);
+        if (counts)
+          if (auto elsewhere = heldElsewhere(books, l, *adjusted, window)) s.Problems << *elsewhere;
+      }
+      struct {
+        Money amount;
+        FourPlaces units, weight;
+      } onHand{held.AmountLeft, held.UnitsLeft, held.WeightLeft};
       if (l[c::Units] == QLatin1String("0.00")) l[c::Units] = QStringLiteral("1.00");
       FourPlaces taken = CapitalFourPlaces(l[c::Units]);
       // An item kept without units (an opening balance's default) is one whole item: trading

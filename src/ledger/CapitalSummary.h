@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "ledger/CapitalPages.h"
+#include "platform/basic/Date.h"
 #include "platform/basic/Money.h"
 
 namespace qv::db {
@@ -26,6 +27,9 @@ struct CapitalSummaryInput {
   QString CashReceived = QStringLiteral("0.00");  // Text12
   // The transaction being edited: its own ledger lines do not count as assets on hand.
   std::optional<long> EditedTransaction;
+  // The transaction's date: assets traded or sold are taken as they stood at the end of that
+  // day (nothing: as the books stand).
+  std::optional<qv::basic::Date> Date;
   qv::basic::Money PreviousNetChange;  // kept while neither purchase nor sale is chosen
   CapitalSummaryLines PreviousBasis;   // the basis boxes as they stand
 };

@@ -41,8 +41,65 @@ const AdjustmentRule* FindAdjustmentRule(const std::vector<AdjustmentRule>& rule
   return it == rules.end() ? nullptr : &*it;
 }
 
+namespace {
+
+// What a key holds in the rows of the window: the same sums, read with the window's bounds. A
+// part of the key that is nothing is not matched: the sums are then given per its value.
+std::map<QString, AccountHoldings> windowedHoldings(qv::db::Database& books,
+                                                    const std::vector<const QString*>& key,
+                                                    const HoldingWindow& window) {
+  static const char* const fields[] = {"Entity", "Account", "Enterprise", "[Group]"};
+  std::string where;
+  std::string per;
+  std::vector<qv::db::Value> params;
+  for (std::size_t i = 0; i < key.size(); ++i) {
+    if (!key[i]) {
+      per = fields[i];
+      continue;
+    }
+    where += where.empty() ? " where " : " and ";
+    // An empty part takes the rows where it is empty and those where it is Null.
+    where += key[i]->isEmpty() ? "(" + std::string(fields[i]) + " = ? or " + fields[i] + " is Null)"
+                               : std::string(fields[i]) + " = ?";
+    params.push_back(dbText(*key[i]));
+  }
+  if (window.AsOf) {
+    // Up to the end of the day, whatever time a row carries.
+    const qv::basic::Date next = qv::basic::DateAdd("d", 1, window.AsOf->dateOnly()).dateOnly();
+    where += " and [Date] < ?";
+    params.emplace_back(next.isoText());
+  }
+  if (window.LeftOut) {
+    where += " and [Transaction] <> ?";
+    params.emplace_back(*window.LeftOut);
+  }
+  const std::string part = per.empty() ? std::string("' '") : per;
+  std::map<QString, AccountHoldings> held;
+  for (const char* table : {"Details", "Records"}) {
+    std::string sql = "Select " + part +
+                      " as P, Sum(Adjustment) as H, Sum(AmountAdjustment) as A, "
+                      "Sum(WeightAdjustment) as W, Sum(UnitAdjustment) as U from " +
+                      table + where;
+    if (!per.empty()) sql += " group by " + per;
+    for (auto rs = books.openRecordset(sql, params); !rs->EOF(); rs->MoveNext()) {
+      AccountHoldings& h = held[text(rs->field("P"))];
+      h.AmountLeft += rs->field("H").toMoney() + rs->field("A").toMoney();
+      h.WeightLeft += rs->field("W").toFourPlaces();
+      h.UnitsLeft += rs->field("U").toFourPlaces();
+    }
+  }
+  return held;
+}
+
+}  // namespace
+
 AccountHoldings AccountTotals::holdings(const QString& entity, const QString& account,
-                                        const QString& enterprise, const QString& group) const {
+                                        const QString& enterprise, const QString& group,
+                                        const HoldingWindow& window) const {
+  if (!window.all()) {
+    const auto held = windowedHoldings(*books_, {&entity, &account, &enterprise, &group}, window);
+    return held.empty() ? AccountHoldings() : held.begin()->second;
+  }
   const std::vector<std::string> keys{"Entity", "Account", "Enterprise", "Group"};
   // An empty part reads the rows where it is empty and those where it is Null.
   std::vector<std::vector<qv::db::Value>> keyValues{{}};
@@ -75,6 +132,27 @@ AccountHoldings AccountTotals::holdings(const QString& entity, const QString& ac
   return held;
 }
 
+std::vector<std::pair<QString, AccountHoldings>> AccountTotals::byEnterprise(
+    const QString& entity, const QString& account, const QString& group,
+    const HoldingWindow& window) const {
+  const auto held = windowedHoldings(*books_, {&entity, &account, nullptr, &group}, window);
+  // Enterprises are told apart as the books compare them, without regard to case.
+  std::map<QString, AccountHoldings> merged;
+  for (const auto& [enterprise, h] : held) {
+    AccountHoldings& m = merged[enterprise.trimmed().toCaseFolded()];
+    m.AmountLeft += h.AmountLeft;
+    m.WeightLeft += h.WeightLeft;
+    m.UnitsLeft += h.UnitsLeft;
+  }
+  std::vector<std::pair<QString, AccountHoldings>> list;
+  for (const auto& [enterprise, h] : held)
+    if (auto it = merged.find(enterprise.trimmed().toCaseFolded()); it != merged.end()) {
+      list.emplace_back(enterprise, it->second);
+      merged.erase(it);
+    }
+  return list;
+}
+
 CompanionMovement ComputeCompanionMovement(const AdjustmentRule& rule, qv::basic::FourPlaces units,
                                            qv::basic::FourPlaces weight, qv::basic::Money amount,
                                            const AccountHoldings& left) {
@@ -100,7 +178,8 @@ CompanionMovement ComputeCompanionMovement(const AdjustmentRule& rule, qv::basic
 }
 
 int AddAdjustmentLines(qv::db::Database& books, DistributionLines& lines, LineSnapshot& snapshot,
-                       const PromptFn& prompt, PostingReads* reads) {
+                       const PromptFn& prompt, PostingReads* reads,
+                       const std::optional<qv::basic::Date>& asOf) {
   const int firstCompanionRow = static_cast<int>(lines.size()) + 1;
   const std::size_t entered = std::min(lines.size(), snapshot.size());
   std::vector<AdjustmentRule> readNow;
@@ -115,7 +194,9 @@ int AddAdjustmentLines(qv::db::Database& books, DistributionLines& lines, LineSn
     const QString& g = row[3];
     const AdjustmentRule* rule = FindAdjustmentRule(rules, e, row[1]);
     if (!rule) continue;
-    const AccountHoldings left = totals.holdings(e, rule->AccountAdjusted, p, g);
+    HoldingWindow window;
+    window.AsOf = asOf;
+    const AccountHoldings left = totals.holdings(e, rule->AccountAdjusted, p, g, window);
     const CompanionMovement m = ComputeCompanionMovement(*rule, fourPlaces(row[4]),
                                                          fourPlaces(row[5]), cents(row[6]), left);
     row[4] = numberText(m.MyUnits);

@@ -2,9 +2,12 @@
 
 #include <QString>
 #include <map>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "ledger/LedgerLine.h"
+#include "platform/basic/Date.h"
 #include "platform/basic/Money.h"
 
 namespace qv::db {
@@ -51,11 +54,24 @@ struct AccountHoldings {
 // the books each time). An empty part of the key takes the rows where it is empty and those
 // where it is Null (the query gives those apart, under the same text). A key without a row
 // holds nothing.
+// Which rows count towards what a key holds: those dated up to the end of a day, and all but
+// those of one transaction (the one being edited). Nothing set: every row counts.
+struct HoldingWindow {
+  std::optional<qv::basic::Date> AsOf;
+  std::optional<long> LeftOut;
+  bool all() const { return !AsOf && !LeftOut; }
+};
+
 class AccountTotals {
  public:
   explicit AccountTotals(qv::db::Database& books) : books_(&books) {}
   AccountHoldings holdings(const QString& entity, const QString& account, const QString& enterprise,
-                           const QString& group) const;
+                           const QString& group, const HoldingWindow& window = {}) const;
+  // What the account key but its enterprise holds on each enterprise, in the order of their
+  // names; enterprises told apart without regard to case.
+  std::vector<std::pair<QString, AccountHoldings>> byEnterprise(
+      const QString& entity, const QString& account, const QString& group,
+      const HoldingWindow& window = {}) const;
 
  private:
   qv::db::Database* books_;
@@ -77,9 +93,11 @@ CompanionMovement ComputeCompanionMovement(const AdjustmentRule& rule, qv::basic
 // units, weight and amount into the line's snapshot row. A rule with Ask set asks its Message
 // (Yes/No, stop icon, no title of its own) through prompt. Returns FirstCompanionRow: the grid
 // row of the first companion line (the grid's row count before any was added). The totals are
-// those of the books as they stand: the caller deletes the transaction's stored lines first.
-// `reads`: the rules as a caller's run keeps them (none: read now).
+// those of the books as they stand: the caller deletes the transaction's stored lines first;
+// with `asOf`, only the rows dated up to that day count (a capital transaction takes its assets
+// as they stood on its date). `reads`: the rules as a caller's run keeps them (none: read now).
 int AddAdjustmentLines(qv::db::Database& books, DistributionLines& lines, LineSnapshot& snapshot,
-                       const PromptFn& prompt, PostingReads* reads = nullptr);
+                       const PromptFn& prompt, PostingReads* reads = nullptr,
+                       const std::optional<qv::basic::Date>& asOf = std::nullopt);
 
 }  // namespace qv::ledger

@@ -334,7 +334,8 @@ SaveResult SaveTransaction(qv::db::Database& books, const SaveRequest& request) 
       return result;
     const SavedCashMarks marks = ClearTransactionLines(books, header.Transaction, tab, keepDeposit);
     result.FirstCompanionRow =
-        AddAdjustmentLines(books, result.Lines, balance.snapshot, prompt, request.Reads);
+        AddAdjustmentLines(books, result.Lines, balance.snapshot, prompt, request.Reads,
+                           request.CapitalMode ? std::optional(header.Date) : std::nullopt);
     CleanAddressLines(header);
     if (!editing && tab == Tab::Purchases && request.ProposedCheckNumber)
       takeProposedCheckNumber(books, header, *request.ProposedCheckNumber, result);

@@ -54,6 +54,7 @@ struct SaveRequest {
   TransactionHeader Header;
   DistributionLines Lines;  // the grid's line rows, the empty row below them included
   bool PayrollMode = false;
+  // A capital transaction: its companion lines take the assets as they stood on its date.
   bool CapitalMode = false;
   std::optional<qv::basic::Date> BusinessYearBegin, BusinessYearEnd;
   EditFlags Edit;  // as ReadEditFlags gave them when the Edit started

@@ -348,6 +348,11 @@ TEST_F(UserGuideTest, EachScreensSectionNamesOnlyWhatTheScreenShows) {
          click(shown<qv::ledger::Transactions>(), "RNotes");  // the note box and its Ok
          t.snapshot();
        }},
+      {"charge-paid",
+       [](T& t) {
+         transactionsTab(3);  // Charge It, with its Type of Liability
+         t.snapshot();
+       }},
       {"bank-deposits", tabScreen(4)},
       {"journal", tabScreen(5)},
       {"capital", tabScreen(8)},

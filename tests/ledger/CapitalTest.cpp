@@ -363,6 +363,123 @@ TEST_F(Capital, AnEditedTransactionsOwnLinesDoNotCountAsOnHand) {
   EXPECT_EQ(pages.at(c::AssetsSold, 1, c::Column10), "0.00");
 }
 
+// Twelve sows bought for 4,800.00 and depreciated 800.00, then 150.00 more by a journal dated
+// before, on or after the day two of them are sold for 900.00: the sale takes them as they stood
+// at the end of its day, in the summary and in the books alike.
+class CapitalSaleDate : public Capital {
+ protected:
+  void SetUp() override {
+    Capital::SetUp();
+    addHolding(80, 1, "Farm", "Purchased Breeding Livestock", " ", "Sows", 12, 0, 4800,
+               "2026-01-05");
+    addHolding(81, 1, "Farm", "Purchased Breeding Livestock", " ", "Sows", 0, 0, -800,
+               "2026-01-31");
+  }
+
+  CapitalPages sowSale(const char* enterprise = " ") {
+    CapitalPages pages;
+    setLine(pages, c::AssetsSold, 1, "Farm", "Cap Sales Breeding Livestock", "Sows", "2", "900.00",
+            "CR");
+    pages.at(c::AssetsSold, 1, c::Enterprise) = QString::fromUtf8(enterprise);
+    return pages;
+  }
+
+  CapitalSummary saleSummary(CapitalPages& pages) {
+    CapitalSummaryInput in;
+    in.Kind = CapitalKind::Sale;
+    in.CashReceived = QStringLiteral("900.00");
+    in.Date = qv::basic::Date{2026, 3, 22};
+    return ComputeCapitalSummary(books(), pages, in);
+  }
+
+  CapitalPostingPlan salePlan(const CapitalPages& pages) {
+    CapitalHeaderBoxes h = header("0", "900.00");
+    h.Date = QStringLiteral("03, 22, 2026");
+    return PlanCapitalPosting(pages, CapitalKind::Sale, h);
+  }
+
+  // What the posted sale took off the sows of an enterprise.
+  Money takenOff(long transaction, const char* enterprise) {
+    return value(
+               "Select Sum(AmountAdjustment) from Records where [Transaction] = ? and Account = "
+               "'Purchased Breeding Livestock' and Enterprise = ?",
+               {Value(transaction), Value(enterprise)})
+        .toMoney();
+  }
+};
+
+TEST_F(CapitalSaleDate, DepreciationAfterTheSaleDoesNotCount) {
+  // By hand: before or on the day, 2/12 x (4,800 - 800 - 150) = 641.67 and a gain of 258.33;
+  // after it, 2/12 x (4,800 - 800) = 666.67 and a gain of 233.33.
+  const struct {
+    const char* journal;
+    const char* basis;
+    const char* gain;
+  } cases[] = {{"2026-03-21", "641.67", "258.33"},
+               {"2026-03-22", "641.67", "258.33"},
+               {"2026-03-31", "666.67", "233.33"}};
+  long number = 0;
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.journal);
+    books().execute("DELETE * FROM Records WHERE [Transaction] = 82");
+    addHolding(82, 1, "Farm", "Purchased Breeding Livestock", " ", "Sows", 0, 0, -150, k.journal);
+    CapitalPages pages = sowSale();
+    const CapitalSummary s = saleSummary(pages);
+    EXPECT_TRUE(s.Problems.isEmpty()) << s.Problems.join(" ").toStdString();
+    EXPECT_EQ(CapitalAmountText(s.BasisOfSold), k.basis);
+    EXPECT_EQ(CapitalAmountText(s.Gain), k.gain);
+    EXPECT_EQ(CapitalAmountText(s.TaxBasis), k.basis);  // 900.00 received less the gain
+    // Posted: the sows go off at that same basis, and the gain line carries the rest.
+    const CapitalPostingPlan plan = salePlan(pages);
+    ASSERT_EQ(plan.Lines.size(), 2u);
+    EXPECT_EQ(plan.Lines[1].Amount, QStringLiteral(" ") + k.gain);
+    ++number;
+    ASSERT_TRUE(PostCapitalTransaction(books(), plan.Stored, [&] {
+                  return saveThroughLedger(plan, number);
+                }).Done);
+    EXPECT_EQ(CapitalAmountText(-takenOff(number, " ")), k.basis);
+    DeleteTransaction(books(), number, number);
+  }
+}
+
+// The sows stand on no enterprise: a sale entered on Hogs would take them off Hogs, where there
+// are none, and leave the twelve where they are. It is told, and nothing is posted.
+TEST_F(CapitalSaleDate, ASaleOnAnotherEnterpriseThanTheAssetsIsToldAndNotPosted) {
+  CapitalPages pages = sowSale("Hogs");
+  const CapitalSummary s = saleSummary(pages);
+  ASSERT_EQ(s.Problems.size(), 1);
+  EXPECT_EQ(s.Problems[0],
+            "\"Sows\" of \"Purchased Breeding Livestock\" is held on no enterprise, not on "
+            "enterprise \"Hogs\": enter the line on the enterprise where it is held.");
+  const CapitalPostingPlan plan = salePlan(pages);
+  EXPECT_EQ(
+      CapitalPostingRefusal(books(), CapitalKind::Sale, s.ToBalance, plan.Date, s.Problems, plan)
+          .value_or(QString()),
+      s.Problems[0] + QStringLiteral("\rNothing was posted."));
+  // On the enterprise where they stand it posts.
+  pages = sowSale(" ");
+  EXPECT_TRUE(saleSummary(pages).Problems.isEmpty());
+}
+
+// Sows on two enterprises: the sale takes its basis from those of its own enterprise, and
+// takes them off there. By hand: six on Hogs at 2,400.00, two of them 800.00, a gain of 100.00
+// (not 2/18 x 6,400.00 of all eighteen).
+TEST_F(CapitalSaleDate, ASaleTakesTheAssetsOfItsOwnEnterprise) {
+  addHolding(83, 1, "Farm", "Purchased Breeding Livestock", "Hogs", "Sows", 6, 0, 2400,
+             "2026-02-01");
+  CapitalPages pages = sowSale("Hogs");
+  const CapitalSummary s = saleSummary(pages);
+  EXPECT_TRUE(s.Problems.isEmpty()) << s.Problems.join(" ").toStdString();
+  EXPECT_EQ(CapitalAmountText(s.BasisOfSold), "800.00");
+  EXPECT_EQ(CapitalAmountText(s.Gain), "100.00");
+  const CapitalPostingPlan plan = salePlan(pages);
+  ASSERT_TRUE(PostCapitalTransaction(books(), plan.Stored, [&] {
+                return saveThroughLedger(plan, 1);
+              }).Done);
+  EXPECT_EQ(CapitalAmountText(-takenOff(1, "Hogs")), "800.00");
+  EXPECT_TRUE(takenOff(1, " ").isZero());
+}
+
 // --- the posting -------------------------------------------------------------------------
 
 TEST_F(Capital, APurchasePostsItsBasisAndTurnsLoansAround) {

@@ -81,15 +81,15 @@ void LedgerBooks::addRule(const char* entity, const char* used, const char* adju
 
 void LedgerBooks::addHolding(long transaction, int line, const char* entity, const char* account,
                              const char* enterprise, const char* group, double units, double weight,
-                             double amount) {
+                             double amount, const char* date) {
   books_->execute(
       "INSERT INTO Records ([Transaction], Line, Entity, Account, Enterprise, [Group], Units, "
       "Weight, Amount, AccountType, DBorCR, UnitAdjustment, WeightAdjustment, AmountAdjustment, "
       "ShowMe, Deposited, [Date], Comment) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 'DB', 'DB', ?, ?, "
-      "?, True, True, #1/2/2024#, ' ')",
+      "?, True, True, ?, ' ')",
       {Value(transaction), Value(line), Value(entity), Value(account), Value(enterprise),
        Value(group), Value(units), Value(weight), Value(amount), Value(units), Value(weight),
-       Value(amount)});
+       Value(amount), Value(date)});
 }
 
 long LedgerBooks::count(const std::string& sql, const std::vector<Value>& params) {

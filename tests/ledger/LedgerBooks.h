@@ -49,7 +49,7 @@ class LedgerBooks : public ::testing::Test {
   // A stored line that leaves units, weight and amount on an account key.
   void addHolding(long transaction, int line, const char* entity, const char* account,
                   const char* enterprise, const char* group, double units, double weight,
-                  double amount);
+                  double amount, const char* date = "2024-01-02");
   long count(const std::string& sql, const std::vector<qv::db::Value>& params = {});
   qv::db::Value value(const std::string& sql, const std::vector<qv::db::Value>& params = {});
 

@@ -343,5 +343,39 @@ TEST_F(CapitalKeysTest, ACapitalPurchaseAndItsSale) {
             "Capital Gain 1000");
 }
 
+// Escape in a number editor of the pages leaves the cell as it was: typed over or not.
+TEST_F(CapitalKeysTest, EscapeInTheUnitsEditorKeepsTheCell) {
+  namespace c = capital;
+  CapitalPurchases* cap = openCapital();
+  ASSERT_NE(cap, nullptr);
+  pressKey(Qt::Key_A, Qt::AltModifier);
+  ASSERT_TRUE(tabTo(cap->purchaseOption));
+  pressKey(Qt::Key_Space);
+  choosePage(cap, static_cast<int>(CapitalTab::AssetsPurchased));
+  ASSERT_TRUE(tabTo(cap->linesGrid));
+  pressKey(Qt::Key_Home);
+  typeKeys("Far");
+  pressKey(Qt::Key_Return);
+  typeKeys("Cap Pur Mach");
+  pressKey(Qt::Key_Return);
+  pressKey(Qt::Key_Return);  // enterprise
+  pressKey(Qt::Key_Return);  // group: the units editor opens
+  ASSERT_EQ(QApplication::focusWidget(), cap->unitsEditor);
+  EXPECT_EQ(cap->unitsEditor->text(), QStringLiteral("1.00"));
+  for (const char* typed : {"5", ""}) {
+    SCOPED_TRACE(typed);
+    if (cap->unitsEditor->isHidden()) {
+      pressKey(Qt::Key_Return);  // the units cell opened again
+      ASSERT_EQ(QApplication::focusWidget(), cap->unitsEditor);
+    }
+    typeKeys(typed);
+    pressKey(Qt::Key_Escape);
+    EXPECT_TRUE(cap->unitsEditor->isHidden());
+    EXPECT_EQ(cap->linesGrid->Col(), c::Units);
+    EXPECT_EQ(cap->linesGrid->TextMatrix(1, c::Units), QStringLiteral("1.00"));
+    EXPECT_EQ(cap->Pages.at(c::AssetsPurchased, 1, c::Units), QStringLiteral("1.00"));
+  }
+}
+
 }  // namespace
 }  // namespace qv::ledger

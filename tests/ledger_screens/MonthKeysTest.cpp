@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
+#include <QPointer>
 #include <QTest>
 
 #include "ledger_screens/BankingScreensTest.h"
@@ -101,6 +104,47 @@ TEST_F(MonthKeysTest, APurchaseChargedToALiabilityAccount) {
   EXPECT_EQ(rows("Select Entity, Account, AmountAdjustment, DBorCR from Records where "
                  "[Transaction] = 1 and ShowMe = True"),
             "Farm Feed Purchased 80 DB");
+}
+
+// The liability account's new group chosen from its opened list: asked once, and the box shows
+// the group stored; another Type of Liability then leaves no group of the old account behind.
+TEST_F(MonthKeysTest, ANewLiabilityGroupChosenFromTheListIsAskedOnce) {
+  Transactions& t = openTransactions();
+  pressKey(Qt::Key_G, Qt::AltModifier);  // the Charge It tab
+  pressKey(Qt::Key_A, Qt::AltModifier);
+  ASSERT_TRUE(tabTo(t.accountCombo));
+  typeKeys("Principle Payable - ST");
+  ASSERT_TRUE(tabTo(t.groupCombo));
+  prompter_.queueText(QStringLiteral("Feed Store"));
+  prompter_.queueText(QString());  // a second question, were there one, cancelled
+  // The question's window takes the focus from the box while it is open, as a real one does.
+  QPointer<QWidget> dialog = new QWidget(&t);
+  dialog->setFocusPolicy(Qt::StrongFocus);
+  dialog->show();
+  prompter_.setHook([&](const qv::forms::ScriptedPrompter::Prompt& p) {
+    if (p.kind == qv::forms::ScriptedPrompter::Kind::Input && dialog) dialog->setFocus();
+  });
+  pressKey(Qt::Key_Down, Qt::AltModifier);
+  const int add = t.groupCombo->findText(QStringLiteral("ADD NEW GROUP"));
+  ASSERT_GE(add, 0);
+  while (t.groupCombo->view()->currentIndex().row() < add) pressKey(Qt::Key_Down);
+  while (t.groupCombo->view()->currentIndex().row() > add) pressKey(Qt::Key_Up);
+  pressKey(Qt::Key_Return);
+  prompter_.setHook({});
+  delete dialog;
+  t.groupCombo->setFocus();
+  pressKey(Qt::Key_Tab);
+  ASSERT_EQ(messages().size(), 1) << messages().join(u'|').toStdString();
+  EXPECT_TRUE(messages()[0].startsWith("Enter a new group for Entity"));
+  EXPECT_EQ(t.groupCombo->currentText(), QStringLiteral("Feed Store"));
+  EXPECT_EQ(rows("Select Entity, Account, [Group] from [Group] where [Group] = 'Feed Store'"),
+            "Liabilities Principle Payable - ST Feed Store");
+  // Another liability: its own groups, and none chosen yet.
+  ASSERT_TRUE(tabTo(t.accountCombo));
+  typeKeys("Principle Payable - LT");
+  pressKey(Qt::Key_Tab);
+  EXPECT_EQ(t.groupCombo->currentText().trimmed(), QString());
+  EXPECT_LT(t.groupCombo->findText(QStringLiteral("Feed Store")), 0);
 }
 
 // Feed traded for seed: the Barter tab reached on the strip from Depreciation (it has no access

@@ -520,15 +520,42 @@ void CapitalPurchases::Option2_Click() {
   if (CapitalEntryUnlocked) receiptsBox->setEnabled(true);
 }
 
-void CapitalPurchases::ComputeCapitalSummary() {
+CapitalSummaryInput CapitalPurchases::summaryInput() const {
   CapitalSummaryInput in;
   in.Kind = Kind;
   in.CashPaid = amountBox->text();
   in.CashReceived = receiptsBox->text();
   if (CapitalEditing) in.EditedTransaction = state().CapitalEditTransaction;
+  in.Date = ReadCapitalDate(dateBox->text());
   in.PreviousNetChange = LastSummary.NetChange;
   for (int i = 1; i <= c::RowCount; ++i)
     in.PreviousBasis[static_cast<size_t>(i)] = taxBasisBoxes[static_cast<size_t>(i)]->text();
+  return in;
+}
+
+bool CapitalPurchases::summaryHoldsOnTheDate() {
+  const CapitalSummaryInput in = summaryInput();
+  if (Kind == CapitalKind::None || in.Date == LastSummaryDate) return true;
+  // The date changed since the summary: worked out again on a copy, it may still stand.
+  CapitalPages again = Pages;
+  const CapitalSummary s = qv::ledger::ComputeCapitalSummary(*books_, again, in);
+  bool same = s.TaxBasis == LastSummary.TaxBasis && s.Problems == LastSummary.Problems;
+  for (int page : {c::AssetsTraded, c::AssetsSold})
+    for (int row = 1; row <= c::RowCount && same; ++row)
+      same = again.line(page, row) == Pages.line(page, row);
+  if (same) {
+    LastSummaryDate = in.Date;
+    return true;
+  }
+  ComputeCapitalSummary();
+  qv::forms::msgBox(QStringLiteral("Nothing was posted.  The summary is now worked out for ") +
+                    dateBox->text() + QStringLiteral(".  Check it, then Update again."));
+  return false;
+}
+
+void CapitalPurchases::ComputeCapitalSummary() {
+  const CapitalSummaryInput in = summaryInput();
+  LastSummaryDate = in.Date;
   const CapitalSummary s = qv::ledger::ComputeCapitalSummary(*books_, Pages, in);
   LastSummary = s;
   auto amount = [](qv::basic::Money v) { return CapitalAmountText(v); };

@@ -112,6 +112,10 @@ class CapitalPurchases : public qv::forms::Form {
   // Loads the review list's current transaction into the header boxes and the pages.
   void LoadCapitalTransaction();
   void ComputeCapitalSummary();
+  CapitalSummaryInput summaryInput() const;
+  // False, with the summary worked out again and the user told, when the date typed since the
+  // summary changes what the assets traded or sold are taken at.
+  bool summaryHoldsOnTheDate();
   void LockCapitalEntry();
   void UnlockCapitalEntry();
   void AddCapitalGroup();
@@ -142,6 +146,8 @@ class CapitalPurchases : public qv::forms::Form {
   // follows does not post under a date the user has not seen.
   bool DateReplaced = false;
   CapitalSummary LastSummary;
+  // The date the summary took the assets at; an Update under another date works it out again.
+  std::optional<qv::basic::Date> LastSummaryDate;
   // The purchased assets still waiting for their details, the first in the frame.
   std::vector<AssetItem> PendingAssets;
 

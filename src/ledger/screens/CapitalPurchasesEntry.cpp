@@ -302,10 +302,13 @@ void CapitalPurchases::Grid1_Click() {
     qv::forms::TextBox* editor = col == c::Units    ? unitsEditor
                                  : col == c::Weight ? weightEditor
                                                     : amountEditor;
+    // The cell's text is in the editor as it shows, so that Escape puts back the cell as it
+    // was; the editor's rule then runs on it at once.
+    editor->setText(Pages.at(page, row, col));
     editor->setVisible(true);
     acceptButton->setVisible(true);
     editedCell_ = EditedCell{page, row, col};
-    editor->setText(Pages.at(page, row, col));
+    editorChanged(editor, col);
     editor->setFocus();
   }
   linesGrid->setVisible(false);

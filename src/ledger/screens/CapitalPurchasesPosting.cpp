@@ -82,6 +82,8 @@ void CapitalPurchases::cUpdate_Click() {
                       QStringLiteral(".  Check it, then Update again."));
     return;
   }
+  // The assets traded or sold are taken as they stood on the transaction's date.
+  if (!summaryHoldsOnTheDate()) return;
   const CapitalPostingPlan plan = PlanCapitalPosting(Pages, Kind, headerBoxes());
   // The basis boxes as they stand against the tax basis, shown or not.
   qv::basic::Money basisTotal;

@@ -593,6 +593,9 @@ void Transactions::showGroupBalance() {
 }
 
 void Transactions::ComboGroup_Click() {
+  // The box left while the new group's question is open (its window takes the focus) is not a
+  // second choice.
+  if (askingNewGroup_) return;
   const Tab tab = currentTab();
   if (groupCombo->currentText() == QLatin1String("ADD NEW GROUP")) {
     const QString previous = tab == Tab::Purchases ? LastCashGroup : LastLiabilityGroup;
@@ -607,6 +610,11 @@ void Transactions::ComboGroup_Click() {
       return;
     }
     const QChar cr(u'\r');
+    askingNewGroup_ = true;
+    const struct Asked {
+      bool& flag;
+      ~Asked() { flag = false; }
+    } asked{askingNewGroup_};
     const QString name =
         qv::forms::inputBox(QStringLiteral("Enter a new group for Entity") + cr + entity + cr +
                                 QStringLiteral("and for Account ") + cr + account,
@@ -641,6 +649,12 @@ void Transactions::ComboAccount_Click() {
   LastLiabilityAccount = accountCombo->currentText();
   entityCombo->setEditText(QStringLiteral("Liabilities"));
   fillHeaderGroupList(QStringLiteral("Liabilities"), LastLiabilityAccount);
+  // A group of the account left is no group of this one: none is chosen until one is.
+  const QString group = groupCombo->currentText();
+  if (group != QLatin1String("ADD NEW GROUP") && groupCombo->findText(group) < 0) {
+    groupCombo->setEditText(QStringLiteral(" "));
+    LastLiabilityGroup = QStringLiteral(" ");
+  }
   showGroupBalance();
 }
 

@@ -185,6 +185,7 @@ class Transactions : public qv::forms::Form {
   QString LastCashGroup = QStringLiteral(" ");
   QString LastLiabilityAccount = QStringLiteral(" ");
   QString LastLiabilityGroup = QStringLiteral(" ");
+  bool askingNewGroup_ = false;  // the new bank or liability group's question is open
   qv::basic::Date LastEntryDate;
   long LastCheckNumber = 0;
   // The check number last put into the reference box of a Purchases Add: a Reference left at it
