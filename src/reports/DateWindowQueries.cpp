@@ -1,9 +1,13 @@
 #include "reports/DateWindowQueries.h"
 
+#include <sqlite3.h>
+
+#include <algorithm>
 #include <cstdio>
 
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
+#include "platform/db/Statement.h"
 
 namespace qv::reports {
 
@@ -31,7 +35,37 @@ std::string DateLiteral(const qv::basic::Date& date) {
 }
 
 DateWindow DateWindow::between(const qv::basic::Date& from, const qv::basic::Date& to) {
-  return {"Where [Date] Between " + DateLiteral(from) + " and " + DateLiteral(to) + " "};
+  return {"Where [Date] Between " + DateLiteral(from) + " and " + DateLiteral(to) + " ", from, to};
+}
+
+namespace {
+
+// A count of the headers, of a window's days or of all (two counts from the smallest indexes
+// that hold them, a few milliseconds at a million transactions).
+long long headersCounted(const qv::db::Database& books, const DateWindow* window) {
+  qv::db::Statement count(books.handle(),
+                          window ? "SELECT count(*) FROM Details WHERE \"Date\" BETWEEN ? AND ?"
+                                 : "SELECT count(*) FROM Details");
+  if (window) {
+    // A day's headers of any time of the day, as the window's own condition reads them.
+    const std::string from = window->from->isoText(), to = window->to->isoText();
+    sqlite3_bind_text(count.get(), 1, from.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(count.get(), 2, to.c_str(), -1, SQLITE_TRANSIENT);
+  }
+  return sqlite3_step(count.get()) == SQLITE_ROW ? sqlite3_column_int64(count.get(), 0) : 0;
+}
+
+}  // namespace
+
+DateWindow HeadersWindow(const qv::db::Database& books, const DateWindow& window) {
+  if (!window.from || !window.to) return window;
+  // Read by the date, each header of the window costs about ten times what each header of the
+  // books costs read in key order (the sort before the sums: measured at a million headers).
+  if (headersCounted(books, &window) * 10 <= headersCounted(books, nullptr)) return window;
+  DateWindow wide = window;
+  wide.condition = "Where ([Date] & '') Between " + DateLiteral(*window.from) + " and " +
+                   DateLiteral(*window.to) + " ";
+  return wide;
 }
 
 DateWindow DateWindow::upTo(const qv::basic::Date& last) {
@@ -61,11 +95,11 @@ const char* const kBaseQueryNames[6] = {"DetailDBorCR",  "RecordDBorCR",   "Deta
 
 void RecreateBaseQueries(qv::db::Database& books, const DateWindow& period,
                          const DateWindow& toDate, const DateWindow& before) {
-  RecreateQuery(books, "DetailDBorCR", DetailQueryText(period));
+  RecreateQuery(books, "DetailDBorCR", DetailQueryText(HeadersWindow(books, period)));
   RecreateQuery(books, "RecordDBorCR", RecordQueryText(period));
-  RecreateQuery(books, "DetailDBorCRT", DetailQueryText(toDate));
+  RecreateQuery(books, "DetailDBorCRT", DetailQueryText(HeadersWindow(books, toDate)));
   RecreateQuery(books, "RecordDBorCRT", RecordQueryText(toDate));
-  RecreateQuery(books, "DetailDBorCRBT", DetailQueryText(before));
+  RecreateQuery(books, "DetailDBorCRBT", DetailQueryText(HeadersWindow(books, before)));
   RecreateQuery(books, "RecordDBorCRBT", RecordQueryText(before));
 }
 

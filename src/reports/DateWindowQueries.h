@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "platform/basic/Date.h"
@@ -33,12 +34,22 @@ std::string DateLiteral(const qv::basic::Date& date);
 // The condition of a base query, "Where [Date] ... " with its trailing blank.
 struct DateWindow {
   std::string condition;
+  // The first and last day of a window bounded on both sides (between); unset otherwise.
+  std::optional<qv::basic::Date> from, to;
 
   static DateWindow between(const qv::basic::Date& from, const qv::basic::Date& to);
   static DateWindow upTo(const qv::basic::Date& last);
   static DateWindow before(const qv::basic::Date& first);
   static DateWindow all();  // every row, whatever its date
 };
+
+// How the headers of a window are read. The headers' index by date holds a window's rows
+// alone, but out of key order, so that every statement sorts them before it sums them; their
+// statement index holds every header in key order, the date tested on each. A window that
+// holds more than a tenth of the books' headers reads less by the second: its condition
+// compares the date through an expression, which leaves the date index aside. Any other
+// window is returned as it is.
+DateWindow HeadersWindow(const qv::db::Database& books, const DateWindow& window);
 
 // The text of a base query over Details or Records with the given window.
 std::string DetailQueryText(const DateWindow& window);

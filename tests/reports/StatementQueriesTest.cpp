@@ -1,7 +1,9 @@
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "StatementBooks.h"
 #include "platform/db/Recordset.h"
@@ -56,28 +58,60 @@ TEST_F(StatementQueriesTest, IncomeStatementsHoldThePeriodOnly) {
   EXPECT_EQ(rs->field("Enterprise").toString(), " ");
 }
 
-// A period's statements read the headers of the period from an index alone, in date order,
-// rather than looking each one up in the table from the date index.
+// A period's statements read the period's headers from an index alone, never looking each one
+// up in the table from the date index: a short period from the index by date (its rows alone,
+// sorted before they are summed), a period that spans most of the books' days from the
+// statement index in key order (every header, no sort), which reads less. Both give the
+// period's figures.
 TEST_F(StatementQueriesTest, APeriodsHeadersComeFromAnIndexAlone) {
-  for (const char* query : {"DetailedIncomeStatement", "GeneralIncomeStatement",
-                            "DetailedTaxStatement", "IncomebyEnterprise"}) {
-    if (std::string(query) == "IncomebyEnterprise")
-      books().createQueryDef(query, "Select * from DetailedIncomeStatement where Entity = 'Farm'");
-    sqlite3_stmt* plan = nullptr;
-    ASSERT_EQ(sqlite3_prepare_v2(books().handle(),
-                                 (std::string("EXPLAIN QUERY PLAN SELECT * FROM ") + query).c_str(),
-                                 -1, &plan, nullptr),
-              SQLITE_OK)
-        << query;
-    std::string steps;
-    while (sqlite3_step(plan) == SQLITE_ROW)
-      steps += std::string(reinterpret_cast<const char*>(sqlite3_column_text(plan, 3))) + "\n";
-    sqlite3_finalize(plan);
-    EXPECT_NE(steps.find("SEARCH Details USING COVERING INDEX Details_PeriodStatement"),
-              std::string::npos)
-        << query << ":\n"
-        << steps;
-    EXPECT_EQ(steps.find("Details_Date"), std::string::npos) << query << ":\n" << steps;
+  struct Case {
+    qv::basic::Date begin, end;
+    const char* index;  // the headers' step
+    bool sorted;        // a sort of the headers before they are summed
+    double feed;        // the period's Feed Purchased
+  };
+  // Twenty receipts of 2025 more: the books hold 27 headers, and a window of three or more of
+  // them reads them in key order.
+  for (int i = 0; i < 20; ++i) receipt(100 + i, day(2025, 3, 1 + i), 10);
+  const Case cases[] = {
+      {day(2026, 6, 1), day(2026, 6, 30), "SEARCH Details USING COVERING INDEX Details_PeriodStatement",
+       true, 99.90},
+      {day(2026, 1, 1), day(2026, 6, 29), "SEARCH Details USING COVERING INDEX Details_PeriodStatement",
+       true, 400.10},
+      {day(2026, 1, 1), day(2026, 6, 30), "SCAN Details USING COVERING INDEX Details_Statement", false,
+       500},
+      {day(2026, 1, 1), day(2026, 12, 31), "SCAN Details USING COVERING INDEX Details_Statement",
+       false, 500},
+  };
+  books().createQueryDef("IncomebyEnterprise",
+                         "Select * from DetailedIncomeStatement where Entity = 'Farm'");
+  for (const Case& c : cases) {
+    DateWindowQueries(books(), c.begin, c.end);
+    for (const char* query : {"DetailedIncomeStatement", "GeneralIncomeStatement",
+                              "DetailedTaxStatement", "IncomebyEnterprise"}) {
+      sqlite3_stmt* plan = nullptr;
+      ASSERT_EQ(sqlite3_prepare_v2(books().handle(),
+                                   (std::string("EXPLAIN QUERY PLAN SELECT * FROM ") + query).c_str(),
+                                   -1, &plan, nullptr),
+                SQLITE_OK)
+          << query;
+      std::vector<std::string> steps;
+      while (sqlite3_step(plan) == SQLITE_ROW)
+        steps.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(plan, 3)));
+      sqlite3_finalize(plan);
+      std::string all;
+      for (const auto& s : steps) all += s + "\n";
+      const auto headers = std::find_if(steps.begin(), steps.end(), [](const std::string& s) {
+        return s.find(" Details ") != std::string::npos;
+      });
+      ASSERT_NE(headers, steps.end()) << query << ":\n" << all;
+      EXPECT_EQ(headers->rfind(c.index, 0), 0u) << query << " " << c.end.isoText() << ":\n" << all;
+      const bool sorted = headers + 1 != steps.end() && headers[1].find("TEMP B-TREE") != std::string::npos;
+      EXPECT_EQ(sorted, c.sorted) << query << " " << c.end.isoText() << ":\n" << all;
+      EXPECT_EQ(all.find("Details_Date"), std::string::npos) << query << ":\n" << all;
+    }
+    EXPECT_DOUBLE_EQ(byAccount("DetailedIncomeStatement").at("Feed Purchased"), c.feed)
+        << c.end.isoText();
   }
 }
 
