@@ -317,7 +317,8 @@ TEST_F(PostTransactionTest, ATypedCheckNumberAnotherProgramGaveMeanwhileIsAskedA
   last.Reference = QStringLiteral("1011");
   ASSERT_TRUE(post(last).Done);
   Posting typed = purchase("40");
-  typed.ProposedCheckNumber = ProposeCheckNumber(books(), QStringLiteral("Checking"));
+  typed.ProposedCheckNumber =
+      CheckNumberProposal{CheckRun(books(), BankAccount(QStringLiteral("Checking"))).proposal()};
   ASSERT_EQ(typed.ProposedCheckNumber->Number, 1012);
   typed.Reference = QStringLiteral("1013");
   typed.AskOfTakenCheckNumber = true;
@@ -330,7 +331,8 @@ TEST_F(PostTransactionTest, ATypedCheckNumberAnotherProgramGaveMeanwhileIsAskedA
       for (int i = 0; i < 2; ++i) {
         Posting p = purchase("10");
         p.Name = QStringLiteral("Other");
-        const CheckNumberProposal proposed = ProposeCheckNumber(*db, QStringLiteral("Checking"));
+        const CheckNumberProposal proposed{
+            CheckRun(*db, BankAccount(QStringLiteral("Checking"))).proposal()};
         p.Reference = QString::number(proposed.Number);
         p.ProposedCheckNumber = proposed;
         PostingContext c;
@@ -425,7 +427,8 @@ TEST_F(PostTransactionTest, ATypedCheckNumberIsAskedAboutOnlyWhenAnotherCheckCar
   EXPECT_EQ(prompts.texts(), std::vector<QString>{CheckNumberTypedQuestion(
                                  QStringLiteral("Checking"), QStringLiteral("1500"))});
   ASSERT_TRUE(moved.Save.NextCheckNumber);
-  EXPECT_EQ(moved.Save.NextCheckNumber->Number, 1501);
+  // One past the last check (the program's 1011), passed over the numbers in use.
+  EXPECT_EQ(moved.Save.NextCheckNumber->Number, 1012);
   EXPECT_EQ(header(check, "Reference"), "1011");
 }
 
@@ -442,7 +445,7 @@ TEST_F(PostTransactionTest, AFreeNumberBehindTheNewestTransactionIsNotGiven) {
   const BooksMark seen = MarkBooks(books());
   const PostingResult next = post(purchase());
   EXPECT_EQ(next.Transaction, 11);
-  EXPECT_TRUE(CheckNumberTakenSince(books(), "Cash", "Cash", "Checking", "1001", seen));
+  EXPECT_GT(next.Transaction, seen.NewestTransaction);
   Posting behind = purchase();
   behind.Transaction = 5;
   EXPECT_EQ(post(behind).Transaction, 12);

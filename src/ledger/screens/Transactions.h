@@ -190,8 +190,6 @@ class Transactions : public qv::forms::Form {
   // The check number last put into the reference box of a Purchases Add: a Reference left at it
   // is a proposal, which the save takes only while it is free.
   std::optional<CheckNumberProposal> ProposedCheckNumber;
-  // The books' mark read before LastCheckNumber was last worked out.
-  BooksMark LastCheckNumberSeen;
   long SavedLastTransactionNumber = 0;
   long BrowsedTransaction = 0;
   int BrowseRow = 0;
@@ -283,6 +281,8 @@ class Transactions : public qv::forms::Form {
   // Puts a check number the save proposed into the reference box, for the user to save or
   // change (an Add takes it as its proposal).
   void proposeCheckNumber(const CheckNumberProposal& next);
+  // The check number a new check of the bank group chosen is offered (CheckRun::proposal).
+  long checkNumberProposal() const;
   // The save of updateButton; true when it was saved.
   bool update();
   // The contract's posting: through the rule, a failure told and taken as not done.

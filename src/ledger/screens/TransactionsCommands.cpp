@@ -79,9 +79,7 @@ void Transactions::RAdd_Click() {
   const Tab tab = currentTab();
   if (!isPostingTab(tab) || !books_) return;
   if (tab == Tab::Purchases) {
-    const CheckNumberProposal next = ProposeCheckNumber(*books_, groupCombo->currentText());
-    LastCheckNumber = next.Number - 1;
-    LastCheckNumberSeen = next.Seen;
+    LastCheckNumber = checkNumberProposal() - 1;
   }
   setCaptionWeight(addButton, true);
   PercentLinesFollowAmount = true;
@@ -111,7 +109,7 @@ void Transactions::RAdd_Click() {
       enterpriseCombo->setEditText(QStringLiteral(" "));
       groupCombo->setEditText(LastCashGroup);
       groupCombo->setEnabled(true);
-      ProposedCheckNumber = CheckNumberProposal{LastCheckNumber + 1, LastCheckNumberSeen};
+      ProposedCheckNumber = CheckNumberProposal{LastCheckNumber + 1};
       referenceBox->setText(QString::number(ProposedCheckNumber->Number));
       break;
     case Tab::CreditOnAccount:
@@ -220,12 +218,16 @@ void Transactions::proposeCheckNumber(const CheckNumberProposal& next) {
     // The reference box shows it again each time it is entered, and the save takes it as a
     // proposal made at that mark.
     LastCheckNumber = next.Number - 1;
-    LastCheckNumberSeen = next.Seen;
     ProposedCheckNumber = next;
   }
   referenceBox->setText(QString::number(next.Number));
   referenceBox->setFocus();
   referenceBox->selectAll();
+}
+
+long Transactions::checkNumberProposal() const {
+  const auto paychecks = OpenPaychecks(qv::shell::CompanyContext::current().payrollPath());
+  return CheckRun(*books_, BankAccount(groupCombo->currentText()), paychecks.get()).proposal();
 }
 
 Posting Transactions::postingFromBoxes() const {
@@ -272,6 +274,7 @@ PostingContext Transactions::postingContext() const {
   context.LastTransactionNumber = qv::shell::CompanyContext::current().LastTransactionNumber;
   context.Prompt = screenPrompt();
   context.PrintCheck = checkPrinter();
+  context.PayrollFile = qv::shell::CompanyContext::current().payrollPath();
   return context;
 }
 

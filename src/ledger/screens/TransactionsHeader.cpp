@@ -67,7 +67,7 @@ void Transactions::buildHeaderFields() {
   // The check number is proposed each time the reference is entered during a Purchases Add.
   connect(referenceBox, &qv::forms::TextBox::gotFocus, this, [this] {
     if (currentTab() == Tab::Purchases && qv::shell::state().TransactionAddMode) {
-      ProposedCheckNumber = CheckNumberProposal{LastCheckNumber + 1, LastCheckNumberSeen};
+      ProposedCheckNumber = CheckNumberProposal{LastCheckNumber + 1};
       referenceBox->setText(QString::number(ProposedCheckNumber->Number));
       referenceBox->selectAll();
     }

@@ -175,8 +175,11 @@ TEST_F(CheckNumberTaken, TwoProgramsSavingChecksOnOneBankAccountNeverGiveANumber
       {
         auto books = qv::db::Database::open(this->books());
         // The Purchases tab proposes the number as an Add starts; the user takes a moment.
-        const qv::ledger::CheckNumberProposal proposed =
-            qv::ledger::ProposeCheckNumber(*books, Checking);
+        const QString payrollFile = QString::fromStdString(dir_.file("Sample Farm/CompanyPayroll.MDB"));
+        const auto paychecks = qv::ledger::OpenPaychecks(payrollFile);
+        const qv::ledger::CheckNumberProposal proposed{
+            qv::ledger::CheckRun(*books, qv::ledger::BankAccount(Checking), paychecks.get())
+                .proposal()};
         aMoment();
         qv::ledger::Posting purchase;
         purchase.Tab = qv::ledger::Tab::Purchases;
@@ -193,6 +196,7 @@ TEST_F(CheckNumberTaken, TwoProgramsSavingChecksOnOneBankAccountNeverGiveANumber
             QStringLiteral(" "), qv::basic::Money::whole(10), QStringLiteral("DB"))};
         qv::ledger::PostingContext context;
         context.LastTransactionNumber = qv::ledger::ReadLastTransactionNumber(*books);
+        context.PayrollFile = payrollFile;
         if (!qv::ledger::PostTransaction(*books, purchase, context).Done) ++failed;
       }
       if (!startPaycheck(paychecks)) {

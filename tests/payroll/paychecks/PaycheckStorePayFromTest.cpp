@@ -83,7 +83,8 @@ TEST_F(PaycheckPayFromTest, TheNextCheckNumberFollowsTheBooksLastCheck) {
   const struct {
     const char* reference;
     double next;
-  } cases[] = {{" 1500", 1501}, {"1500A", 1501}, {"ABC", 1}, {"", 1}};
+  // A reference that is no check number is passed over: the last check is still 1500.
+  } cases[] = {{" 1500", 1501}, {"1500A", 1501}, {"ABC", 1501}, {"", 1501}};
   long t = 3;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.reference);
