@@ -12,6 +12,7 @@
 #include "LedgerBooks.h"
 #include "ledger/CheckNumbers.h"
 #include "platform/db/Recordset.h"
+#include "support/TempDir.h"
 
 namespace qv::ledger::test {
 namespace {
@@ -120,6 +121,32 @@ TEST_F(CheckNumbers, AProposalIsNeverANumberInUse) {
   const CheckRun otherLoan(books(), {"Liabilities", "Principle Payable - LT", "Checking"},
                            &payroll());
   EXPECT_FALSE(otherLoan.carries("1013"));  // no paycheck is drawn on it
+}
+
+// Sample Farm as it ships: purchase checks 1001 to 1011 on Checking (1010 the capital purchase's,
+// 1011 the loan payment's, transaction 31, the newest), and stored paychecks 1001 to 1020 not
+// posted. With check 31 renumbered 1000 the newest check is 1000 and 1001 is transaction 8's:
+// the proposal goes on past every number in use, never 1001. The books alone would leave 1011
+// free (31's old number); the stored paychecks carry 1011 to 1020 too, so the next free number
+// of the account is 1021, as it is for the sample unchanged.
+TEST(SampleFarmCheckNumbers, TheNewestCheckRenumberedLowIsNoReasonToGiveANumberTwice) {
+  qv::test::TempDir dir;
+  auto books = qv::db::Database::open(dir.copyFromProgram("Sample Farm/2CompanyDefault.MDB", "B.MDB"));
+  auto payroll =
+      qv::db::Database::open(dir.copyFromProgram("Sample Farm/CompanyPayroll.MDB", "P.MDB"));
+  const CheckRun booksAlone(*books, BankAccount(QStringLiteral("Checking")));
+  const CheckRun withPaychecks(*books, BankAccount(QStringLiteral("Checking")), payroll.get());
+  EXPECT_EQ(booksAlone.last(), 1011);
+  EXPECT_EQ(booksAlone.proposal(), 1012);
+  EXPECT_EQ(withPaychecks.proposal(), 1021);
+  books->execute("UPDATE Details SET Reference = '1000' WHERE [Transaction] = 31");
+  EXPECT_EQ(booksAlone.last(), 1000);
+  EXPECT_EQ(booksAlone.proposal(), 1011);
+  EXPECT_EQ(withPaychecks.proposal(), 1021);
+  // A save that kept the stale proposal 1001 takes the next free number, and says so.
+  const CheckRun::Taken taken = withPaychecks.take(1001);
+  EXPECT_EQ(taken.Number, 1021);
+  EXPECT_EQ(taken.Notice, CheckNumberTakenMessage(QStringLiteral("Checking"), "1001", "1021"));
 }
 
 // At the save, a proposal is kept while no check of the bank account carries it and no newer
