@@ -323,17 +323,26 @@ SaveResult SaveTransaction(qv::db::Database& books, const SaveRequest& request) 
   QString reminder;
   try {
     qv::db::TransactionGuard guard(books);
-    const auto paychecks = tab == Tab::Purchases ? OpenPaychecks(request.PayrollFile) : nullptr;
-    const CheckRun checks(books, BankAccount(header.Group), paychecks.get());
+    // A check is written on Purchases, and on Charge It when it is printed (the screen then
+    // proposes or asks of its number): on the bank account, or on the liability charged.
+    const bool writesCheck =
+        tab == Tab::Purchases || (tab == Tab::ChargeIt && (request.AskOfTakenCheckNumber ||
+                                                           request.ProposedCheckNumber));
+    const auto paychecks = writesCheck ? OpenPaychecks(request.PayrollFile) : nullptr;
+    const CheckRun checks(books,
+                          tab == Tab::ChargeIt
+                              ? CheckAccount{header.Entity, header.Account, header.Group}
+                              : BankAccount(header.Group),
+                          paychecks.get());
     // Before anything is written: a typed number another check carries is the user's to keep.
-    if (tab == Tab::Purchases && request.AskOfTakenCheckNumber &&
+    if (writesCheck && request.AskOfTakenCheckNumber &&
         !typedCheckNumberKept(books, checks, request, header, result))
       return result;
     const SavedCashMarks marks = ClearTransactionLines(books, header.Transaction, tab, keepDeposit);
     result.FirstCompanionRow =
         AddAdjustmentLines(books, result.Lines, balance.snapshot, prompt, request.Reads);
     CleanAddressLines(header);
-    if (!editing && tab == Tab::Purchases && request.ProposedCheckNumber)
+    if (!editing && writesCheck && request.ProposedCheckNumber)
       takeProposedCheckNumber(checks, header, *request.ProposedCheckNumber, result);
     SetHeaderSide(tab, header.Amount, header.Side);
     LineWriteContext context;

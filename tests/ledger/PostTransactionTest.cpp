@@ -432,6 +432,51 @@ TEST_F(PostTransactionTest, ATypedCheckNumberIsAskedAboutOnlyWhenAnotherCheckCar
   EXPECT_EQ(header(check, "Reference"), "1011");
 }
 
+// A check printed on Charge It is a check of the liability charged: its typed number is asked
+// about when another check of that account and group carries it (not one of the bank, nor of
+// another group), and a proposal another check took meanwhile is stored as the next free number.
+// A charge that prints no check keeps its reference as it stands.
+TEST_F(PostTransactionTest, AChargeItCheckIsNumberedOnTheLiabilityCharged) {
+  auto charge = [&](const char* reference, const char* group = "Card") {
+    Posting p = purchase();
+    p.Tab = Tab::ChargeIt;
+    p.Entity = QStringLiteral("Liabilities");
+    p.Account = QStringLiteral("Visa");
+    p.Group = QString::fromLatin1(group);
+    p.Reference = QString::fromLatin1(reference);
+    p.PrintCheck = true;
+    p.AskOfTakenCheckNumber = true;
+    return p;
+  };
+  ASSERT_TRUE(post(charge("501")).Done);
+  Posting bank = purchase();
+  bank.Reference = QStringLiteral("502");
+  ASSERT_TRUE(post(bank).Done);
+  ASSERT_TRUE(post(charge("503", "Other Card")).Done);
+  const CheckRun card(books(), {"Liabilities", "Visa", "Card"});
+  EXPECT_EQ(card.proposal(), 502);  // the bank's 502 and the other card's 503 are not its own
+  prompts.shown.clear();
+  EXPECT_FALSE(post(charge("501")).Done);  // asked, no answer: No
+  EXPECT_EQ(prompts.texts(), std::vector<QString>{CheckNumberTypedQuestion(
+                                 QStringLiteral("Card"), QStringLiteral("501"))});
+  prompts.shown.clear();
+  ASSERT_TRUE(post(charge("503")).Done);  // the other card's number: free on this one
+  EXPECT_TRUE(prompts.texts().empty());
+  Posting stale = charge("503");
+  stale.ProposedCheckNumber = CheckNumberProposal{503};
+  const PostingResult taken = post(stale);
+  ASSERT_TRUE(taken.Done);
+  EXPECT_EQ(header(taken.Transaction, "Reference"), "504");
+  EXPECT_EQ(taken.Save.CheckNumberNotice,
+            CheckNumberTakenMessage(QStringLiteral("Card"), "503", "504"));
+  Posting noCheck = charge("501");
+  noCheck.PrintCheck = false;
+  noCheck.AskOfTakenCheckNumber = false;
+  prompts.shown.clear();
+  ASSERT_TRUE(post(noCheck).Done);
+  EXPECT_TRUE(prompts.texts().empty());
+}
+
 // Numbers 4 to 9 are free but behind the newest transaction: a program whose counter stands
 // there (another program posted 10 and 11 since) numbers its next one after the newest, so that
 // every transaction saved after another program's check-number proposal is numbered above what

@@ -78,6 +78,7 @@ void Transactions::RAdd_Click() {
   if (st.TransactionAddMode) return;
   const Tab tab = currentTab();
   if (!isPostingTab(tab) || !books_) return;
+  ProposedCheckNumber.reset();
   if (tab == Tab::Purchases) {
     LastCheckNumber = checkNumberProposal() - 1;
   }
@@ -227,7 +228,12 @@ void Transactions::proposeCheckNumber(const CheckNumberProposal& next) {
 
 long Transactions::checkNumberProposal() const {
   const auto paychecks = OpenPaychecks(qv::shell::CompanyContext::current().payrollPath());
-  return CheckRun(*books_, BankAccount(groupCombo->currentText()), paychecks.get()).proposal();
+  const CheckAccount account =
+      currentTab() == Tab::ChargeIt
+          ? CheckAccount{entityCombo->currentText(), accountCombo->currentText(),
+                         groupCombo->currentText()}
+          : BankAccount(groupCombo->currentText());
+  return CheckRun(*books_, account, paychecks.get()).proposal();
 }
 
 Posting Transactions::postingFromBoxes() const {
@@ -258,9 +264,10 @@ Posting Transactions::postingFromBoxes() const {
   p.Side = side;
   p.Note = noteBox->text();
   p.Lines = gridLines();
-  if (p.Tab == Tab::Purchases && p.Mode == PostingMode::Add)
-    p.ProposedCheckNumber = ProposedCheckNumber;
-  p.AskOfTakenCheckNumber = p.Tab == Tab::Purchases;
+  // A check printed on Charge It is numbered as one of Purchases, on the liability charged.
+  const bool writesCheck = p.Tab == Tab::Purchases || (p.Tab == Tab::ChargeIt && p.PrintCheck);
+  if (writesCheck && p.Mode == PostingMode::Add) p.ProposedCheckNumber = ProposedCheckNumber;
+  p.AskOfTakenCheckNumber = writesCheck;
   return p;
 }
 

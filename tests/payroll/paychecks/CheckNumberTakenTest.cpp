@@ -183,9 +183,9 @@ TEST_F(CheckNumberTaken, TwoProgramsSavingChecksOnOneBankAccountNeverGiveANumber
   constexpr int kRounds = 20;
   // Older checks carry numbers past the newest (1011): the proposals meet numbers in use.
   db("Sample Farm/CompanyDefault.MDB")
-      ->execute("UPDATE Details SET Reference = '1014' WHERE [Transaction] = 8");
+      ->execute("UPDATE Details SET Reference = '1012' WHERE [Transaction] = 8");
   db("Sample Farm/CompanyDefault.MDB")
-      ->execute("UPDATE Details SET Reference = '1022' WHERE [Transaction] = 9");
+      ->execute("UPDATE Details SET Reference = '1013' WHERE [Transaction] = 9");
   const long before = static_cast<long>(db("Sample Farm/CompanyDefault.MDB")
                                             ->openRecordset("SELECT Count(*) AS N FROM Details")
                                             ->field("N")
