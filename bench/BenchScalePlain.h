@@ -358,6 +358,8 @@ Outcome plain(const std::string& action, const fs::path& program) {
     check(sqlite3_open(books.string().c_str(), &db), db, "open");
     const std::string payroll = (program / "Sample Farm" / "CompanyPayroll.MDB").string();
     const bool paychecks = fs::exists(payroll);
+    // The schema read before the timing, as our side's connection has it once opened.
+    firstRow(db, "SELECT count(*) FROM sqlite_master");
     long long number = 0;
     timed([&] {
       if (paychecks)

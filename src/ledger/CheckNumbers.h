@@ -33,8 +33,8 @@ struct CheckAccount {
 CheckAccount BankAccount(const QString& group);
 
 // The checks of one account and the number a new check of it is offered and takes, for every
-// part of the program that writes a check (the Purchases tab, a capital purchase, a paycheck,
-// the group checks of a batch):
+// part of the program that writes a check (the Purchases tab, a capital purchase, a check
+// printed on Charge It, a paycheck, the group checks of a batch):
 // - a check of the account is a transaction through its entity, account and group that is no
 //   deposit (a deposit carries the number of its slip), and a paycheck stored on the group,
 //   posted or not; its number is its reference, blanks aside;
