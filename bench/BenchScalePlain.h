@@ -363,8 +363,8 @@ Outcome plain(const std::string& action, const fs::path& program) {
     long long number = 0;
     timed([&] {
       if (paychecks)
-        check(sqlite3_exec(db, ("ATTACH DATABASE '" + payroll + "' AS p").c_str(), nullptr,
-                           nullptr, nullptr),
+        check(sqlite3_exec(db, ("ATTACH DATABASE '" + payroll + "' AS p").c_str(), nullptr, nullptr,
+                           nullptr),
               db, "attach");
       sqlite3_stmt* last = nullptr;
       check(sqlite3_prepare_v2(

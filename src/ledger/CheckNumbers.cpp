@@ -1,7 +1,7 @@
 #include "ledger/CheckNumbers.h"
 
-#include <QFileInfo>
 #include <sqlite3.h>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <utility>
@@ -91,8 +91,8 @@ bool CheckRun::carries(const QString& number, long own) const {
           "(\"Reference\" >= ' ' AND \"Reference\" < '!')) AND jet_trim(\"Reference\") = ? "
           "COLLATE JETTEXT AND ") +
       kCheckOfAccount;
-  std::vector<Value> params{dbText(digits),          dbText(digits + QLatin1Char('!')),
-                            dbText(digits),          dbText(account_.Entity),
+  std::vector<Value> params{dbText(digits),           dbText(digits + QLatin1Char('!')),
+                            dbText(digits),           dbText(account_.Entity),
                             dbText(account_.Account), dbText(account_.Group)};
   if (own > 0) {
     sql += " AND +\"Transaction\" <> ?";

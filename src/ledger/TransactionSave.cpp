@@ -326,8 +326,8 @@ SaveResult SaveTransaction(qv::db::Database& books, const SaveRequest& request) 
     // A check is written on Purchases, and on Charge It when it is printed (the screen then
     // proposes or asks of its number): on the bank account, or on the liability charged.
     const bool writesCheck =
-        tab == Tab::Purchases || (tab == Tab::ChargeIt && (request.AskOfTakenCheckNumber ||
-                                                           request.ProposedCheckNumber));
+        tab == Tab::Purchases ||
+        (tab == Tab::ChargeIt && (request.AskOfTakenCheckNumber || request.ProposedCheckNumber));
     const auto paychecks = writesCheck ? OpenPaychecks(request.PayrollFile) : nullptr;
     const CheckRun checks(books,
                           tab == Tab::ChargeIt

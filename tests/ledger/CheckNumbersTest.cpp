@@ -115,7 +115,7 @@ TEST_F(CheckNumbers, AProposalIsNeverANumberInUse) {
   EXPECT_TRUE(checks("Checking", &payroll()).carries(" 1012"));
   EXPECT_FALSE(checks("Checking", &payroll()).carries("1013"));
   EXPECT_FALSE(checks("Checking", &payroll()).carries("1015"));  // the slip's number
-  EXPECT_EQ(checks("Checking").proposal(), 1011);  // a company with no payroll file
+  EXPECT_EQ(checks("Checking").proposal(), 1011);                // a company with no payroll file
   const CheckRun loan(books(), {"Liabilities", "Principle Payable - ST", "Checking"}, &payroll());
   EXPECT_TRUE(loan.carries("1013"));
   const CheckRun otherLoan(books(), {"Liabilities", "Principle Payable - LT", "Checking"},
@@ -131,7 +131,8 @@ TEST_F(CheckNumbers, AProposalIsNeverANumberInUse) {
 // of the account is 1021, as it is for the sample unchanged.
 TEST(SampleFarmCheckNumbers, TheNewestCheckRenumberedLowIsNoReasonToGiveANumberTwice) {
   qv::test::TempDir dir;
-  auto books = qv::db::Database::open(dir.copyFromProgram("Sample Farm/2CompanyDefault.MDB", "B.MDB"));
+  auto books =
+      qv::db::Database::open(dir.copyFromProgram("Sample Farm/2CompanyDefault.MDB", "B.MDB"));
   auto payroll =
       qv::db::Database::open(dir.copyFromProgram("Sample Farm/CompanyPayroll.MDB", "P.MDB"));
   const CheckRun booksAlone(*books, BankAccount(QStringLiteral("Checking")));

@@ -457,8 +457,8 @@ TEST_F(PostTransactionTest, AChargeItCheckIsNumberedOnTheLiabilityCharged) {
   EXPECT_EQ(card.proposal(), 502);  // the bank's 502 and the other card's 503 are not its own
   prompts.shown.clear();
   EXPECT_FALSE(post(charge("501")).Done);  // asked, no answer: No
-  EXPECT_EQ(prompts.texts(), std::vector<QString>{CheckNumberTypedQuestion(
-                                 QStringLiteral("Card"), QStringLiteral("501"))});
+  EXPECT_EQ(prompts.texts(), std::vector<QString>{CheckNumberTypedQuestion(QStringLiteral("Card"),
+                                                                           QStringLiteral("501"))});
   prompts.shown.clear();
   ASSERT_TRUE(post(charge("503")).Done);  // the other card's number: free on this one
   EXPECT_TRUE(prompts.texts().empty());

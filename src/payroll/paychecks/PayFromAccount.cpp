@@ -62,7 +62,8 @@ QString PayFromRefusal(qv::db::Database& books, const QString& accountType, cons
 
 std::optional<qv::ledger::CheckRun> PayFromChecks(qv::db::Database& books,
                                                   qv::db::Database& paychecks,
-                                                  const QString& accountType, const QString& group) {
+                                                  const QString& accountType,
+                                                  const QString& group) {
   const auto account = PayFromAccountOf(accountType);
   if (!account || group.trimmed().isEmpty()) return std::nullopt;
   return qv::ledger::CheckRun(books, {account->Entity, account->Account, group}, &paychecks);

@@ -236,8 +236,7 @@ TEST_F(BatchPostingTest, ChecksOfEveryKindOnOneAccountPassOverTheNumbersInUse) {
     auto books = qv::db::Database::open(booksFile);
     const auto paychecks = qv::ledger::OpenPaychecks(payrollFile);
     const long number =
-        qv::ledger::CheckRun(*books, qv::ledger::BankAccount(checking), paychecks.get())
-            .proposal();
+        qv::ledger::CheckRun(*books, qv::ledger::BankAccount(checking), paychecks.get()).proposal();
     offered.push_back(number);
     qv::ledger::Posting p;
     p.Tab = qv::ledger::Tab::Purchases;

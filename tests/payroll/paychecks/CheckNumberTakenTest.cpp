@@ -201,7 +201,8 @@ TEST_F(CheckNumberTaken, TwoProgramsSavingChecksOnOneBankAccountNeverGiveANumber
       {
         auto books = qv::db::Database::open(this->books());
         // The Purchases tab proposes the number as an Add starts; the user takes a moment.
-        const QString payrollFile = QString::fromStdString(dir_.file("Sample Farm/CompanyPayroll.MDB"));
+        const QString payrollFile =
+            QString::fromStdString(dir_.file("Sample Farm/CompanyPayroll.MDB"));
         const auto paychecks = qv::ledger::OpenPaychecks(payrollFile);
         const qv::ledger::CheckNumberProposal proposed{
             qv::ledger::CheckRun(*books, qv::ledger::BankAccount(Checking), paychecks.get())
