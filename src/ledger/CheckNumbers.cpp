@@ -8,11 +8,8 @@
 
 #include "ledger/LedgerLine.h"
 #include "ledger/LedgerText.h"
-#include "platform/basic/RunTimeError.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
-#include "platform/db/RowReader.h"
-#include "shell/Module1.h"
 
 namespace qv::ledger {
 

@@ -16,7 +16,7 @@ namespace qv::db {
 class Database;
 }
 
-// Check numbers and the check-printer choice of a payment: the next check number of a bank
+// Check numbers and the check-printer choice of a payment: the next check number of an
 // account, the printer of the paying group, and the row of RegularChecks a print records.
 namespace qv::ledger {
 
