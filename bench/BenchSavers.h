@@ -82,11 +82,16 @@ inline long lastTransaction(qv::db::Database& books) {
 inline SaveLoop purchaseLoop(const std::filesystem::path& company,
                              const std::function<bool()>& stop) {
   auto books = qv::db::Database::open((company / "CompanyDefault.MDB").string());
+  const QString payrollFile = QString::fromStdString((company / "CompanyPayroll.MDB").string());
+  const auto paychecks = qv::ledger::OpenPaychecks(payrollFile);
   qv::ledger::PostingContext context;
   context.LastTransactionNumber = lastTransaction(*books);
+  context.PayrollFile = payrollFile;
   return timedSaves(stop, [&](std::string& why) {
-    const qv::ledger::CheckNumberProposal proposal =
-        qv::ledger::ProposeCheckNumber(*books, QStringLiteral("Checking"));
+    const qv::ledger::CheckNumberProposal proposal{
+        qv::ledger::CheckRun(*books, qv::ledger::BankAccount(QStringLiteral("Checking")),
+                             paychecks.get())
+            .proposal()};
     qv::ledger::Posting p =
         purchase(QStringLiteral("Labor Hired"), QString::number(proposal.Number));
     p.ProposedCheckNumber = proposal;
@@ -150,12 +155,10 @@ inline SaveLoop paycheckLoop(const std::filesystem::path& company,
   context.PayrollMode = true;
   context.LastTransactionNumber = lastTransaction(*books);
   return timedSaves(stop, [&](std::string& why) {
-    const qv::ledger::BooksMark seen = qv::ledger::MarkBooks(*books);
     const double number = qv::payroll::ProposedCheckNumber(*books, *payroll, QStringLiteral("Cash"),
                                                            QStringLiteral("Checking"));
     qv::payroll::PaycheckSave check = paycheckOf(static_cast<long>(number));
     check.ProposedCheckNumber = number;
-    check.ProposalSeen = seen;
     const qv::payroll::PaycheckSaveResult saved = store.save(check, context);
     if (!saved.Done) {
       why = saved.Message.toStdString();

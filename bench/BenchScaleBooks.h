@@ -124,6 +124,26 @@ struct Outcome {
 
 Outcome runChild(const QStringList& args);
 
+// The books as a check-number proposal meets them, made the same for both sides before either
+// is timed: a deposit on Checking as the newest transaction (its slip number 14), and the three
+// oldest checks renumbered past the newest check, so that the proposal passes over numbers in
+// use.
+inline void prepareProposal(const fs::path& books) {
+  sqlite3* db = nullptr;
+  check(sqlite3_open(books.string().c_str(), &db), db, "open");
+  qv::db::registerJetFunctions(db);
+  exec(db, "BEGIN");
+  exec(db,
+       "INSERT INTO Details (\"Transaction\", Type, Date, Reference, Name, Amount, Entity, "
+       "Account, Enterprise, \"Group\", Adjustment) SELECT max(\"Transaction\") + 1, 'Banking', "
+       "'2026-12-31', '14', 'Checking', 10, 'Cash', 'Cash', ' ', 'Checking', 10 FROM Details");
+  exec(db,
+       "UPDATE Details SET Reference = CAST((SELECT max(\"Transaction\") FROM Details WHERE Type "
+       "= 'Purchases') + 1000 + \"Transaction\" AS TEXT) WHERE \"Transaction\" BETWEEN 1 AND 3");
+  exec(db, "COMMIT");
+  sqlite3_close(db);
+}
+
 // Purchases paid from Cash / Checking, three lines each to the farm chart; then the program
 // is started once on them and its bank reconciliation opened once, so that what a first start
 // and a first opening do once to older books (their indexes) is done.

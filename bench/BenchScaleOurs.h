@@ -21,6 +21,7 @@
 #include "books/screens/AL.h"
 #include "books/screens/BooksScreens.h"
 #include "books/screens/MarketValues.h"
+#include "ledger/CheckNumbers.h"
 #include "ledger/screens/CheckRegister.h"
 #include "ledger/screens/LedgerScreens.h"
 #include "ledger/screens/Reconciliation.h"
@@ -295,6 +296,20 @@ Outcome ours(const std::string& action, const fs::path& program) {
     });
     o.figures = countOf(program / "Sample Farm" / "QvBudget.MDB", kActualFigures);
     o.keyed = qv::bench::budgetFigures((program / "Sample Farm" / "QvBudget.MDB").string());
+  } else if (action == "proposal") {
+    // The number the Purchases tab offers for Checking (the rule every check's number follows),
+    // the stored paychecks of the company's payroll file read beside the books.
+    prepareProposal(books);
+    auto db = qv::db::Database::open(books.string());
+    const auto paychecks = qv::ledger::OpenPaychecks(
+        QString::fromStdString((program / "Sample Farm" / "CompanyPayroll.MDB").string()));
+    long number = 0;
+    o.seconds = seconds([&] {
+      number = qv::ledger::CheckRun(*db, qv::ledger::BankAccount(QStringLiteral("Checking")),
+                                    paychecks.get())
+                   .proposal();
+    });
+    o.figures = std::to_string(number);
   } else if (action == "register") {
     click("Command12");
     auto& screen = Screens::get<qv::ledger::CheckRegister>();

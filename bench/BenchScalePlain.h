@@ -349,6 +349,54 @@ Outcome plain(const std::string& action, const fs::path& program) {
     timed([&] { qv::bench::plainGathering(books.string(), budget.string()); });
     o.figures = countOf(budget, kActualFigures);
     o.keyed = qv::bench::budgetFigures(budget.string());
+  } else if (action == "proposal") {
+    // The newest check of Checking with a number, deposits aside, along the transaction index;
+    // then each number from one past it looked up on the references' index in the books and on
+    // the paychecks' in the payroll file, until one is free.
+    sqlite3_close(db);
+    prepareProposal(books);
+    check(sqlite3_open(books.string().c_str(), &db), db, "open");
+    const std::string payroll = (program / "Sample Farm" / "CompanyPayroll.MDB").string();
+    const bool paychecks = fs::exists(payroll);
+    // The schema read before the timing, as our side's connection has it once opened.
+    firstRow(db, "SELECT count(*) FROM sqlite_master");
+    long long number = 0;
+    timed([&] {
+      if (paychecks)
+        check(sqlite3_exec(db, ("ATTACH DATABASE '" + payroll + "' AS p").c_str(), nullptr, nullptr,
+                           nullptr),
+              db, "attach");
+      sqlite3_stmt* last = nullptr;
+      check(sqlite3_prepare_v2(
+                db,
+                "SELECT Reference FROM Details WHERE +Entity = 'Cash' AND +Account = 'Cash' AND "
+                "+\"Group\" = 'Checking' AND +Type <> 'Banking' AND Reference GLOB '[0-9]*' AND "
+                "NOT Reference GLOB '*[^0-9]*' ORDER BY \"Transaction\" DESC LIMIT 1",
+                -1, &last, nullptr),
+            db, "last");
+      if (sqlite3_step(last) == SQLITE_ROW) number = sqlite3_column_int64(last, 0);
+      sqlite3_finalize(last);
+      sqlite3_stmt* used = nullptr;
+      const std::string inBooks =
+          "SELECT 1 FROM Details WHERE Reference = ?1 AND +Entity = 'Cash' AND +Account = 'Cash' "
+          "AND +\"Group\" = 'Checking' AND +Type <> 'Banking'";
+      const std::string inPayroll =
+          " UNION ALL SELECT 1 FROM p.PayRecord WHERE Reference = ?2 AND +CashAccount = "
+          "'Checking'";
+      check(sqlite3_prepare_v2(db, (inBooks + (paychecks ? inPayroll : "") + " LIMIT 1").c_str(),
+                               -1, &used, nullptr),
+            db, "used");
+      for (bool taken = true; taken;) {
+        ++number;
+        const std::string text = std::to_string(number);
+        sqlite3_bind_text(used, 1, text.c_str(), -1, SQLITE_TRANSIENT);
+        if (paychecks) sqlite3_bind_double(used, 2, static_cast<double>(number));
+        taken = sqlite3_step(used) == SQLITE_ROW;
+        sqlite3_reset(used);
+      }
+      sqlite3_finalize(used);
+    });
+    o.figures = std::to_string(number);
   } else if (action == "register") {
     // The month's headers of the bank group (entity Cash, any account) and its own lines,
     // with an amount, by number and line, each with its running balance from the opening: the

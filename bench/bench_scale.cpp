@@ -104,6 +104,7 @@ const Action kActions[] = {
     {"market", "open the market-value screen"},
     {"budget", "open the budget screen"},
     {"register", "check register of a month"},
+    {"proposal", "the next check number of Checking"},
     {"reconciliation", "open the bank reconciliation"},
     {"statement", "reconciliation: a new statement's items", true},
 };

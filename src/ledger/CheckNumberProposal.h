@@ -22,10 +22,10 @@ struct BooksMark {
   long NewestTransaction = 0;
 };
 
-// A check number the program proposed, with the mark of the books read before it was worked out.
+// A check number the program proposed (CheckRun::proposal); the save takes it again
+// (CheckRun::take).
 struct CheckNumberProposal {
   long Number = 0;
-  BooksMark Seen;
 };
 
 }  // namespace qv::ledger

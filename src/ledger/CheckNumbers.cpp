@@ -1,72 +1,19 @@
 #include "ledger/CheckNumbers.h"
 
 #include <sqlite3.h>
+#include <QFileInfo>
 
 #include <algorithm>
-#include <cmath>
+#include <utility>
 
 #include "ledger/LedgerLine.h"
 #include "ledger/LedgerText.h"
-#include "platform/basic/RunTimeError.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
-#include "platform/db/RowReader.h"
-#include "shell/Module1.h"
 
 namespace qv::ledger {
 
 using qv::db::Value;
-
-std::optional<NewestTransaction> NewestTransactionWhere(qv::db::Database& books,
-                                                        const std::string& condition,
-                                                        const std::vector<Value>& params) {
-  qv::db::LentStatement s =
-      books.lend("SELECT \"Transaction\", \"Reference\" FROM \"Details\" WHERE (" + condition +
-                 ") AND \"Transaction\" IS NOT NULL ORDER BY \"Transaction\" DESC LIMIT 1");
-  s.bind(params);
-  if (!s.next()) return std::nullopt;
-  return NewestTransaction{static_cast<long>(s.value(0).toInt()), s.value(1)};
-}
-
-namespace {
-
-// The number at the start of the Reference of the newest transaction the condition takes on
-// Cash / Cash / the group, as FindLastCheckNumber reads it.
-long lastNumberWhere(qv::db::Database& books, const QString& group, const char* condition) {
-  // The compares of "Entity = 'Cash' AND Account = 'Cash' AND [Group] = ?" as the layer makes
-  // them: against a text case-blind and blank-blind, against a value the column's own.
-  const auto last = NewestTransactionWhere(
-      books,
-      std::string("+\"Entity\" = 'Cash' COLLATE JETTEXT AND +\"Account\" = 'Cash' COLLATE "
-                  "JETTEXT AND +\"Group\" = ?") +
-          condition,
-      {dbText(group)});
-  if (!last || last->Transaction == 0) return 0;
-  const Value& reference = last->Reference;
-  if (reference.isNull()) return 1;
-  // The number to the cent, then whole: a Long takes the rounded value half to even, as the
-  // original's assignment does. A number no figure keeps is no check number to go on from.
-  qv::basic::Money cents;
-  try {
-    cents = qv::shell::CentsOf(reference.toString());
-  } catch (const qv::basic::RunTimeError&) {
-    return 0;
-  }
-  long whole = static_cast<long>(cents.units() / 100);
-  const long rest = static_cast<long>(cents.abs().units() % 100);
-  if (rest > 50 || (rest == 50 && whole % 2 != 0)) whole += cents.sign();
-  return whole;
-}
-
-}  // namespace
-
-long FindLastCheckNumber(qv::db::Database& books, const QString& group) {
-  return lastNumberWhere(books, group, "");
-}
-
-long LastCheckOfAccount(qv::db::Database& books, const QString& group) {
-  return lastNumberWhere(books, group, " AND +\"Type\" <> 'Banking' COLLATE JETTEXT");
-}
 
 BooksMark MarkBooks(qv::db::Database& books) {
   BooksMark mark;
@@ -83,121 +30,108 @@ bool BooksUnchangedSince(qv::db::Database& books, const BooksMark& mark) {
   return MarkBooks(books).Version == mark.Version;
 }
 
-CheckNumberProposal ProposeCheckNumber(qv::db::Database& books, const QString& group) {
-  CheckNumberProposal proposal;
-  proposal.Seen = MarkBooks(books);
-  proposal.Number = FindLastCheckNumber(books, group) + 1;
-  return proposal;
+CheckAccount BankAccount(const QString& group) {
+  return {QStringLiteral("Cash"), QStringLiteral("Cash"), group};
 }
 
 namespace {
 
-// Whether a check through the account and group (written after a transaction, when one is
-// given) carries the number, blanks aside: found through the index of the headers' references.
-// A reference whose text is the number, blanks aside, either begins with the number (then
-// blanks) or with a blank, so that two windows of the index hold every one of them; each is then
-// compared as the layer compares "Trim(Reference) = ?".
-bool checkCarries(qv::db::Database& books, const QString& entity, const QString& account,
-                  const QString& group, const QString& number, std::optional<long> after,
-                  long except = 0) {
-  const QString digits = number.trimmed();
-  if (digits.isEmpty()) return false;
-  std::string sql =
-      "SELECT 1 FROM \"Details\" WHERE ((\"Reference\" >= ? AND \"Reference\" < ?) OR "
-      "(\"Reference\" >= ' ' AND \"Reference\" < '!')) AND jet_trim(\"Reference\") = ? "
-      "COLLATE JETTEXT AND +\"Group\" = ? AND +\"Entity\" = ? AND +\"Account\" = ? AND "
-      "+\"Type\" <> 'Banking' COLLATE JETTEXT";
-  std::vector<Value> params{dbText(digits), dbText(digits + QLatin1Char('!')),
-                            dbText(digits), dbText(group),
-                            dbText(entity), dbText(account)};
-  if (after) {
-    sql += " AND +\"Transaction\" > ?";
-    params.emplace_back(static_cast<long long>(*after));
-  }
-  if (except > 0) {
-    sql += " AND +\"Transaction\" <> ?";
-    params.emplace_back(static_cast<long long>(except));
-  }
-  qv::db::LentStatement s = books.lend(sql + " LIMIT 1");
-  s.bind(params);
-  return s.next();
-}
+// The compares of "Entity = ? AND Account = ? AND [Group] = ? AND Type <> 'Banking'" as the
+// layer makes them (entity and account case-blind and blank-blind, the group as it stands), each
+// column under a unary "+" so that the engine takes the index the rest of the statement names.
+constexpr const char* kCheckOfAccount =
+    "+\"Entity\" = ? COLLATE JETTEXT AND +\"Account\" = ? COLLATE JETTEXT AND +\"Group\" = ? AND "
+    "+\"Type\" <> 'Banking' COLLATE JETTEXT";
 
-// Whole numbers beyond this are not all held by a double.
-constexpr double kExactWhole = 9007199254740992.0;
+// A reference that is a check number: digits alone, blanks aside, that a whole number holds.
+constexpr const char* kReferenceIsNumber =
+    "jet_trim(\"Reference\") GLOB '[0-9]*' AND NOT jet_trim(\"Reference\") GLOB '*[^0-9]*' AND "
+    "length(jet_trim(\"Reference\")) <= 18";
 
 // Numbers looked at one by one for the next free one, at the most.
 constexpr int kNumbersLooked = 100000;
 
+// The accounts a paycheck is drawn on: a bank account, or a short-term loan.
+bool paychecksDrawOn(const CheckAccount& a) {
+  return (a.Entity == QStringLiteral("Cash") && a.Account == QStringLiteral("Cash")) ||
+         (a.Entity == QStringLiteral("Liabilities") &&
+          a.Account == QStringLiteral("Principle Payable - ST"));
+}
+
 }  // namespace
 
-bool CheckNumberHeld(qv::db::Database& books, const QString& entity, const QString& account,
-                     const QString& group, const QString& number) {
+CheckRun::CheckRun(qv::db::Database& books, CheckAccount account, qv::db::Database* paychecks)
+    : books_(books), account_(std::move(account)), paychecks_(paychecks) {
+  if (!paychecksDrawOn(account_)) paychecks_ = nullptr;
+}
+
+long CheckRun::last() const {
+  // Along the transaction index from the newest down, stopping at the first check: a bank
+  // account's last check is among the newest transactions.
+  qv::db::LentStatement s = books_.lend(
+      std::string("SELECT \"Reference\" FROM \"Details\" WHERE ") + kCheckOfAccount + " AND " +
+      kReferenceIsNumber + " AND \"Transaction\" > 0 ORDER BY \"Transaction\" DESC LIMIT 1");
+  s.bind({dbText(account_.Entity), dbText(account_.Account), dbText(account_.Group)});
+  if (!s.next()) return 0;
+  return TypedCheckNumber(text(s.value(0))).value_or(0);
+}
+
+bool CheckRun::carries(const QString& number, long own) const {
   const QString digits = number.trimmed();
-  // No text to look up: the references of blanks alone, compared as the layer compares them.
-  if (digits.isEmpty())
-    return books
-        .readRows(
-            "SELECT TOP 1 [Transaction] FROM Details WHERE [Group] = ? AND Entity = ? AND "
-            "Account = ? AND Type <> 'Banking' AND Trim(Reference) = ?",
-            {dbText(group), dbText(entity), dbText(account), dbText(digits)})
-        ->next();
-  return checkCarries(books, entity, account, group, digits, std::nullopt);
-}
-
-bool CheckNumberTakenSince(qv::db::Database& books, const QString& entity, const QString& account,
-                           const QString& group, const QString& number, const BooksMark& mark) {
-  if (mark.NewestTransaction <= 0) return CheckNumberHeld(books, entity, account, group, number);
-  return checkCarries(books, entity, account, group, number, mark.NewestTransaction);
-}
-
-std::optional<double> CheckNumberPassedSince(qv::db::Database& books, const QString& entity,
-                                             const QString& account, const QString& group,
-                                             double proposed, const BooksMark& mark) {
-  if (mark.NewestTransaction <= 0) return std::nullopt;
-  // Along the transaction index from the mark on: the few headers written since.
-  qv::db::LentStatement s = books.lend(
-      "SELECT \"Reference\" FROM \"Details\" WHERE \"Transaction\" > ? AND +\"Group\" = ? AND "
-      "+\"Entity\" = ? AND +\"Account\" = ? AND +\"Type\" <> 'Banking' COLLATE JETTEXT");
-  s.bind({Value(static_cast<long long>(mark.NewestTransaction)), dbText(group), dbText(entity),
-          dbText(account)});
-  std::optional<double> highest;
-  while (s.next()) {
-    // A figure no whole number holds exactly is no check number to go on from.
-    const double n = number(text(s.value(0)));
-    if (!std::isfinite(n) || std::fabs(n) >= kExactWhole) continue;
-    if (n > proposed && (!highest || n > *highest)) highest = n;
+  if (digits.isEmpty()) return false;
+  // A reference whose text is the number, blanks aside, either begins with the number (then
+  // blanks) or with a blank, so that two windows of the index of the references hold every one
+  // of them; each is then compared as the layer compares "Trim(Reference) = ?".
+  std::string sql =
+      std::string(
+          "SELECT 1 FROM \"Details\" WHERE ((\"Reference\" >= ? AND \"Reference\" < ?) OR "
+          "(\"Reference\" >= ' ' AND \"Reference\" < '!')) AND jet_trim(\"Reference\") = ? "
+          "COLLATE JETTEXT AND ") +
+      kCheckOfAccount;
+  std::vector<Value> params{dbText(digits),           dbText(digits + QLatin1Char('!')),
+                            dbText(digits),           dbText(account_.Entity),
+                            dbText(account_.Account), dbText(account_.Group)};
+  if (own > 0) {
+    sql += " AND +\"Transaction\" <> ?";
+    params.emplace_back(static_cast<long long>(own));
   }
-  return highest;
+  qv::db::LentStatement s = books_.lend(sql + " LIMIT 1");
+  s.bind(params);
+  if (s.next()) return true;
+  if (!paychecks_) return false;
+  // A paycheck's number is a figure: the text read as one.
+  bool isNumber = false;
+  const double figure = digits.toDouble(&isNumber);
+  if (!isNumber) return false;
+  qv::db::LentStatement paycheck = paychecks_->lend(
+      "SELECT 1 FROM \"PayRecord\" WHERE \"Reference\" = ? AND +\"CashAccount\" = ? AND "
+      "coalesce(+\"CashEntity\", 'Cash') = ? LIMIT 1");
+  paycheck.bind({Value(figure), dbText(account_.Group), dbText(account_.Entity)});
+  return paycheck.next();
 }
 
-double NextFreeCheckNumber(qv::db::Database& books, const QString& entity, const QString& account,
-                           const QString& group, double from,
-                           const std::function<bool(double)>& alsoTaken) {
-  // A number is carried by a check whose reference, blanks aside, is the number as the program
-  // writes a check number.
-  double next = from;
-  for (int guard = 0; guard < kNumbersLooked; ++guard, next += 1) {
-    if (alsoTaken && alsoTaken(next)) continue;
-    if (!checkCarries(books, entity, account, group, QString::number(static_cast<qlonglong>(next)),
-                      std::nullopt))
-      break;
-  }
+long CheckRun::freeFrom(long from) const {
+  long next = from;
+  for (int guard = 0; guard < kNumbersLooked && carries(QString::number(next)); ++guard) ++next;
   return next;
 }
 
-long TakeCheckNumber(qv::db::Database& books, const QString& group,
-                     const CheckNumberProposal& proposal) {
-  const QString cash = QStringLiteral("Cash");
-  if (BooksUnchangedSince(books, proposal.Seen)) return proposal.Number;
-  const auto passed = CheckNumberPassedSince(books, cash, cash, group,
-                                             static_cast<double>(proposal.Number), proposal.Seen);
-  if (!passed && !CheckNumberTakenSince(books, cash, cash, group, QString::number(proposal.Number),
-                                        proposal.Seen))
-    return proposal.Number;
-  long from = std::max(LastCheckOfAccount(books, group), proposal.Number);
-  if (passed) from = std::max(from, static_cast<long>(std::floor(*passed)));
-  return static_cast<long>(NextFreeCheckNumber(books, cash, cash, group, from + 1));
+long CheckRun::proposal() const { return freeFrom(last() + 1); }
+
+CheckRun::Taken CheckRun::take(long proposed) const {
+  const long now = proposal();
+  const QString shown = QString::number(proposed);
+  if (!carries(shown)) {
+    if (now <= proposed) return {proposed, {}};
+    return {now, CheckNumberPassedMessage(account_.Group, shown, QString::number(now))};
+  }
+  const long next = freeFrom(std::max(now, proposed + 1));
+  return {next, CheckNumberTakenMessage(account_.Group, shown, QString::number(next))};
+}
+
+std::shared_ptr<qv::db::Database> OpenPaychecks(const QString& payrollFile) {
+  if (payrollFile.isEmpty() || !QFileInfo::exists(payrollFile)) return nullptr;
+  return qv::db::Database::open(payrollFile.toStdString());
 }
 
 std::optional<long> TypedCheckNumber(const QString& reference) {
@@ -209,19 +143,6 @@ std::optional<long> TypedCheckNumber(const QString& reference) {
   const long number = digits.toLong(&whole);
   if (!whole) return std::nullopt;
   return number;
-}
-
-bool CheckNumberHeldByAnother(qv::db::Database& books, const QString& entity,
-                              const QString& account, const QString& group, const QString& number,
-                              long own) {
-  if (number.trimmed().isEmpty()) return false;
-  return checkCarries(books, entity, account, group, number, std::nullopt, own);
-}
-
-long NextCheckNumberAfter(qv::db::Database& books, const QString& group, long typed) {
-  const QString cash = QStringLiteral("Cash");
-  const long from = std::max(LastCheckOfAccount(books, group), typed);
-  return static_cast<long>(NextFreeCheckNumber(books, cash, cash, group, from + 1.0));
 }
 
 QString CheckNumberTypedQuestion(const QString& group, const QString& number) {
@@ -244,14 +165,6 @@ QString CheckNumberPassedMessage(const QString& group, const QString& proposed,
          QStringLiteral(" was given a higher number.") + CR +
          QStringLiteral("This check takes number ") + taken +
          QStringLiteral(", the next number free.");
-}
-
-QString CheckNumberNotice(qv::db::Database& books, const QString& group, const QString& proposed,
-                          const QString& taken) {
-  const QString cash = QStringLiteral("Cash");
-  return CheckNumberHeld(books, cash, cash, group, proposed)
-             ? CheckNumberTakenMessage(group, proposed, taken)
-             : CheckNumberPassedMessage(group, proposed, taken);
 }
 
 std::optional<QString> ChooseCheckPrinter(const std::vector<qv::shell::CheckPrinterRow>& table,

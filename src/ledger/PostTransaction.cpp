@@ -277,6 +277,7 @@ PostingResult PostTransaction(qv::db::Database& books, const Posting& given,
   request.Reads = context.Reads;
   request.ProposedCheckNumber = p.ProposedCheckNumber;
   request.AskOfTakenCheckNumber = p.AskOfTakenCheckNumber;
+  request.PayrollFile = context.PayrollFile;
 
   PostingResult result;
   told.clear();

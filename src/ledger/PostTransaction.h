@@ -54,6 +54,8 @@ struct PostingContext {
   // A caller that posts many transactions inside one write transaction of its own may keep the
   // rows every posting reads (PostingReads) for all of them; none: each posting reads them.
   PostingReads* Reads = nullptr;
+  // The company's payroll file (SaveRequest::PayrollFile).
+  QString PayrollFile;
 };
 
 enum class PostingMode { Add, Edit };

@@ -182,24 +182,23 @@ QString reconciledReminder(qv::db::Database& books, long transaction) {
 
 // A check number the screen proposed and the user left as it was is taken here, inside the
 // save's transaction: another program's save may have given it to a check since it was shown.
-void takeProposedCheckNumber(qv::db::Database& books, TransactionHeader& h,
+void takeProposedCheckNumber(const CheckRun& checks, TransactionHeader& h,
                              const CheckNumberProposal& proposal, SaveResult& result) {
-  const QString shown = QString::number(proposal.Number);
-  if (h.Reference.trimmed() != shown) return;
-  const long taken = TakeCheckNumber(books, h.Group, proposal);
-  if (taken == proposal.Number) return;
-  h.Reference = QString::number(taken);
-  result.CheckNumberNotice = CheckNumberNotice(books, h.Group, shown, h.Reference);
+  if (h.Reference.trimmed() != QString::number(proposal.Number)) return;
+  const CheckRun::Taken taken = checks.take(proposal.Number);
+  if (taken.Number == proposal.Number) return;
+  h.Reference = QString::number(taken.Number);
+  result.CheckNumberNotice = taken.Notice;
 }
 
 // A check number the user typed, looked at inside the save's transaction, where no other program
 // can give it to a check until the save commits: another check of the bank group may carry it
 // (given meanwhile by another program or window, or long ago). True when the save goes on: the
 // number is free, it is the edited check's own, or the user answered Yes.
-bool typedCheckNumberKept(qv::db::Database& books, const SaveRequest& request,
-                          const TransactionHeader& h, SaveResult& result) {
-  const std::optional<long> typed = TypedCheckNumber(h.Reference);
-  if (!typed) return true;
+bool typedCheckNumberKept(qv::db::Database& books, const CheckRun& checks,
+                          const SaveRequest& request, const TransactionHeader& h,
+                          SaveResult& result) {
+  if (!TypedCheckNumber(h.Reference)) return true;
   if (request.Mode == SaveMode::Add && request.ProposedCheckNumber &&
       h.Reference.trimmed() == QString::number(request.ProposedCheckNumber->Number))
     return true;  // the proposal as it was shown: taken by takeProposedCheckNumber
@@ -210,17 +209,13 @@ bool typedCheckNumberKept(qv::db::Database& books, const SaveRequest& request,
     if (stored->next() && text(stored->value(0)).trimmed() == h.Reference.trimmed())
       return true;  // the number the check had: not the one typed now
   }
-  const QString cash = QStringLiteral("Cash");
   const QString number = h.Reference.trimmed();
-  if (!CheckNumberHeldByAnother(books, cash, cash, h.Group, number, own)) return true;
+  if (!checks.carries(number, own)) return true;
   if (request.Prompt &&
       request.Prompt(CheckNumberTypedQuestion(h.Group, number), Buttons::YesNo, Icon::Question,
                      QString(), qv::forms::DefaultButton::Second) == Answer::Yes)
     return true;
-  CheckNumberProposal next;
-  next.Seen = MarkBooks(books);
-  next.Number = NextCheckNumberAfter(books, h.Group, *typed);
-  result.NextCheckNumber = next;
+  result.NextCheckNumber = CheckNumberProposal{checks.proposal()};
   result.Outcome = SaveOutcome::CheckNumberTaken;
   return false;
 }
@@ -328,17 +323,28 @@ SaveResult SaveTransaction(qv::db::Database& books, const SaveRequest& request) 
   QString reminder;
   try {
     qv::db::TransactionGuard guard(books);
+    // A check is written on Purchases, and on Charge It when it is printed (the screen then
+    // proposes or asks of its number): on the bank account, or on the liability charged.
+    const bool writesCheck =
+        tab == Tab::Purchases ||
+        (tab == Tab::ChargeIt && (request.AskOfTakenCheckNumber || request.ProposedCheckNumber));
+    const auto paychecks = writesCheck ? OpenPaychecks(request.PayrollFile) : nullptr;
+    const CheckRun checks(books,
+                          tab == Tab::ChargeIt
+                              ? CheckAccount{header.Entity, header.Account, header.Group}
+                              : BankAccount(header.Group),
+                          paychecks.get());
     // Before anything is written: a typed number another check carries is the user's to keep.
-    if (tab == Tab::Purchases && request.AskOfTakenCheckNumber &&
-        !typedCheckNumberKept(books, request, header, result))
+    if (writesCheck && request.AskOfTakenCheckNumber &&
+        !typedCheckNumberKept(books, checks, request, header, result))
       return result;
     const SavedCashMarks marks = ClearTransactionLines(books, header.Transaction, tab, keepDeposit);
     result.FirstCompanionRow =
         AddAdjustmentLines(books, result.Lines, balance.snapshot, prompt, request.Reads,
                            request.CapitalMode ? std::optional(header.Date) : std::nullopt);
     CleanAddressLines(header);
-    if (!editing && tab == Tab::Purchases && request.ProposedCheckNumber)
-      takeProposedCheckNumber(books, header, *request.ProposedCheckNumber, result);
+    if (!editing && writesCheck && request.ProposedCheckNumber)
+      takeProposedCheckNumber(checks, header, *request.ProposedCheckNumber, result);
     SetHeaderSide(tab, header.Amount, header.Side);
     LineWriteContext context;
     context.Transaction = header.Transaction;

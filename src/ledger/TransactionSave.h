@@ -68,13 +68,17 @@ struct SaveRequest {
   // What a caller posting many transactions in one transaction of its own keeps of the books
   // for all of them (none: each save reads what it needs).
   PostingReads* Reads = nullptr;
-  // An Add on Purchases: the check number the screen proposed. While the Reference still holds
-  // it, the save takes it only while no check of the bank group carries it, and the next free
-  // number otherwise (TakeCheckNumber); a number the user typed is stored as typed.
+  // An Add on Purchases (or of a check printed on Charge It, drawn on the liability charged):
+  // the check number the screen proposed. While the Reference still holds it, the save takes it
+  // again inside its transaction (CheckRun::take); a number the user typed is stored as typed.
   std::optional<CheckNumberProposal> ProposedCheckNumber;
-  // On Purchases, the Reference is a check number the user typed into a screen (an Add's number
-  // other than the proposal, or an Edit's changed number): when another check of the bank group
-  // carries it at the save, read inside the save's transaction, the user is asked before
+  // The company's payroll file, whose stored paychecks carry numbers of the bank accounts'
+  // checks too (empty: none are read).
+  QString PayrollFile;
+  // On Purchases (or Charge It printing a check), the Reference is a check number the user
+  // typed into a screen (an Add's number other than the proposal, or an Edit's changed number):
+  // when another check of the account carries it at the save, read inside the save's
+  // transaction, the user is asked before
   // anything is stored or printed (CheckNumberTypedQuestion, No by default); No stores nothing
   // and gives the next free number (CheckNumberTaken). A program's posting leaves it false.
   bool AskOfTakenCheckNumber = false;
@@ -114,8 +118,8 @@ struct SaveResult {
   // (CheckNumberNoticeTold); otherwise the caller tells it once the save is committed.
   QString CheckNumberNotice;
   bool CheckNumberNoticeTold = false;
-  // CheckNumberTaken: the number proposed in its place (NextCheckNumberAfter), with the books'
-  // mark read inside the save before it was worked out.
+  // CheckNumberTaken: the number proposed in its place (CheckRun::proposal), read inside the
+  // save.
   std::optional<CheckNumberProposal> NextCheckNumber;
 };
 

@@ -12,6 +12,7 @@
 #include "LedgerBooks.h"
 #include "ledger/CheckNumbers.h"
 #include "platform/db/Recordset.h"
+#include "support/TempDir.h"
 
 namespace qv::ledger::test {
 namespace {
@@ -28,11 +29,39 @@ class CheckNumbers : public LedgerBooks {
         "Enterprise, [Group]) VALUES (?, ?, #1/5/2024#, ?, ?, 'Cash', ' ', ?)",
         {Value(transaction), Value(type), reference, Value(entity), Value(group)});
   }
-  long last(const char* group) { return FindLastCheckNumber(books(), QString::fromUtf8(group)); }
+  CheckRun checks(const char* group, qv::db::Database* paychecks = nullptr) {
+    return CheckRun(books(), BankAccount(QString::fromUtf8(group)), paychecks);
+  }
+  long last(const char* group) { return checks(group).last(); }
+  // A payroll file of its own: the stored paychecks' numbers, by group and account type.
+  qv::db::Database& payroll() {
+    if (!payroll_) {
+      const std::string file = (dir_.path() / "payroll.db").string();
+      sqlite3* made = nullptr;
+      sqlite3_open(file.c_str(), &made);
+      sqlite3_exec(made,
+                   "CREATE TABLE PayRecord (Sequence INTEGER, Reference DOUBLE, CashAccount TEXT, "
+                   "CashEntity TEXT); CREATE INDEX PayRecord_Reference ON PayRecord (Reference)",
+                   nullptr, nullptr, nullptr);
+      sqlite3_close(made);
+      payroll_ = qv::db::Database::open(file);
+    }
+    return *payroll_;
+  }
+  void addPaycheck(double reference, const char* group, const Value& type = Value("Cash")) {
+    payroll().execute(
+        "INSERT INTO PayRecord (Sequence, Reference, CashAccount, CashEntity) VALUES "
+        "((SELECT count(*) + 1 FROM PayRecord), ?, ?, ?)",
+        {Value(reference), Value(group), type});
+  }
+  std::shared_ptr<qv::db::Database> payroll_;
 };
 
-TEST_F(CheckNumbers, TheNewestTransactionOnTheBankAccountDecides) {
-  EXPECT_EQ(last("Checking"), 0);  // no transaction: the next check is 1
+// The last check number is the reference of the newest check of the account that carries a
+// check number: deposits (their slips' numbers) and other references are passed over.
+TEST_F(CheckNumbers, TheNewestCheckOfTheBankAccountDecides) {
+  EXPECT_EQ(last("Checking"), 0);  // no check: the next is 1
+  EXPECT_EQ(checks("Checking").proposal(), 1);
   const struct {
     long transaction;
     const char* type;
@@ -40,18 +69,17 @@ TEST_F(CheckNumbers, TheNewestTransactionOnTheBankAccountDecides) {
     long expected;
   } cases[] = {
       {1, "Purchases", Value("1234"), 1234},
-      {2, "Purchases", Value("1240 seed"), 1240},
-      {3, "Receipts", Value("77"), 77},  // a receipt counts too
-      {4, "Banking", Value(" "), 0},
-      {5, "Purchases", Value("Void"), 0},
-      {6, "Purchases", Value(), 1},  // no reference at all
-      {7, "Purchases", Value("1250.5"), 1250},
-      {8, "Purchases", Value("1251.5"), 1252},
-      {9, "Purchases", Value("1252.495"), 1252},  // 1252.50 to the cent, then half to even
-      {10, "Purchases", Value("-3.5"), -4},
-      {11, "Purchases", Value("12345678901234567890"), 0},  // no check number a figure keeps
-      {12, "Purchases", Value("1e400"), 0},
-      {13, "Purchases", Value("1252"), 1252},
+      {2, "Purchases", Value(" 1240 "), 1240},  // blanks aside
+      {3, "Banking", Value("14"), 1240},        // a deposit's slip number
+      {4, "Purchases", Value("1250 seed"), 1240},
+      {5, "Purchases", Value("Void"), 1240},
+      {6, "Purchases", Value(), 1240},  // no reference at all
+      {7, "DBorCR", Value(" "), 1240},
+      {8, "Purchases", Value("1250.5"), 1240},
+      {9, "Purchases", Value("-3"), 1240},
+      {10, "Purchases", Value("12345678901234567890"), 1240},  // no whole number holds it
+      {11, "Payroll", Value("1251"), 1251},
+      {12, "CapitalP", Value("1252"), 1252},
   };
   for (const auto& c : cases) {
     addHeader(c.transaction, c.type, "Checking", c.reference);
@@ -66,13 +94,70 @@ TEST_F(CheckNumbers, TheNewestTransactionOnTheBankAccountDecides) {
   EXPECT_EQ(last("Bob's Bank"), 31);  // the group is a bound value
 }
 
-// A proposal is kept while no check of the bank account carries it; once one does, the save
-// takes the next number no check carries, never going back behind the proposal. Each check
-// below is written after the proposal was made, as another window's or program's save.
+// A proposal is one past the last check number, passed over every number a check of the
+// account carries, in the books or among the stored paychecks: the newest check may carry a
+// number below older ones.
+TEST_F(CheckNumbers, AProposalIsNeverANumberInUse) {
+  for (long t = 1; t <= 10; ++t)
+    addHeader(t, "Purchases", "Checking", Value(QString::number(1000 + t).toStdString()));
+  addHeader(11, "Purchases", "Checking", Value("1000"));  // the newest check, an old number
+  addHeader(12, "Banking", "Checking", Value("1015"));    // a slip: no check number
+  addHeader(13, "Purchases", "Savings", Value("1011"));   // another account
+  EXPECT_EQ(last("Checking"), 1000);
+  EXPECT_EQ(checks("Checking").proposal(), 1011);
+  // The stored paychecks of the group carry numbers too; those of another group, or drawn on a
+  // loan of the same name, do not.
+  addPaycheck(1011, "Checking");
+  addPaycheck(1012, "Checking", Value());  // no account type: the bank
+  addPaycheck(1013, "Savings");
+  addPaycheck(1013, "Checking", Value("Liabilities"));
+  EXPECT_EQ(checks("Checking", &payroll()).proposal(), 1013);
+  EXPECT_TRUE(checks("Checking", &payroll()).carries(" 1012"));
+  EXPECT_FALSE(checks("Checking", &payroll()).carries("1013"));
+  EXPECT_FALSE(checks("Checking", &payroll()).carries("1015"));  // the slip's number
+  EXPECT_EQ(checks("Checking").proposal(), 1011);                // a company with no payroll file
+  const CheckRun loan(books(), {"Liabilities", "Principle Payable - ST", "Checking"}, &payroll());
+  EXPECT_TRUE(loan.carries("1013"));
+  const CheckRun otherLoan(books(), {"Liabilities", "Principle Payable - LT", "Checking"},
+                           &payroll());
+  EXPECT_FALSE(otherLoan.carries("1013"));  // no paycheck is drawn on it
+}
+
+// Sample Farm as it ships: purchase checks 1001 to 1011 on Checking (1010 the capital purchase's,
+// 1011 the loan payment's, transaction 31, the newest), and stored paychecks 1001 to 1020 not
+// posted. With check 31 renumbered 1000 the newest check is 1000 and 1001 is transaction 8's:
+// the proposal goes on past every number in use, never 1001. The books alone would leave 1011
+// free (31's old number); the stored paychecks carry 1011 to 1020 too, so the next free number
+// of the account is 1021, as it is for the sample unchanged.
+TEST(SampleFarmCheckNumbers, TheNewestCheckRenumberedLowIsNoReasonToGiveANumberTwice) {
+  qv::test::TempDir dir;
+  auto books =
+      qv::db::Database::open(dir.copyFromProgram("Sample Farm/2CompanyDefault.MDB", "B.MDB"));
+  auto payroll =
+      qv::db::Database::open(dir.copyFromProgram("Sample Farm/CompanyPayroll.MDB", "P.MDB"));
+  const CheckRun booksAlone(*books, BankAccount(QStringLiteral("Checking")));
+  const CheckRun withPaychecks(*books, BankAccount(QStringLiteral("Checking")), payroll.get());
+  EXPECT_EQ(booksAlone.last(), 1011);
+  EXPECT_EQ(booksAlone.proposal(), 1012);
+  EXPECT_EQ(withPaychecks.proposal(), 1021);
+  books->execute("UPDATE Details SET Reference = '1000' WHERE [Transaction] = 31");
+  EXPECT_EQ(booksAlone.last(), 1000);
+  EXPECT_EQ(booksAlone.proposal(), 1011);
+  EXPECT_EQ(withPaychecks.proposal(), 1021);
+  // A save that kept the stale proposal 1001 takes the next free number, and says so.
+  const CheckRun::Taken taken = withPaychecks.take(1001);
+  EXPECT_EQ(taken.Number, 1021);
+  EXPECT_EQ(taken.Notice, CheckNumberTakenMessage(QStringLiteral("Checking"), "1001", "1021"));
+}
+
+// At the save, a proposal is kept while no check of the bank account carries it and no newer
+// check went past it; once one does, the save takes the next number no check carries, never
+// going back behind the proposal. Each check below is written after the proposal was made, as
+// another window's or program's save.
 TEST_F(CheckNumbers, AProposalTakenMeanwhileGivesTheNextFreeNumber) {
   addHeader(1, "Purchases", "Checking", Value("1234"));
-  auto proposal = [&](long number) { return CheckNumberProposal{number, MarkBooks(books())}; };
-  EXPECT_EQ(TakeCheckNumber(books(), "Checking", proposal(1235)), 1235);  // free: kept
+  EXPECT_EQ(checks("Checking").take(1235).Number, 1235);  // free: kept
+  EXPECT_TRUE(checks("Checking").take(1235).Notice.isEmpty());
   const struct {
     long transaction;
     const char* type;
@@ -87,53 +172,28 @@ TEST_F(CheckNumbers, AProposalTakenMeanwhileGivesTheNextFreeNumber) {
       {4, "Banking", "Checking", "Cash", Value("1237"), 1237, 1237},
       {5, "Purchases", "Savings", "Cash", Value("1237"), 1237, 1237},   // another account
       {6, "Purchases", "Checking", "Farm", Value("1237"), 1237, 1237},  // another entity
-      {7, "Purchases", "Checking", "Cash", Value("1300"), 1300, 1301},
-      // A number a check carried before it was proposed is the proposal rule's own: kept.
-      {8, "Purchases", "Checking", "Cash", Value("Void"), 1236, 1236},
-      // Taken since by the newest check: the number after it.
-      {9, "Purchases", "Checking", "Cash", Value("1236"), 1236, 1237},
-      {10, "Purchases", "Checking", "Cash", Value("01239"), 1239, 1239},  // another text
+      // Passed: the run goes on after the newest check.
+      {7, "Purchases", "Checking", "Cash", Value("1300"), 1237, 1301},
+      {8, "Purchases", "Checking", "Cash", Value("Void"), 1301, 1301},
+      // A newer check below the proposal passes nothing: the proposal is still free.
+      {9, "Purchases", "Checking", "Cash", Value("17"), 1301, 1301},
+      // Another text, read as the number 1302: the run goes on after it.
+      {10, "Purchases", "Checking", "Cash", Value("01302"), 1302, 1303},
   };
   for (const auto& c : cases) {
-    const CheckNumberProposal made = proposal(c.proposed);
     addHeader(c.transaction, c.type, c.group, c.reference, c.entity);
-    EXPECT_EQ(TakeCheckNumber(books(), "Checking", made), c.taken) << c.transaction;
+    EXPECT_EQ(checks("Checking").take(c.proposed).Number, c.taken) << c.transaction;
   }
-  EXPECT_TRUE(CheckNumberHeld(books(), "Cash", "Cash", "Checking", " 1236"));
-  EXPECT_FALSE(CheckNumberHeld(books(), "Cash", "Cash", "Checking", "1238"));
-  EXPECT_EQ(CheckNumberTakenMessage("Checking", "1235", "1236"),
-            "Another check of Checking already carries number 1235.\rThis check takes number "
-            "1236, the next number free.");
-}
-
-// Books no one wrote to since the proposal: it is taken as the proposal rule gave it, without a
-// look at the account's checks. A mark of no connection, or of another, tells nothing.
-TEST_F(CheckNumbers, AProposalOfBooksUnchangedSinceIsTakenAsItStands) {
-  addHeader(1, "Purchases", "Checking", Value("1234"));
-  const CheckNumberProposal quiet{1234, MarkBooks(books())};
-  EXPECT_TRUE(BooksUnchangedSince(books(), quiet.Seen));
-  EXPECT_EQ(TakeCheckNumber(books(), "Checking", quiet), 1234);
-  EXPECT_EQ(TakeCheckNumber(books(), "Checking", CheckNumberProposal{1234, {}}), 1235);
-  addHeader(2, "Purchases", "Savings", Value("1"));
-  EXPECT_FALSE(BooksUnchangedSince(books(), quiet.Seen));
-  // Written since, but no check of the account written since carries the number.
-  EXPECT_EQ(TakeCheckNumber(books(), "Checking", quiet), 1234);
-  addHeader(3, "Purchases", "Checking", Value("1234"));
-  EXPECT_EQ(TakeCheckNumber(books(), "Checking", quiet), 1235);
-}
-
-// The checks written since a mark are those of newer transactions; an empty mark takes them all.
-TEST_F(CheckNumbers, TheChecksWrittenSinceAMarkAreTheNewerOnes) {
-  addHeader(1, "Purchases", "Checking", Value("1234"));
-  const BooksMark mark = MarkBooks(books());
-  EXPECT_EQ(mark.NewestTransaction, 1);
-  EXPECT_FALSE(CheckNumberTakenSince(books(), "Cash", "Cash", "Checking", "1234", mark));
-  EXPECT_TRUE(CheckNumberTakenSince(books(), "Cash", "Cash", "Checking", "1234", BooksMark{}));
-  addHeader(2, "Banking", "Checking", Value("1235"));
-  addHeader(3, "Purchases", "Checking", Value(" 1236 "));
-  EXPECT_FALSE(CheckNumberTakenSince(books(), "Cash", "Cash", "Checking", "1235", mark));
-  EXPECT_TRUE(CheckNumberTakenSince(books(), "Cash", "Cash", "checking", "1236", mark));
-  EXPECT_FALSE(CheckNumberTakenSince(books(), "Cash", "Cash", "Savings", "1236", mark));
+  EXPECT_EQ(checks("Checking").take(1300).Notice,
+            "Another check of Checking already carries number 1300.\rThis check takes number "
+            "1303, the next number free.");
+  addHeader(11, "Purchases", "Checking", Value("1400"));
+  EXPECT_EQ(checks("Checking").take(1303).Notice,
+            "Since number 1303 was proposed, another check of Checking was given a higher "
+            "number.\rThis check takes number 1401, the next number free.");
+  // A stored paycheck given the proposal meanwhile takes it as a check does.
+  addPaycheck(1401, "Checking");
+  EXPECT_EQ(checks("Checking", &payroll()).take(1401).Number, 1402);
 }
 
 // Two programs on one bank account, their saves interleaved by hand in the order that gave a
@@ -156,34 +216,31 @@ TEST_F(CheckNumbers, AProposalPassedSinceByAnotherProgramsCheckGoesOnAfterIt) {
   };
   long transaction = 1;
   std::vector<QString> notices;
-  auto save = [&](const CheckNumberProposal& proposal) {
+  auto save = [&](long proposal) {
     qv::db::TransactionGuard guard(books());
-    const long taken = TakeCheckNumber(books(), "Checking", proposal);
-    if (taken != proposal.Number)
-      notices.push_back(CheckNumberNotice(books(), "Checking", QString::number(proposal.Number),
-                                          QString::number(taken)));
+    const CheckRun::Taken taken = checks("Checking").take(proposal);
+    if (!taken.Notice.isEmpty()) notices.push_back(taken.Notice);
     transaction = std::max(transaction, MarkBooks(books()).NewestTransaction) + 1;
-    addHeader(transaction, "Purchases", "Checking", Value(QString::number(taken).toStdString()));
+    addHeader(transaction, "Purchases", "Checking",
+              Value(QString::number(taken.Number).toStdString()));
     guard.commit();
-    return taken;
+    return taken.Number;
   };
-  EXPECT_EQ(save(ProposeCheckNumber(books(), "Checking")), 1012);
-  const CheckNumberProposal second = ProposeCheckNumber(books(), "Checking");
-  ASSERT_EQ(second.Number, 1013);
+  EXPECT_EQ(save(checks("Checking").proposal()), 1012);
+  const long second = checks("Checking").proposal();
+  ASSERT_EQ(second, 1013);
   otherProgramSaves("1021");
   EXPECT_EQ(save(second), 1022);
   EXPECT_EQ(notices.size(), 1u);
   if (!notices.empty()) {
     EXPECT_EQ(notices.front(), CheckNumberPassedMessage("Checking", "1013", "1022"));
-    EXPECT_EQ(notices.front(),
-              "Since number 1013 was proposed, another check of Checking was given a higher "
-              "number.\rThis check takes number 1022, the next number free.");
   }
   // The saves that follow climb from the newest check: none of them meets 1021 again, nor the
   // number the other program gives later past the proposal of the moment.
   for (int round = 0; round < 10; ++round) {
-    const CheckNumberProposal next = ProposeCheckNumber(books(), "Checking");
-    if (round == 8) otherProgramSaves(std::to_string(next.Number + 5).c_str());
+    const long next = checks("Checking").proposal();
+    if (round == 8) otherProgramSaves(std::to_string(next + 5).c_str());
+    if (round == 4) otherProgramSaves(std::to_string(next).c_str());
     save(next);
   }
   sqlite3_close(other);
@@ -193,17 +250,7 @@ TEST_F(CheckNumbers, AProposalPassedSinceByAnotherProgramsCheckGoesOnAfterIt) {
     const std::string reference = rs->field("Reference").toString();
     EXPECT_TRUE(given.insert(reference).second) << reference << " given twice";
   }
-  EXPECT_EQ(given.size(), 15u);
-  // A check written since with a number below the proposal, or of another account, or a deposit,
-  // or a figure beyond the whole numbers, passes nothing.
-  const CheckNumberProposal low = ProposeCheckNumber(books(), "Checking");
-  addHeader(100, "Purchases", "Checking", Value("17"));
-  addHeader(101, "Purchases", "Savings", Value("99999"));
-  addHeader(102, "Banking", "Checking", Value("99999"));
-  addHeader(103, "Purchases", "Checking", Value("1e400"));  // no whole number holds these
-  addHeader(104, "Purchases", "Checking", Value("12345678901234567890"));
-  EXPECT_FALSE(CheckNumberPassedSince(books(), "Cash", "Cash", "Checking", low.Number, low.Seen));
-  EXPECT_EQ(TakeCheckNumber(books(), "Checking", low), low.Number);
+  EXPECT_EQ(given.size(), 16u);
 }
 
 // A proposal another program's check passed or took since it was made, then a deposit on the
@@ -224,8 +271,8 @@ TEST_F(CheckNumbers, AProposalPassedOrTakenAndThenADepositGoesOnAfterTheChecks) 
   for (const auto& c : cases) {
     books().execute("DELETE FROM Details");
     addHeader(++transaction, "Purchases", "Checking", Value("1011"));
-    const CheckNumberProposal proposal = ProposeCheckNumber(books(), "Checking");
-    ASSERT_EQ(proposal.Number, 1012);
+    const long proposal = checks("Checking").proposal();
+    ASSERT_EQ(proposal, 1012);
     // The other program: its check, then a deposit into the account, each through its own
     // connection.
     sqlite3* other = nullptr;
@@ -241,16 +288,14 @@ TEST_F(CheckNumbers, AProposalPassedOrTakenAndThenADepositGoesOnAfterTheChecks) 
     }
     sqlite3_close(other);
     qv::db::TransactionGuard guard(books());
-    const long taken = TakeCheckNumber(books(), "Checking", proposal);
-    EXPECT_EQ(taken, c.taken) << c.othersCheck << " then slip " << c.slip;
-    EXPECT_EQ(CheckNumberNotice(books(), "Checking", "1012", QString::number(taken)),
-              std::string(c.othersCheck) == "1012"
-                  ? CheckNumberTakenMessage("Checking", "1012", QString::number(taken))
-                  : CheckNumberPassedMessage("Checking", "1012", QString::number(taken)));
+    const CheckRun::Taken taken = checks("Checking").take(proposal);
+    EXPECT_EQ(taken.Number, c.taken) << c.othersCheck << " then slip " << c.slip;
+    const QString given = QString::number(taken.Number);
+    EXPECT_EQ(taken.Notice, std::string(c.othersCheck) == "1012"
+                                ? CheckNumberTakenMessage("Checking", "1012", given)
+                                : CheckNumberPassedMessage("Checking", "1012", given));
   }
-  // The proposal itself still counts the deposit: one past its slip.
-  EXPECT_EQ(FindLastCheckNumber(books(), "Checking"), 0);
-  EXPECT_EQ(LastCheckOfAccount(books(), "Checking"), 1012);
+  EXPECT_EQ(last("Checking"), 1012);
 }
 
 // The work of a statement on Details: the rows the engine stepped through.
@@ -278,14 +323,15 @@ TEST_F(CheckNumbers, OnLargeBooksTheNumbersAreLookUps) {
     guard.commit();
   }
   addHeader(3001, "Purchases", "Checking", Value(" 1500 "));
+  addHeader(3002, "Banking", "Checking", Value("77"));
   long long steps = 0;
   sqlite3_trace_v2(books().handle(), SQLITE_TRACE_PROFILE, countSteps, &steps);
   EXPECT_EQ(last("Checking"), 1500);
-  EXPECT_TRUE(CheckNumberHeld(books(), "Cash", "Cash", "Checking", "1500"));
-  EXPECT_TRUE(CheckNumberHeld(books(), "Cash", "Cash", "Checking", "4000"));
-  EXPECT_FALSE(CheckNumberHeld(books(), "Cash", "Cash", "Checking", "4001"));
-  EXPECT_FALSE(CheckNumberHeld(books(), "Cash", "Cash", "Savings", "1500"));
-  EXPECT_EQ(NextFreeCheckNumber(books(), "Cash", "Cash", "Checking", 3995), 4001);
+  EXPECT_TRUE(checks("Checking").carries("1500"));
+  EXPECT_TRUE(checks("Checking").carries("4000"));
+  EXPECT_FALSE(checks("Checking").carries("4001"));
+  EXPECT_FALSE(checks("Savings").carries("1500"));
+  EXPECT_EQ(checks("Checking").freeFrom(3995), 4001);
   sqlite3_trace_v2(books().handle(), 0, nullptr, nullptr);
   // A read of the account's 3,001 checks takes tens of thousands of steps for each of them.
   EXPECT_LT(steps, 5000);

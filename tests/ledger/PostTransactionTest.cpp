@@ -317,7 +317,8 @@ TEST_F(PostTransactionTest, ATypedCheckNumberAnotherProgramGaveMeanwhileIsAskedA
   last.Reference = QStringLiteral("1011");
   ASSERT_TRUE(post(last).Done);
   Posting typed = purchase("40");
-  typed.ProposedCheckNumber = ProposeCheckNumber(books(), QStringLiteral("Checking"));
+  typed.ProposedCheckNumber =
+      CheckNumberProposal{CheckRun(books(), BankAccount(QStringLiteral("Checking"))).proposal()};
   ASSERT_EQ(typed.ProposedCheckNumber->Number, 1012);
   typed.Reference = QStringLiteral("1013");
   typed.AskOfTakenCheckNumber = true;
@@ -330,7 +331,8 @@ TEST_F(PostTransactionTest, ATypedCheckNumberAnotherProgramGaveMeanwhileIsAskedA
       for (int i = 0; i < 2; ++i) {
         Posting p = purchase("10");
         p.Name = QStringLiteral("Other");
-        const CheckNumberProposal proposed = ProposeCheckNumber(*db, QStringLiteral("Checking"));
+        const CheckNumberProposal proposed{
+            CheckRun(*db, BankAccount(QStringLiteral("Checking"))).proposal()};
         p.Reference = QString::number(proposed.Number);
         p.ProposedCheckNumber = proposed;
         PostingContext c;
@@ -425,8 +427,54 @@ TEST_F(PostTransactionTest, ATypedCheckNumberIsAskedAboutOnlyWhenAnotherCheckCar
   EXPECT_EQ(prompts.texts(), std::vector<QString>{CheckNumberTypedQuestion(
                                  QStringLiteral("Checking"), QStringLiteral("1500"))});
   ASSERT_TRUE(moved.Save.NextCheckNumber);
-  EXPECT_EQ(moved.Save.NextCheckNumber->Number, 1501);
+  // One past the last check (the program's 1011), passed over the numbers in use.
+  EXPECT_EQ(moved.Save.NextCheckNumber->Number, 1012);
   EXPECT_EQ(header(check, "Reference"), "1011");
+}
+
+// A check printed on Charge It is a check of the liability charged: its typed number is asked
+// about when another check of that account and group carries it (not one of the bank, nor of
+// another group), and a proposal another check took meanwhile is stored as the next free number.
+// A charge that prints no check keeps its reference as it stands.
+TEST_F(PostTransactionTest, AChargeItCheckIsNumberedOnTheLiabilityCharged) {
+  auto charge = [&](const char* reference, const char* group = "Card") {
+    Posting p = purchase();
+    p.Tab = Tab::ChargeIt;
+    p.Entity = QStringLiteral("Liabilities");
+    p.Account = QStringLiteral("Visa");
+    p.Group = QString::fromLatin1(group);
+    p.Reference = QString::fromLatin1(reference);
+    p.PrintCheck = true;
+    p.AskOfTakenCheckNumber = true;
+    return p;
+  };
+  ASSERT_TRUE(post(charge("501")).Done);
+  Posting bank = purchase();
+  bank.Reference = QStringLiteral("502");
+  ASSERT_TRUE(post(bank).Done);
+  ASSERT_TRUE(post(charge("503", "Other Card")).Done);
+  const CheckRun card(books(), {"Liabilities", "Visa", "Card"});
+  EXPECT_EQ(card.proposal(), 502);  // the bank's 502 and the other card's 503 are not its own
+  prompts.shown.clear();
+  EXPECT_FALSE(post(charge("501")).Done);  // asked, no answer: No
+  EXPECT_EQ(prompts.texts(), std::vector<QString>{CheckNumberTypedQuestion(QStringLiteral("Card"),
+                                                                           QStringLiteral("501"))});
+  prompts.shown.clear();
+  ASSERT_TRUE(post(charge("503")).Done);  // the other card's number: free on this one
+  EXPECT_TRUE(prompts.texts().empty());
+  Posting stale = charge("503");
+  stale.ProposedCheckNumber = CheckNumberProposal{503};
+  const PostingResult taken = post(stale);
+  ASSERT_TRUE(taken.Done);
+  EXPECT_EQ(header(taken.Transaction, "Reference"), "504");
+  EXPECT_EQ(taken.Save.CheckNumberNotice,
+            CheckNumberTakenMessage(QStringLiteral("Card"), "503", "504"));
+  Posting noCheck = charge("501");
+  noCheck.PrintCheck = false;
+  noCheck.AskOfTakenCheckNumber = false;
+  prompts.shown.clear();
+  ASSERT_TRUE(post(noCheck).Done);
+  EXPECT_TRUE(prompts.texts().empty());
 }
 
 // Numbers 4 to 9 are free but behind the newest transaction: a program whose counter stands
@@ -442,7 +490,7 @@ TEST_F(PostTransactionTest, AFreeNumberBehindTheNewestTransactionIsNotGiven) {
   const BooksMark seen = MarkBooks(books());
   const PostingResult next = post(purchase());
   EXPECT_EQ(next.Transaction, 11);
-  EXPECT_TRUE(CheckNumberTakenSince(books(), "Cash", "Cash", "Checking", "1001", seen));
+  EXPECT_GT(next.Transaction, seen.NewestTransaction);
   Posting behind = purchase();
   behind.Transaction = 5;
   EXPECT_EQ(post(behind).Transaction, 12);

@@ -72,6 +72,40 @@ TEST_F(KeysOnlyTest, APurchaseOfTwoLinesPickedByTyping) {
             "Farm Feed Purchased 60 DB|Farm Gasoline Fuel and Oil 40 DB");
 }
 
+// Checks 2101 to 2104 written on Checking, then a deposit into it (its Reference the number of
+// its slip, as Bank Deposits proposes it): an Add on Purchases offers 2105, and stores it.
+TEST_F(KeysOnlyTest, ADepositDoesNotDecideTheNextCheckNumber) {
+  for (long t = 10; t <= 14; ++t)
+    books()->execute(
+        "INSERT INTO Details ([Transaction], Type, [Date], Reference, Name, Amount, Entity, "
+        "Account, Enterprise, [Group], Adjustment) VALUES (?, ?, #3/2/2026#, ?, 'Payee', 10, "
+        "'Cash', 'Cash', ' ', 'Checking', ?)",
+        {qv::db::Value(t), qv::db::Value(t == 14 ? "Banking" : "Purchases"),
+         qv::db::Value(t == 14 ? std::string("14") : std::to_string(2091 + t)),
+         qv::db::Value(t == 14 ? 40.0 : -10.0)});
+  openTransactions();
+  ASSERT_EQ(screen().currentTab(), Tab::Purchases);
+  pressKey(Qt::Key_A, Qt::AltModifier);
+  ASSERT_EQ(QApplication::focusWidget(), screen().dateBox);
+  typeKeys("030526");
+  pressKey(Qt::Key_Tab);
+  ASSERT_EQ(QApplication::focusWidget(), screen().referenceBox);
+  EXPECT_EQ(screen().referenceBox->text(), QStringLiteral("2105"));
+  pressKey(Qt::Key_Tab);
+  typeKeys("Eaton Feed");
+  ASSERT_TRUE(tabTo(screen().amountBox));
+  typeKeys("60");
+  ASSERT_TRUE(tabTo(screen().groupCombo));
+  typeKeys("Checking");
+  ASSERT_TRUE(tabTo(screen().distributionGrid));
+  pressKey(Qt::Key_Home);
+  typeLine("Far", "Feed", "60");
+  pressKey(Qt::Key_U, Qt::AltModifier);
+  EXPECT_TRUE(messages().isEmpty()) << messages().join(u'|').toStdString();
+  EXPECT_EQ(rows("Select Reference, Name from Details where Name = 'Eaton Feed'"),
+            "2105 Eaton Feed");
+}
+
 TEST_F(KeysOnlyTest, AReceiptOnItsOwnTab) {
   openTransactions();
   pressKey(Qt::Key_R, Qt::AltModifier);  // the Receipts tab

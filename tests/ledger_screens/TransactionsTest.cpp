@@ -11,6 +11,7 @@
 #include <QTabBar>
 #include <QTableWidget>
 #include <QTest>
+#include <tuple>
 
 #include "ledger/GridLayout.h"
 #include "ledger/screens/LedgerScreens.h"
@@ -561,6 +562,39 @@ TEST_F(TransactionsScreenTest, LiabilityAccountChoiceFillsTheGroupList) {
   click("RUpdate");
   EXPECT_TRUE(messages().contains(QStringLiteral(
       "You must select a Liability Account for the purchase before you can update.")));
+  click("RCancel");
+}
+
+// A charge that prints a check is offered the next check number of the liability charged when
+// its reference is entered blank; a charge that prints none is offered nothing.
+TEST_F(TransactionsScreenTest, AChargeItCheckIsOfferedTheLiabilitysNextNumber) {
+  for (const auto& [t, type, account, group, reference] :
+       {std::tuple{1, "Charge It", "Principle Payable - ST", "Operating Loan", "700"},
+        std::tuple{2, "Charge It", "Principle Payable - ST", "Operating Loan", "701"},
+        std::tuple{3, "Purchases", "Cash", "Checking", "900"}})
+    books()->execute(
+        "INSERT INTO Details ([Transaction], Type, [Date], Reference, Entity, Account, "
+        "Enterprise, [Group]) VALUES (?, ?, #3/2/2026#, ?, ?, ?, ' ', ?)",
+        {qv::db::Value(t), qv::db::Value(type), qv::db::Value(reference),
+         qv::db::Value(std::string(type) == "Purchases" ? "Cash" : "Liabilities"),
+         qv::db::Value(account), qv::db::Value(group)});
+  screen().tabStrip->setTab(Tab::ChargeIt);
+  click("RAdd");
+  auto* account = screen().accountCombo;
+  const int index = account->findText(QStringLiteral("Principle Payable - ST"));
+  ASSERT_GE(index, 0);
+  account->setCurrentIndex(index);
+  emit account->activated(index);
+  screen().groupCombo->setEditText(QStringLiteral("Operating Loan"));
+  screen().referenceBox->setText(QStringLiteral(" "));
+  emit screen().referenceBox->gotFocus();
+  EXPECT_EQ(screen().referenceBox->text().trimmed(), QString());  // no check printed
+  screen().printChecksCheck->setChecked(true);
+  emit screen().referenceBox->gotFocus();
+  EXPECT_EQ(screen().referenceBox->text(), QStringLiteral("702"));
+  screen().referenceBox->setText(QStringLiteral("C-17"));  // typed: kept
+  emit screen().referenceBox->gotFocus();
+  EXPECT_EQ(screen().referenceBox->text(), QStringLiteral("C-17"));
   click("RCancel");
 }
 

@@ -537,6 +537,27 @@ TEST_F(PaycheckCorrections, AReopenedCheckPrintedAgainUnchangedKeepsItsFigures) 
   EXPECT_EQ(taxes().at(1), (std::array<Money, 3>{32115.13_m, 0_m, 2142.50_m}));
 }
 
+// Checks stored out of their dates' order: March paid first, then February (stored later, dated
+// earlier). Each was worked with the other, by the date or by the order stored, so the delete of
+// either tells so before it asks (answered No here: both stay).
+TEST_F(PaycheckCorrections, ACheckStoredLaterButDatedEarlierAndTheOtherWayRoundAreTold) {
+  ASSERT_NO_FATAL_FAILURE(paySalary("03, 29, 2019", "95000"));
+  ASSERT_NO_FATAL_FAILURE(paySalary("02, 28, 2019", "95000"));
+  for (const char* date : {"03, 29, 2019", "02, 28, 2019"}) {
+    SCOPED_TRACE(date);
+    PaycheckController p(recorder());
+    ASSERT_NO_FATAL_FAILURE(reopen(p, date));
+    told_.clear();
+    answer_ = qv::forms::Answer::No;
+    EXPECT_FALSE(p.deleteStoredCheck());
+    EXPECT_EQ(told_.join('|').toStdString(),
+              "Later paychecks of this employee in 2019 were worked with this one: their social "
+              "security and Medicare stay as they were figured.|Do you want to delete this "
+              "transaction ?");
+  }
+  EXPECT_EQ(taxes().size(), 2u);
+}
+
 // Monthly 80,000.00 on January 31, February 28 and March 29: Medicare 1.45 % = 1,160.00 each,
 // and on March 29 0.9 % of the 40,000.00 of the year's 240,000.00 over 200,000.00 = 360.00:
 // 1,520.00. February 28 deleted; April 30 at 80,000.00: the year's Medicare wages through it

@@ -129,6 +129,7 @@ PostingContext CapitalPurchases::postingContext() const {
     return qv::forms::msgBox(text, buttons, icon, title, defaultButton);
   };
   context.PrintCheck = Transactions::checkPrinter();
+  context.PayrollFile = qv::shell::CompanyContext::current().payrollPath();
   return context;
 }
 

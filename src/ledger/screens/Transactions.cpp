@@ -636,9 +636,7 @@ void Transactions::ComboGroup_Click() {
   if (tab == Tab::CreditOnAccount || tab == Tab::ChargeIt)
     LastLiabilityGroup = groupCombo->currentText();
   if (tab == Tab::Purchases && state().TransactionAddMode && books_) {
-    const CheckNumberProposal next = ProposeCheckNumber(*books_, groupCombo->currentText());
-    LastCheckNumber = next.Number - 1;
-    LastCheckNumberSeen = next.Seen;
+    LastCheckNumber = checkNumberProposal() - 1;
   }
   showGroupBalance();
 }

@@ -188,11 +188,9 @@ class Transactions : public qv::forms::Form {
   bool askingNewGroup_ = false;  // the new bank or liability group's question is open
   qv::basic::Date LastEntryDate;
   long LastCheckNumber = 0;
-  // The check number last put into the reference box of a Purchases Add: a Reference left at it
-  // is a proposal, which the save takes only while it is free.
+  // The check number last put into the reference box of a Purchases Add (or of a check printed
+  // on Charge It): a Reference left at it is a proposal, which the save takes again.
   std::optional<CheckNumberProposal> ProposedCheckNumber;
-  // The books' mark read before LastCheckNumber was last worked out.
-  BooksMark LastCheckNumberSeen;
   long SavedLastTransactionNumber = 0;
   long BrowsedTransaction = 0;
   int BrowseRow = 0;
@@ -284,6 +282,9 @@ class Transactions : public qv::forms::Form {
   // Puts a check number the save proposed into the reference box, for the user to save or
   // change (an Add takes it as its proposal).
   void proposeCheckNumber(const CheckNumberProposal& next);
+  // The check number a new check of the account chosen is offered (CheckRun::proposal): the
+  // bank group, or on Charge It the liability charged.
+  long checkNumberProposal() const;
   // The save of updateButton; true when it was saved.
   bool update();
   // The contract's posting: through the rule, a failure told and taken as not done.

@@ -78,10 +78,9 @@ void Transactions::RAdd_Click() {
   if (st.TransactionAddMode) return;
   const Tab tab = currentTab();
   if (!isPostingTab(tab) || !books_) return;
+  ProposedCheckNumber.reset();
   if (tab == Tab::Purchases) {
-    const CheckNumberProposal next = ProposeCheckNumber(*books_, groupCombo->currentText());
-    LastCheckNumber = next.Number - 1;
-    LastCheckNumberSeen = next.Seen;
+    LastCheckNumber = checkNumberProposal() - 1;
   }
   setCaptionWeight(addButton, true);
   PercentLinesFollowAmount = true;
@@ -111,7 +110,7 @@ void Transactions::RAdd_Click() {
       enterpriseCombo->setEditText(QStringLiteral(" "));
       groupCombo->setEditText(LastCashGroup);
       groupCombo->setEnabled(true);
-      ProposedCheckNumber = CheckNumberProposal{LastCheckNumber + 1, LastCheckNumberSeen};
+      ProposedCheckNumber = CheckNumberProposal{LastCheckNumber + 1};
       referenceBox->setText(QString::number(ProposedCheckNumber->Number));
       break;
     case Tab::CreditOnAccount:
@@ -220,12 +219,21 @@ void Transactions::proposeCheckNumber(const CheckNumberProposal& next) {
     // The reference box shows it again each time it is entered, and the save takes it as a
     // proposal made at that mark.
     LastCheckNumber = next.Number - 1;
-    LastCheckNumberSeen = next.Seen;
     ProposedCheckNumber = next;
   }
   referenceBox->setText(QString::number(next.Number));
   referenceBox->setFocus();
   referenceBox->selectAll();
+}
+
+long Transactions::checkNumberProposal() const {
+  const auto paychecks = OpenPaychecks(qv::shell::CompanyContext::current().payrollPath());
+  const CheckAccount account =
+      currentTab() == Tab::ChargeIt
+          ? CheckAccount{entityCombo->currentText(), accountCombo->currentText(),
+                         groupCombo->currentText()}
+          : BankAccount(groupCombo->currentText());
+  return CheckRun(*books_, account, paychecks.get()).proposal();
 }
 
 Posting Transactions::postingFromBoxes() const {
@@ -256,9 +264,10 @@ Posting Transactions::postingFromBoxes() const {
   p.Side = side;
   p.Note = noteBox->text();
   p.Lines = gridLines();
-  if (p.Tab == Tab::Purchases && p.Mode == PostingMode::Add)
-    p.ProposedCheckNumber = ProposedCheckNumber;
-  p.AskOfTakenCheckNumber = p.Tab == Tab::Purchases;
+  // A check printed on Charge It is numbered as one of Purchases, on the liability charged.
+  const bool writesCheck = p.Tab == Tab::Purchases || (p.Tab == Tab::ChargeIt && p.PrintCheck);
+  if (writesCheck && p.Mode == PostingMode::Add) p.ProposedCheckNumber = ProposedCheckNumber;
+  p.AskOfTakenCheckNumber = writesCheck;
   return p;
 }
 
@@ -272,6 +281,7 @@ PostingContext Transactions::postingContext() const {
   context.LastTransactionNumber = qv::shell::CompanyContext::current().LastTransactionNumber;
   context.Prompt = screenPrompt();
   context.PrintCheck = checkPrinter();
+  context.PayrollFile = qv::shell::CompanyContext::current().payrollPath();
   return context;
 }
 

@@ -64,13 +64,20 @@ void Transactions::buildHeaderFields() {
       if (box->isEnabled()) cleanTextBox(box);
     });
   }
-  // The check number is proposed each time the reference is entered during a Purchases Add.
+  // The check number is proposed each time the reference is entered during a Purchases Add,
+  // and on Charge It when a check is printed and the reference is still blank.
   connect(referenceBox, &qv::forms::TextBox::gotFocus, this, [this] {
-    if (currentTab() == Tab::Purchases && qv::shell::state().TransactionAddMode) {
-      ProposedCheckNumber = CheckNumberProposal{LastCheckNumber + 1, LastCheckNumberSeen};
-      referenceBox->setText(QString::number(ProposedCheckNumber->Number));
-      referenceBox->selectAll();
+    if (!qv::shell::state().TransactionAddMode) return;
+    if (currentTab() == Tab::Purchases) {
+      ProposedCheckNumber = CheckNumberProposal{LastCheckNumber + 1};
+    } else if (currentTab() == Tab::ChargeIt && printChecksCheck->isChecked() &&
+               referenceBox->text().trimmed().isEmpty() && books_) {
+      ProposedCheckNumber = CheckNumberProposal{checkNumberProposal()};
+    } else {
+      return;
     }
+    referenceBox->setText(QString::number(ProposedCheckNumber->Number));
+    referenceBox->selectAll();
   });
   connect(noteBox, &qv::forms::TextBox::lostFocus, this, [this] {
     if (okButton->isVisible()) cOk_Click();

@@ -74,8 +74,8 @@ QStringList BatchPosting::Result::checkNumberNotices() const {
 long long BatchPosting::FreeCheckNumber(Database& books, Database& payroll,
                                         const QString& accountType, const QString& account,
                                         long long from) {
-  return static_cast<long long>(
-      FreeCheckNumberFrom(books, payroll, accountType, account, static_cast<double>(from)));
+  const auto checks = PayFromChecks(books, payroll, accountType, account);
+  return checks ? checks->freeFrom(static_cast<long>(from)) : from;
 }
 
 QString BatchPosting::CheckNumberNotice(const QString& account, long long wanted, long long given) {
@@ -186,7 +186,7 @@ BatchPosting::Sheet BatchPosting::postOne(PaycheckController& paycheck,
     }
     paycheck.setCheckDate(dateText);
     paycheck.setPeriodEndDate(BatchDates::boxText(choices.periodEnd));
-    // The run's numbers follow the first one the user typed: each is stored as it stands.
+    // Free, taken above under the run's lock: stored as it stands, with no question.
     paycheck.setTypedCheckNumber(done.checkNumber);
     // The employee's standing lines came with the employee; the sheet's lines replace them.
     paycheck.clearPaycheck();

@@ -4,7 +4,7 @@
 #include <QStringList>
 #include <optional>
 
-#include "ledger/CheckNumberProposal.h"
+#include "ledger/CheckNumbers.h"
 #include "platform/basic/Money.h"
 
 namespace qv::db {
@@ -41,49 +41,17 @@ bool PayFromGroupInBooks(qv::db::Database& books, const QString& accountType, co
 QString PayFromRefusal(qv::db::Database& books, const QString& accountType, const QString& group,
                        qv::ledger::PostingReads* reads = nullptr);
 
-// The check number the books last used on a group: the Reference of the newest transaction
-// through it that is no deposit, read as the number it begins with; 0 when none.
-double LastBooksCheckNumber(qv::db::Database& books, const QString& accountType,
-                            const QString& group);
+// The checks of a group of an account type, in the books and among the stored paychecks
+// (`paychecks`: the payroll file, or the books' connection with it attached), by the one rule
+// of every check's number (qv::ledger::CheckRun); nothing for a type that is neither or a blank
+// group.
+std::optional<qv::ledger::CheckRun> PayFromChecks(qv::db::Database& books,
+                                                  qv::db::Database& paychecks,
+                                                  const QString& accountType, const QString& group);
 
-// The next check number of a group: one past the last the books used, and never a number
-// already carried by a stored paycheck of that group or by a check in the books through it.
-double ProposedCheckNumber(qv::db::Database& books, qv::db::Database& payroll,
+// The check number a new paycheck of the group is offered ("1" without a group).
+double ProposedCheckNumber(qv::db::Database& books, qv::db::Database& paychecks,
                            const QString& accountType, const QString& group);
-
-// The first number from `from` on that no check of the group carries, in the books or among
-// the stored paychecks: a number in use is passed over rather than given twice.
-double FreeCheckNumberFrom(qv::db::Database& books, qv::db::Database& payroll,
-                           const QString& accountType, const QString& group, double from);
-
-// The number a new paycheck of the group takes as it is saved, read through the connection
-// that saves it (the payroll attached to the books), so that another program's save in between
-// counts: the number proposed while no check of the group carries it, in the books (a check
-// written to them since the proposal's mark, booksSeen: the proposal was free of the older ones)
-// or among the stored paychecks, and no check written to the books since carries a higher
-// number; else the next number none carries, from one past the highest of the last the books
-// used, the proposal and the numbers given since.
-double TakeCheckNumber(qv::db::Database& books, qv::db::Database& payroll,
-                       const QString& accountType, const QString& group, double proposed,
-                       const qv::ledger::BooksMark& booksSeen);
-
-// Whether a check of the account (in the books, deposits aside) or a stored paycheck of the
-// group carries the number.
-bool CheckNumberInUse(qv::db::Database& books, qv::db::Database& payroll,
-                      const QString& accountType, const QString& group, double number);
-
-// The number proposed in place of a typed number another check carries: the first number no
-// check or stored paycheck carries, from one past the higher of the account's last check
-// number and the typed one.
-double NextCheckNumberAfter(qv::db::Database& books, qv::db::Database& payroll,
-                            const QString& accountType, const QString& group, double typed);
-
-// What the user is told of a paycheck that takes another number than proposed, read before the
-// paycheck is written: that a check carries the proposal, or that one was given a higher number
-// since it was proposed.
-QString CheckNumberTakenNotice(qv::db::Database& books, qv::db::Database& payroll,
-                               const QString& accountType, const QString& group, double proposed,
-                               double taken);
 
 // The proposal as the check-number box shows it: one leading blank (a minus sign instead for a
 // negative number), no thousands separators.

@@ -212,7 +212,6 @@ void PaycheckController::add() {
 
 void PaycheckController::cancel() {
   newCheckMode_ = false;
-  proposalBooks_.reset();
   taxTableMissing_ = false;
   dropEmployee();
   clearPaycheck();

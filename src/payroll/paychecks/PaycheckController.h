@@ -322,10 +322,6 @@ class PaycheckController {
   double lastCheckNumber_ = 0;  // a check number, not an amount
   // The number proposed for the new check: a check number left at it is taken only while free.
   std::optional<double> proposedCheckNumber_;
-  qv::ledger::BooksMark proposalSeen_;  // the books' mark read before it was worked out
-  // The books' connection the mark was read on, kept open while a new check is entered so that
-  // the mark can still be compared when it is saved.
-  std::shared_ptr<qv::db::Database> proposalBooks_;
   qv::basic::Date defaultCheckDate_;
   QString lastCashAccount_ = QStringLiteral(" ");
   QString lastCashEntity_ = QStringLiteral("Cash");

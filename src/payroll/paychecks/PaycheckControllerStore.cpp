@@ -49,8 +49,6 @@ void PaycheckController::proposeCheckNumber() {
   }
   auto books = Database::open(paths_->books);
   auto payroll = Database::open(paths_->payroll);
-  proposalSeen_ = qv::ledger::MarkBooks(*books);
-  proposalBooks_ = books;
   const double next = ProposedCheckNumber(*books, *payroll, accountType_, payFromGroup_);
   lastCheckNumber_ = next - 1;
   checkNumber_ = ProposedCheckNumberText(next);
@@ -197,7 +195,6 @@ PaycheckController::UpdateResult PaycheckController::update() {
   save.StateTaxGroup = stateTaxGroup_;
   if (newCheckMode_) {
     save.ProposedCheckNumber = proposedCheckNumber_;
-    save.ProposalSeen = proposalSeen_;
     // A number the screen proposed and the user typed over; the batch's numbers have none.
     save.AskOfTakenCheckNumber = proposedCheckNumber_.has_value();
   }
@@ -213,7 +210,6 @@ PaycheckController::UpdateResult PaycheckController::update() {
       lastCheckNumber_ = *saved.NextCheckNumber - 1;
       checkNumber_ = ProposedCheckNumberText(*saved.NextCheckNumber);
       proposedCheckNumber_ = *saved.NextCheckNumber;
-      proposalSeen_ = saved.NextCheckNumberSeen;
       result.Tab = PaycheckTab::Check;
     }
     result.Message = saved.Message;
@@ -226,8 +222,9 @@ PaycheckController::UpdateResult PaycheckController::update() {
   if (!saved.CheckNumberNotice.isEmpty()) tell(saved.CheckNumberNotice);
   if (newCheckMode_) {
     lastPaySequence_ = std::max(lastPaySequence_, saved.Sequence);
-    lastCheckNumber_ = saved.Reference;
-    proposalSeen_ = saved.BooksAfter;
+    // The next check is offered the next free number (a number typed and given again by the
+    // user leaves the run where it was); a run of the caller's one transaction goes on by one.
+    lastCheckNumber_ = saved.NextCheckNumber ? *saved.NextCheckNumber - 1 : saved.Reference;
     lastCashAccount_ = payFromGroup_;
     lastCashEntity_ = accountType_;
   }

@@ -1,6 +1,7 @@
 #include "payroll/paychecks/PaycheckStore.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "ledger/CheckNumbers.h"
 #include "ledger/LedgerText.h"
@@ -531,9 +532,12 @@ PaycheckSaveResult PaycheckStore::save(const PaycheckSave& s,
     qv::db::TransactionGuard guard(*books);
     PaycheckSaveResult result = saveWithin(*books, s, given);
     if (result.Done) {
+      const bool isNew = s.NewCheck || s.Record.Sequence <= 0;
+      if (const auto checks =
+              PayFromChecks(*books, *books, s.Record.CashEntity, s.Record.CashAccount);
+          checks && isNew)
+        result.NextCheckNumber = static_cast<double>(checks->proposal());
       guard.commit();
-      // Read before anything else reads the books: it is where this save left them.
-      result.BooksAfter = qv::ledger::MarkBooks(*books);
     }
     return result;
   } catch (const DbError& e) {
@@ -589,16 +593,17 @@ PaycheckSaveResult PaycheckStore::saveWithin(Database& books, const PaycheckSave
     // A proposed check number is taken here, under the save's write lock: another program's
     // save may have given it to a check since it was shown.
     QString checkNumberNotice;
-    if (isNew && s.ProposedCheckNumber && r.Reference == *s.ProposedCheckNumber) {
-      const double taken =
-          TakeCheckNumber(books, books, r.CashEntity, r.CashAccount, r.Reference, s.ProposalSeen);
-      if (taken != r.Reference) {
-        checkNumberNotice =
-            CheckNumberTakenNotice(books, books, r.CashEntity, r.CashAccount, r.Reference, taken);
-        r.Reference = taken;
+    const auto checks = PayFromChecks(books, books, r.CashEntity, r.CashAccount);
+    const bool proposed = isNew && s.ProposedCheckNumber && r.Reference == *s.ProposedCheckNumber &&
+                          std::floor(r.Reference) == r.Reference;
+    if (checks && proposed) {
+      const auto taken = checks->take(static_cast<long>(r.Reference));
+      if (taken.Number != r.Reference) {
+        checkNumberNotice = taken.Notice;
+        r.Reference = static_cast<double>(taken.Number);
       }
-    } else if (isNew && s.AskOfTakenCheckNumber &&
-               CheckNumberInUse(books, books, r.CashEntity, r.CashAccount, r.Reference)) {
+    } else if (checks && isNew && s.AskOfTakenCheckNumber &&
+               checks->carries(CheckNumberText(r.Reference))) {
       // A typed number another check carries is the user's to give again, asked before
       // anything is stored.
       const bool same =
@@ -610,9 +615,7 @@ PaycheckSaveResult PaycheckStore::saveWithin(Database& books, const PaycheckSave
       if (!same) {
         Result refused;
         refused.LastTransactionNumber = context.LastTransactionNumber;
-        refused.NextCheckNumberSeen = qv::ledger::MarkBooks(books);
-        refused.NextCheckNumber =
-            NextCheckNumberAfter(books, books, r.CashEntity, r.CashAccount, r.Reference);
+        refused.NextCheckNumber = static_cast<double>(checks->proposal());
         return refused;
       }
     }

@@ -50,12 +50,10 @@ struct PaycheckSave {
   // The group of the state withholding line: the tax group the computation found for the
   // employee's state tax table.
   QString StateTaxGroup = QStringLiteral(" ");
-  // A new paycheck: the check number the screen proposed and the books' mark read before it.
-  // While Record.Reference still holds it, the save takes it only while no check of the group
-  // carries it, and the next free number otherwise (TakeCheckNumber); a number the user typed
-  // is stored as typed.
+  // A new paycheck: the check number the screen proposed. While Record.Reference still holds
+  // it, the save takes it again inside its transaction (qv::ledger::CheckRun::take); a number
+  // the user typed is stored as typed.
   std::optional<double> ProposedCheckNumber;
-  qv::ledger::BooksMark ProposalSeen;
   // A new paycheck whose number the user typed on the paycheck screen (not the proposal): when
   // another check of the group or a stored paycheck carries it at the save, read inside the
   // save's transaction, the user is asked before anything is stored or printed
@@ -74,12 +72,10 @@ struct PaycheckSaveResult {
   // Another check carries the proposed check number: what the user is told of the number
   // stored instead (before the check is printed).
   QString CheckNumberNotice;
-  // The typed number is another check's and the user answered No: the number proposed in its
-  // place (NextCheckNumberAfter) and the books' mark read before it was worked out.
+  // The number a new paycheck of the group is offered next, read inside the save: in place of a
+  // typed number another check carries that the user would not give again (not done), or, when
+  // save() stored a new paycheck in a transaction of its own, for the paycheck after it.
   std::optional<double> NextCheckNumber;
-  qv::ledger::BooksMark NextCheckNumberSeen;
-  // save(): the books' mark as the save committed, for the number proposed after it.
-  qv::ledger::BooksMark BooksAfter;
   // With H-2A support on: the check's hours and the employee's hours of the payroll year, the
   // check included (for the stub).
   qv::basic::Money H2YearHoursWorked;

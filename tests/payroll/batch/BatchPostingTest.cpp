@@ -14,9 +14,11 @@
 #include <string>
 
 #include "ledger/CheckNumbers.h"
+#include "ledger/PostTransaction.h"
 #include "payroll/Figures.h"
 #include "payroll/SampleFarmPayrollTest.h"
 #include "payroll/batch/TimeSheetBatchStore.h"
+#include "payroll/paychecks/PayFromAccount.h"
 #include "payroll/paychecks/PaycheckController.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
@@ -210,6 +212,97 @@ TEST_F(BatchPostingTest, ANumberAnotherCheckOfTheAccountCarriesIsPassedOverAndTo
     if (number.toInt() >= 2085) numbers << number;  // the sample year's own paychecks aside
   }
   EXPECT_EQ(numbers, (QStringList{"2085", "2086", "2087", "2089", "2090"}));
+}
+
+// Purchases, a paycheck and the group checks of a batch on one bank account whose old checks
+// carry numbers past its newest check and whose stored paychecks carry numbers the books do not:
+// every number offered is free, and no number is given twice.
+TEST_F(BatchPostingTest, ChecksOfEveryKindOnOneAccountPassOverTheNumbersInUse) {
+  const std::string booksFile = dir_.file("Sample Farm/CompanyDefault.MDB");
+  const QString payrollFile = QString::fromStdString(dir_.file("Sample Farm/CompanyPayroll.MDB"));
+  const QString checking = QStringLiteral("Checking");
+  {
+    auto books = qv::db::Database::open(booksFile);
+    // Older checks renumbered past the newest (1011): gaps and old numbers in use.
+    books->execute("UPDATE Details SET Reference = '1013' WHERE [Transaction] = 8");
+    books->execute("UPDATE Details SET Reference = '1018' WHERE [Transaction] = 9");
+  }
+  PaycheckController paycheck(recorder());
+  ASSERT_TRUE(paycheck.startUp());
+  individualCheck(paycheck, checking, "1014", false);  // a paycheck stored, not posted
+  std::vector<long> offered;
+  // A purchase as the Purchases tab makes it, under the number it proposes.
+  auto purchase = [&] {
+    auto books = qv::db::Database::open(booksFile);
+    const auto paychecks = qv::ledger::OpenPaychecks(payrollFile);
+    const long number =
+        qv::ledger::CheckRun(*books, qv::ledger::BankAccount(checking), paychecks.get()).proposal();
+    offered.push_back(number);
+    qv::ledger::Posting p;
+    p.Tab = qv::ledger::Tab::Purchases;
+    p.Date = QStringLiteral("3/5/2026");
+    p.Amount = QStringLiteral("10.00");
+    p.Reference = QString::number(number);
+    p.ProposedCheckNumber = qv::ledger::CheckNumberProposal{number};
+    p.Name = QStringLiteral("Feed Store");
+    p.Entity = p.Account = QStringLiteral("Cash");
+    p.Enterprise = QStringLiteral(" ");
+    p.Group = checking;
+    p.Lines = {qv::ledger::PostingLine(QStringLiteral("Farm"), QStringLiteral("Labor Hired"),
+                                       QStringLiteral(" "), QStringLiteral(" "),
+                                       qv::basic::Money::whole(10), QStringLiteral("DB"))};
+    qv::ledger::PostingContext context;
+    context.LastTransactionNumber = qv::ledger::ReadLastTransactionNumber(*books);
+    context.PayrollFile = payrollFile;
+    const auto posted = qv::ledger::PostTransaction(*books, p, context);
+    ASSERT_TRUE(posted.Done) << posted.Message.toStdString();
+    EXPECT_TRUE(posted.Save.CheckNumberNotice.isEmpty()) << number;
+  };
+  purchase();
+  purchase();
+  EXPECT_EQ(offered, (std::vector<long>{1012, 1015}));
+  // The paycheck screen offers the next free number, and the paycheck takes it.
+  paycheck.add();
+  paycheck.setAccountType(QStringLiteral("Cash"));
+  paycheck.setPayFromGroup(checking);
+  EXPECT_EQ(paycheck.checkNumber(), QStringLiteral(" 1016"));
+  paycheck.cancel();
+  individualCheck(paycheck, checking, "1016", true);
+  // The batch's first number is offered by the same rule; its checks pass over 1018.
+  {
+    auto books = qv::db::Database::open(booksFile);
+    auto payroll = qv::db::Database::open(payrollFile.toStdString());
+    EXPECT_EQ(qv::payroll::ProposedCheckNumber(*books, *payroll, "Cash", checking), 1017);
+  }
+  sheet(3, 1, {fieldWork(8)});
+  sheet(4, 2, {fieldWork(9)});
+  auto s = store();
+  const auto result = BatchPosting::Post(paycheck, s, {mar13, "Cash", checking, "1017", mar13});
+  ASSERT_EQ(result.stored(), 2) << told_.join('|').toStdString();
+  EXPECT_EQ(result.sheets[0].checkNumber, "1017");
+  EXPECT_EQ(result.sheets[1].checkNumber, "1019");
+  purchase();
+  EXPECT_EQ(offered.back(), 1020);
+  // Every number of the account once, in the books (deposits aside) and among the paychecks
+  // not in the books.
+  std::map<long, int> given;
+  auto books = qv::db::Database::open(booksFile);
+  for (auto rs = books->openRecordset(
+           "SELECT Trim(Reference) AS R FROM Details WHERE Entity = 'Cash' AND Account = 'Cash' "
+           "AND [Group] = 'Checking' AND Type <> 'Banking' AND [Transaction] > 0");
+       !rs->EOF(); rs->MoveNext())
+    ++given[QString::fromStdString(rs->field("R").toString()).toLong()];
+  for (auto rs = payroll()->openRecordset(
+           "SELECT Reference FROM PayRecord WHERE CashAccount = 'Checking' AND [Transaction] = 0");
+       !rs->EOF(); rs->MoveNext())
+    ++given[static_cast<long>(rs->field("Reference").toDouble())];
+  for (const auto& [number, times] : given) {
+    if (number > 0) {
+      EXPECT_EQ(times, 1) << "check number " << number;
+    }
+  }
+  for (long number : {1012L, 1013L, 1014L, 1015L, 1016L, 1017L, 1018L, 1019L, 1020L})
+    EXPECT_EQ(given[number], 1) << number;
 }
 
 // A sheet is paid as it holds its lines: an hours line and a piece-rate line on one hourly

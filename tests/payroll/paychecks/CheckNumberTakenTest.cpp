@@ -156,10 +156,36 @@ TEST_F(CheckNumberTaken, ATypedNumberAnotherCheckCarriesIsAskedAboutAndTheBatchs
   EXPECT_EQ(references("Payroll"), expected);
 }
 
+// A typed number another check carries, given again by Yes: the box then offers the next free
+// number, not one past the typed one (1010 is the capital purchase's check, 1011 the loan
+// payment's).
+TEST_F(CheckNumberTaken, AfterATypedNumberKeptByYesTheBoxOffersAFreeNumber) {
+  PaycheckController p(recorder());
+  ASSERT_TRUE(p.startUp());
+  ASSERT_TRUE(startPaycheck(p));
+  p.setCheckNumber(QStringLiteral("1009"));  // a purchase's check
+  answer_ = qv::forms::Answer::Yes;
+  told_.clear();
+  ASSERT_TRUE(p.update().Stored) << told_.join('|').toStdString();
+  EXPECT_EQ(told_, QStringList{qv::ledger::CheckNumberTypedQuestion(Checking, "1009")});
+  EXPECT_EQ(p.checkNumber(), QStringLiteral(" 1012"));
+  // And the next paycheck takes it with no word.
+  ASSERT_TRUE(startPaycheck(p));
+  told_.clear();
+  ASSERT_TRUE(p.update().Stored) << told_.join('|').toStdString();
+  EXPECT_TRUE(told_.isEmpty()) << told_.join('|').toStdString();
+  EXPECT_EQ(references("Payroll"), (std::vector<std::string>{"1012", "1009"}));
+}
+
 // Two programs at once, each saving purchases and paychecks on Checking in a loop, each from
 // the number proposed before its save: no number is given to two checks.
 TEST_F(CheckNumberTaken, TwoProgramsSavingChecksOnOneBankAccountNeverGiveANumberTwice) {
   constexpr int kRounds = 20;
+  // Older checks carry numbers past the newest (1011): the proposals meet numbers in use.
+  db("Sample Farm/CompanyDefault.MDB")
+      ->execute("UPDATE Details SET Reference = '1012' WHERE [Transaction] = 8");
+  db("Sample Farm/CompanyDefault.MDB")
+      ->execute("UPDATE Details SET Reference = '1013' WHERE [Transaction] = 9");
   const long before = static_cast<long>(db("Sample Farm/CompanyDefault.MDB")
                                             ->openRecordset("SELECT Count(*) AS N FROM Details")
                                             ->field("N")
@@ -175,8 +201,12 @@ TEST_F(CheckNumberTaken, TwoProgramsSavingChecksOnOneBankAccountNeverGiveANumber
       {
         auto books = qv::db::Database::open(this->books());
         // The Purchases tab proposes the number as an Add starts; the user takes a moment.
-        const qv::ledger::CheckNumberProposal proposed =
-            qv::ledger::ProposeCheckNumber(*books, Checking);
+        const QString payrollFile =
+            QString::fromStdString(dir_.file("Sample Farm/CompanyPayroll.MDB"));
+        const auto paychecks = qv::ledger::OpenPaychecks(payrollFile);
+        const qv::ledger::CheckNumberProposal proposed{
+            qv::ledger::CheckRun(*books, qv::ledger::BankAccount(Checking), paychecks.get())
+                .proposal()};
         aMoment();
         qv::ledger::Posting purchase;
         purchase.Tab = qv::ledger::Tab::Purchases;
@@ -193,6 +223,7 @@ TEST_F(CheckNumberTaken, TwoProgramsSavingChecksOnOneBankAccountNeverGiveANumber
             QStringLiteral(" "), qv::basic::Money::whole(10), QStringLiteral("DB"))};
         qv::ledger::PostingContext context;
         context.LastTransactionNumber = qv::ledger::ReadLastTransactionNumber(*books);
+        context.PayrollFile = payrollFile;
         if (!qv::ledger::PostTransaction(*books, purchase, context).Done) ++failed;
       }
       if (!startPaycheck(paychecks)) {

@@ -80,10 +80,11 @@ TEST_F(PaycheckPayFromTest, TheNextCheckNumberFollowsTheBooksLastCheck) {
   header(1, "Purchases", "1500");
   header(2, "Banking", "77");  // a deposit is passed over
   EXPECT_EQ(proposal(), 1501);
+  // A reference that is no check number is passed over: the last check is still 1500.
   const struct {
     const char* reference;
     double next;
-  } cases[] = {{" 1500", 1501}, {"1500A", 1501}, {"ABC", 1}, {"", 1}};
+  } cases[] = {{" 1500", 1501}, {"1500A", 1501}, {"ABC", 1501}, {"", 1501}};
   long t = 3;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.reference);
