@@ -71,7 +71,7 @@ bool ItemFile::remove(const QString& description) {
 }
 
 QString ItemFile::cleanedDescription(const QString& typed) {
-  return qv::basic::withoutInvisibles(typed);
+  return qv::basic::tidyName(typed);
 }
 
 QString ItemFile::listLine(const Item& item) {
