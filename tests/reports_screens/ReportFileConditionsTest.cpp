@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/db/FileChecks.h"
+#include "platform/db/Recordset.h"
 #include "platform/db/HoldWait.h"
 #include "platform/forms/Screens.h"
 #include "reports/screens/ReportForm.h"
@@ -47,17 +48,6 @@ class ReportFileConditionsTest : public ReportsScreensFixture {
     ReportsScreensFixture::TearDown();
   }
   std::string booksPath() const { return file("Sample Farm/CompanyDefault.MDB"); }
-  long long rootPageOf(const char* table) const {
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(booksPath().c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
-    sqlite3_stmt* s = nullptr;
-    sqlite3_prepare_v2(db, "SELECT rootpage FROM sqlite_master WHERE name = ?", -1, &s, nullptr);
-    sqlite3_bind_text(s, 1, table, -1, SQLITE_STATIC);
-    const long long page = sqlite3_step(s) == SQLITE_ROW ? sqlite3_column_int64(s, 0) : 0;
-    sqlite3_finalize(s);
-    sqlite3_close(db);
-    return page;
-  }
   // The menu up, its start-up and checks over, as the user has it before a report.
   qv::shell::QvMenu& menu() {
     auto& m = Screens::get<qv::shell::QvMenu>();
@@ -99,7 +89,10 @@ class ExclusiveHold {
 // the remedy.
 TEST_F(ReportFileConditionsTest, BooksDamagedUnderTheTrialBalanceAreNamedWithTheRemedy) {
   // The ledger's statement index, which the run reads its postings by.
-  const long long statement = rootPageOf("Details_Statement");
+  const long long statement =
+      books->openRecordset("SELECT rootpage FROM sqlite_master WHERE name = 'Details_Statement'")
+          ->field(0)
+          .toInt();
   ASSERT_GT(statement, 1);
   books.reset();
   openReports();
