@@ -53,9 +53,7 @@ bool isProtectedEntity(const QString& name) {
          upper == QLatin1String("ASSETS") || upper == QLatin1String("PARTNERSHIP");
 }
 
-QString cleanEntityName(const QString& typed) {
-  return qv::basic::tidyName(typed);
-}
+QString cleanEntityName(const QString& typed) { return qv::basic::tidyName(typed); }
 
 QString trimTrailingBlanks(const QString& text) {
   qsizetype end = text.size();

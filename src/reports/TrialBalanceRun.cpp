@@ -313,8 +313,7 @@ std::vector<KeyTotals> keyTotals(qv::db::Database& books, const char* table, con
       }
     }
   }
-  if (rc != SQLITE_DONE)
-    qv::db::throwStepFailure(books.handle(), rc);
+  if (rc != SQLITE_DONE) qv::db::throwStepFailure(books.handle(), rc);
   return keys;
 }
 

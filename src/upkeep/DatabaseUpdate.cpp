@@ -59,8 +59,7 @@ bool runStep(Database& db, const std::string& sql) {
   int rc = sqlite3_prepare_v2(db.handle(), sql.c_str(), -1, &s, nullptr);
   if (rc == SQLITE_OK) rc = sqlite3_step(s);
   sqlite3_finalize(s);
-  if (rc != SQLITE_DONE && rc != SQLITE_ROW)
-    qv::db::throwStepFailure(db.handle(), rc);
+  if (rc != SQLITE_DONE && rc != SQLITE_ROW) qv::db::throwStepFailure(db.handle(), rc);
   return rc == SQLITE_ROW;
 }
 

@@ -42,8 +42,8 @@ const std::vector<Kind>& kinds() {
 }
 
 TEST(LookAlikeNames, EveryKindOfNameKeepsWhatReadsAlikeAsOneName) {
-  const QString heart = QString::fromUtf16(u"\u2764\uFE0F");                  // a red heart
-  const QString smiley = QString::fromUtf16(u"\U0001F600\uFE0E");              // shown as text
+  const QString heart = QString::fromUtf16(u"\u2764\uFE0F");                        // a red heart
+  const QString smiley = QString::fromUtf16(u"\U0001F600\uFE0E");                   // shown as text
   const QString rainbow = QString::fromUtf16(u"\U0001F3F3\uFE0F\u200D\U0001F308");  // a flag
   const struct {
     const char16_t* typed;
@@ -61,18 +61,18 @@ TEST(LookAlikeNames, EveryKindOfNameKeepsWhatReadsAlikeAsOneName) {
       {u"\u3000Sample Farm\u2800", "Sample Farm"},
       {u"Sample Farm\t", "Sample Farm"},
       // What Unicode marks Default_Ignorable shows nothing, wherever it stands.
-      {u"Sam\u034Fple Farm", "Sample Farm"},   // combining grapheme joiner
-      {u"Sample\uFE0F Farm", "Sample Farm"},   // an emoji's variation selector after a letter
-      {u"Sample Farm\uFE00", "Sample Farm"},   // a variation selector of no emoji
-      {u"Sample Farm\u3164", "Sample Farm"},   // Hangul filler
-      {u"\u115FSample Farm", "Sample Farm"},   // Hangul choseong filler
-      {u"Sample\uFFA0 Farm", "Sample Farm"},   // halfwidth Hangul filler
-      {u"Sample Farm\u180E", "Sample Farm"},   // Mongolian vowel separator
-      {u"\u061CSample Farm", "Sample Farm"},   // Arabic letter mark
+      {u"Sam\u034Fple Farm", "Sample Farm"},      // combining grapheme joiner
+      {u"Sample\uFE0F Farm", "Sample Farm"},      // an emoji's variation selector after a letter
+      {u"Sample Farm\uFE00", "Sample Farm"},      // a variation selector of no emoji
+      {u"Sample Farm\u3164", "Sample Farm"},      // Hangul filler
+      {u"\u115FSample Farm", "Sample Farm"},      // Hangul choseong filler
+      {u"Sample\uFFA0 Farm", "Sample Farm"},      // halfwidth Hangul filler
+      {u"Sample Farm\u180E", "Sample Farm"},      // Mongolian vowel separator
+      {u"\u061CSample Farm", "Sample Farm"},      // Arabic letter mark
       {u"Sample Farm\U000E0001", "Sample Farm"},  // language tag
       {u"Sample Farm\U0001D173", "Sample Farm"},  // musical symbol begin beam
       {u"Sample\u200B Farm\u2060", "Sample Farm"},
-      {u"Sample\u0007 Farm", "Sample Farm"},   // a control character
+      {u"Sample\u0007 Farm", "Sample Farm"},  // a control character
       // A name that reads blank is no name.
       {u"\u3164", {}},
       {u"\u2800\u00A0\u115F", {}},

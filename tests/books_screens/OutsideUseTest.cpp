@@ -475,8 +475,8 @@ TEST_F(MarketOutsideTest, OpeningWhileAnotherProgramHoldsTheBooksIsToldAndTheRep
     EXPECT_NO_THROW(reports.reportOptions[20]->click());
     ASSERT_EQ(messages().size(), 1);
     // The screen writes as it opens: it says that it could not open.
-    EXPECT_EQ(messages()[0], QString::fromStdString(WriteLock::openingRefusal(
-                                 "CompanyDefault.MDB of Sample Farm")));
+    EXPECT_EQ(messages()[0], QString::fromStdString(
+                                 WriteLock::openingRefusal("CompanyDefault.MDB of Sample Farm")));
   }
   processDeletes();
   EXPECT_EQ(Screens::find<qv::books::MarketValues>(), nullptr);

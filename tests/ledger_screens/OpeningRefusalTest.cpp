@@ -27,9 +27,8 @@ TEST_F(OpeningRefusalTest, TransactionsRefusedAsItOpensSaysItCouldNotOpen) {
     menu.button(QStringLiteral("Command5"))->click();
   }
   EXPECT_FALSE(ended());
-  EXPECT_EQ(messages(),
-            QStringList{QString::fromStdString(
-                qv::test::WriteLock::openingRefusal("CompanyDefault.MDB of Sample Farm"))});
+  EXPECT_EQ(messages(), QStringList{QString::fromStdString(qv::test::WriteLock::openingRefusal(
+                            "CompanyDefault.MDB of Sample Farm"))});
   EXPECT_EQ(qv::forms::Screens::find<Transactions>(), nullptr);
   EXPECT_TRUE(menu.isVisible());
   // Once the books are free the screen opens.

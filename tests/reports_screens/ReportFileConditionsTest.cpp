@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "platform/db/FileChecks.h"
-#include "platform/db/Recordset.h"
 #include "platform/db/HoldWait.h"
+#include "platform/db/Recordset.h"
 #include "platform/forms/Screens.h"
 #include "reports/screens/ReportForm.h"
 #include "reports/screens/ReportsScreens.h"
@@ -107,7 +107,8 @@ TEST_F(ReportFileConditionsTest, BooksDamagedUnderTheTrialBalanceAreNamedWithThe
   EXPECT_FALSE(ended());
   ASSERT_EQ(messages().size(), 1) << messages().join(u'|').toStdString();
   const QString told = messages().at(0);
-  EXPECT_TRUE(told.startsWith(QStringLiteral("The file CompanyDefault.MDB of Sample Farm is damaged")))
+  EXPECT_TRUE(
+      told.startsWith(QStringLiteral("The file CompanyDefault.MDB of Sample Farm is damaged")))
       << told.toStdString();
   EXPECT_TRUE(told.contains(QStringLiteral("Repair and Compact"))) << told.toStdString();
   EXPECT_TRUE(sink.requests.empty());
@@ -124,9 +125,8 @@ TEST_F(ReportFileConditionsTest, TheReportScreenRefusedAsItOpensSaysItCouldNotOp
     openReports();
   }
   EXPECT_FALSE(ended());
-  EXPECT_EQ(messages(),
-            QStringList{QString::fromStdString(
-                WriteLock::openingRefusal("CompanyDefault.MDB of Sample Farm"))});
+  EXPECT_EQ(messages(), QStringList{QString::fromStdString(
+                            WriteLock::openingRefusal("CompanyDefault.MDB of Sample Farm"))});
   EXPECT_EQ(Screens::find<ReportForm>(), nullptr);
   EXPECT_TRUE(menu().isVisible());
 }

@@ -331,13 +331,17 @@ std::string holdRefusal(sqlite3* db, bool opening, long long waitedMs) {
   const long long seconds = std::max(1LL, (last->waitedMs + 500) / 1000);
   const std::string waited =
       seconds == 1 ? std::string("1 second") : std::to_string(seconds) + " seconds";
-  const std::string what =
-      opening                  ? " and could not open the file: nothing was read or saved.\r"
-                                 "Wait until it has finished, then try again."
-      : openingScreen()           ? ", and the screen could not open.\rWait until it has finished, "
-                                 "then open the screen again."
-                               : ", and nothing was saved.\rWait until it has finished, then "
-                                 "save again.";
+  std::string what;
+  if (opening)
+    what =
+        " and could not open the file: nothing was read or saved.\rWait until it has "
+        "finished, then try again.";
+  else if (openingScreen())
+    what =
+        ", and the screen could not open.\rWait until it has finished, then open the screen "
+        "again.";
+  else
+    what = ", and nothing was saved.\rWait until it has finished, then save again.";
   return last->held.holder.phrase(true) + " " + filesWords(last->held.path) +
          ": the program waited " + waited + " for it" + what;
 }

@@ -60,7 +60,8 @@ using K = TemplateSection::Kind;
 // in the layer's words (which file, what to do) as every other screen tells it; any other
 // failure returns, for the report's own words.
 inline void passFileCondition(const std::exception& e) {
-  if (const auto* d = dynamic_cast<const db::DbError*>(&e); d && db::err::isFileCondition(d->number()))
+  if (const auto* d = dynamic_cast<const db::DbError*>(&e);
+      d && db::err::isFileCondition(d->number()))
     throw;
 }
 
