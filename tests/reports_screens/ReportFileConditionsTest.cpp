@@ -9,6 +9,8 @@
 #include <QRadioButton>
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -59,6 +61,7 @@ class ReportFileConditionsTest : public ReportsScreensFixture {
   }
   // The financial reports opened from the menu, as the user opens them.
   void openReports() { menu().button(QStringLiteral("Command9"))->click(); }
+  void trialBalanceOnDamagedBooks(const std::function<void(long long statementPage)>& damage);
 };
 
 // Another connection of the program holding the books so that no other may even read them
@@ -85,10 +88,11 @@ class ExclusiveHold {
   std::thread letGo_;
 };
 
-// The ledger damaged under the trial balance, once its screen is open: the run names the file and
-// the remedy.
-TEST_F(ReportFileConditionsTest, BooksDamagedUnderTheTrialBalanceAreNamedWithTheRemedy) {
-  // The ledger's statement index, which the run reads its postings by.
+// The ledger damaged under the trial balance, once its screen is open (by `damage`, given the
+// page of the ledger's statement index, which the run reads its postings by): the run names the
+// file and the remedy.
+void ReportFileConditionsTest::trialBalanceOnDamagedBooks(
+    const std::function<void(long long statementPage)>& damage) {
   const long long statement =
       books->openRecordset("SELECT rootpage FROM sqlite_master WHERE name = 'Details_Statement'")
           ->field(0)
@@ -102,7 +106,7 @@ TEST_F(ReportFileConditionsTest, BooksDamagedUnderTheTrialBalanceAreNamedWithThe
   f->reportOptions[15]->click();
   auto* tb = Screens::find<TrialBalance>();
   ASSERT_NE(tb, nullptr);
-  garblePage(booksPath(), statement);
+  damage(statement);
   tb->generalButton->click();
   EXPECT_FALSE(ended());
   ASSERT_EQ(messages().size(), 1) << messages().join(u'|').toStdString();
@@ -112,6 +116,16 @@ TEST_F(ReportFileConditionsTest, BooksDamagedUnderTheTrialBalanceAreNamedWithThe
       << told.toStdString();
   EXPECT_TRUE(told.contains(QStringLiteral("Repair and Compact"))) << told.toStdString();
   EXPECT_TRUE(sink.requests.empty());
+}
+
+TEST_F(ReportFileConditionsTest, BooksDamagedUnderTheTrialBalanceAreNamedWithTheRemedy) {
+  trialBalanceOnDamagedBooks([&](long long page) { garblePage(booksPath(), page); });
+}
+
+TEST_F(ReportFileConditionsTest, BooksCutToHalfUnderTheTrialBalanceAreNamedWithTheRemedy) {
+  trialBalanceOnDamagedBooks([&](long long) {
+    std::filesystem::resize_file(booksPath(), std::filesystem::file_size(booksPath()) / 2);
+  });
 }
 
 // The report screen writes its period as it opens: refused after another program's hold, it
