@@ -9,14 +9,13 @@
 // between whole characters.
 namespace qv::books::CompanyName {
 
-// The characters that show nothing (qv::basic::showsNothing: a zero-width space, a joiner, a
-// byte-order mark, a direction mark) dropped; then blanks (any space character) at either end
-// dropped and a run of blanks inside made one blank.
+// The name tidied as every kind of name is (qv::basic::tidyName): the characters that show
+// nothing dropped, then blanks at either end dropped and a run of blanks inside made one blank.
 QString tidy(const QString& typed);
 
 // At most `characters` characters of the name (as the register's field counts them: one per
-// code point), ending between two whole characters: never inside a surrogate pair, and never
-// between a letter and a mark or a joiner that belongs to it. A cut leaves no blank at the end.
+// code point), ending between two whole characters (qv::basic::cutName). A cut leaves no blank
+// at the end.
 QString cut(const QString& name, int characters);
 
 // Whether two names are one company's: letter case, blanks and what shows nothing do not count.

@@ -53,17 +53,7 @@ bool isProtectedEntity(const QString& name) {
          upper == QLatin1String("ASSETS") || upper == QLatin1String("PARTNERSHIP");
 }
 
-QString trimBlanks(const QString& text) {
-  qsizetype begin = 0;
-  qsizetype end = text.size();
-  while (begin < end && text[begin] == QLatin1Char(' ')) ++begin;
-  while (end > begin && text[end - 1] == QLatin1Char(' ')) --end;
-  return text.mid(begin, end - begin);
-}
-
-QString cleanEntityName(const QString& typed) {
-  return trimBlanks(qv::basic::withoutInvisibles(typed));
-}
+QString cleanEntityName(const QString& typed) { return qv::basic::tidyName(typed); }
 
 QString trimTrailingBlanks(const QString& text) {
   qsizetype end = text.size();

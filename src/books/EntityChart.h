@@ -17,10 +17,8 @@ namespace qv::books {
 // The entities every set of books keeps for itself; they are never added, edited or deleted.
 bool isProtectedEntity(const QString& name);
 
-// Leading and trailing blanks off (blanks only, as the typed name is trimmed).
-QString trimBlanks(const QString& text);
-// An entity name as typed, as it is kept and compared with the entities there: the characters
-// that show nothing dropped (qv::basic::withoutInvisibles), then trimBlanks.
+// An entity name as typed, as it is kept and compared with the entities there: tidied as every
+// kind of name is (qv::basic::tidyName: what shows nothing dropped, blanks folded).
 QString cleanEntityName(const QString& typed);
 // Trailing blanks off: account types may be stored padded to twelve characters.
 QString trimTrailingBlanks(const QString& text);

@@ -18,6 +18,7 @@
 #include "platform/db/Recordset.h"
 #include "platform/db/RowFields.h"
 #include "platform/db/RowReader.h"
+#include "platform/db/Statement.h"
 #include "platform/db/StepFault.h"
 #include "reports/ReportHeadingFormulas.h"
 
@@ -120,7 +121,7 @@ class LeftTheBooks {
       qv::db::LentStatement s = books_.lend(sql);
       s.bind(params);
       if (sqlite3_step(s.get()) != SQLITE_ROW)
-        throw qv::db::DbError(qv::db::err::Unexpected, sqlite3_errmsg(books_.handle()));
+        qv::db::throwStepFailure(books_.handle(), sqlite3_errcode(books_.handle()));
       count += sqlite3_column_int64(s.get(), 0);
       amount += sumAt(s.get(), 1).toMoney();
       units += sumAt(s.get(), 2).toFourPlaces();

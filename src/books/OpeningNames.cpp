@@ -3,6 +3,7 @@
 #include <array>
 #include <optional>
 
+#include "platform/basic/Invisible.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "shell/Module1.h"
@@ -56,14 +57,7 @@ std::vector<Rule> readRules(qv::db::Database& books) {
 QString CleanOpeningName(const QString& typed) {
   QString name = typed;
   name.remove(QLatin1Char('#'));
-  name = qv::shell::CleanNameText(name);
-  // Cut by characters, never inside one.
-  if (name.size() > 30) {
-    int cut = 30;
-    if (name.at(cut - 1).isHighSurrogate()) --cut;
-    name = name.left(cut);
-  }
-  return name;
+  return qv::basic::cutName(qv::shell::CleanNameText(name), 30);
 }
 
 QString NewEnterpriseQuestion(const QString& entity, const QString& enterprise) {

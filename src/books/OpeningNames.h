@@ -15,8 +15,9 @@ class Database;
 // group is then given to every account an adjustment rule links to the chosen account.
 namespace qv::books {
 
-// A typed or pasted enterprise or group name as the books take it: no apostrophe and no "#",
-// no leading blanks, at most 30 characters; nothing left is one blank.
+// A typed or pasted enterprise or group name as the books take it: no "#", cleaned as every name
+// is (qv::shell::CleanNameText: no apostrophe, nothing that shows nothing, blanks folded), at
+// most 30 characters cut between whole ones; nothing left is one blank.
 QString CleanOpeningName(const QString& typed);
 
 // The questions, word for word.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/basic/Invisible.h"
 #include "platform/basic/ListOrder.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
@@ -104,7 +105,7 @@ bool CustomerFile::remove(long account) {
 }
 
 QString CustomerFile::cleanedField(const QString& text) {
-  return qv::shell::CleanNameText(text).left(30);
+  return qv::basic::cutName(qv::shell::CleanNameText(text), 30);
 }
 
 }  // namespace qv::invoicing

@@ -42,8 +42,9 @@ class CustomerFile {
   // number that is no stored customer (account 0 included) deletes nothing: false.
   bool remove(long account);
 
-  // Names and addresses are stored without the characters that show nothing, apostrophes and
-  // leading blanks (CleanNameText), at most 30 characters, an empty entry as one blank.
+  // Names and addresses are stored cleaned as every name is (CleanNameText: apostrophes out,
+  // what shows nothing out, blanks folded), at most 30 characters cut between whole ones
+  // (qv::basic::cutName), an empty entry as one blank.
   static QString cleanedField(const QString& text);
 
  private:

@@ -70,9 +70,7 @@ bool ItemFile::remove(const QString& description) {
   return true;
 }
 
-QString ItemFile::cleanedDescription(const QString& typed) {
-  return qv::basic::withoutInvisibles(typed);
-}
+QString ItemFile::cleanedDescription(const QString& typed) { return qv::basic::tidyName(typed); }
 
 QString ItemFile::listLine(const Item& item) {
   return item.description + QStringLiteral("   -   Price = ") +

@@ -35,8 +35,9 @@ class ItemFile {
   // Deletes the first item of that description; false when there is none.
   bool remove(const QString& description);
 
-  // A description as typed, as it is kept and looked up: without the characters that show
-  // nothing (qv::basic::withoutInvisibles), which would make a second item that reads the same.
+  // A description as typed, as it is kept and looked up: tidied as every kind of name is
+  // (qv::basic::tidyName: what shows nothing dropped, blanks folded), so that no second item
+  // reads the same.
   static QString cleanedDescription(const QString& typed);
 
   // The line of the item list: description, price, unit and taxability.

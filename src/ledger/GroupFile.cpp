@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "platform/basic/Invisible.h"
 #include "platform/basic/ListOrder.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
@@ -49,7 +50,7 @@ std::unique_ptr<Recordset> rowsOfAccount(Database& books, const GroupRow& row) {
 }  // namespace
 
 QString cleanGroupName(const QString& typed) {
-  return leftChars(qv::shell::CleanNameText(typed), 30);
+  return qv::basic::cutName(qv::shell::CleanNameText(typed), 30);
 }
 
 QString cleanGroupUnit(const QString& typed) {

@@ -25,8 +25,9 @@ struct GroupRow {
   friend bool operator==(const GroupRow&, const GroupRow&) = default;
 };
 
-// The leaving rule of the group-name box: the characters that show nothing, apostrophes and
-// leading blanks out (CleanNameText), an empty text one blank, then the first 30 characters.
+// The leaving rule of the group-name box: cleaned as every name is (CleanNameText: apostrophes
+// out, what shows nothing out, blanks folded), an empty text one blank, then at most 30
+// characters, cut between whole ones (qv::basic::cutName).
 QString cleanGroupName(const QString& typed);
 // A unit as the table holds it: no apostrophe, at most 12 characters.
 QString cleanGroupUnit(const QString& typed);

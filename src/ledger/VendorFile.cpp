@@ -148,10 +148,9 @@ long long countVendorsKeyed(Database& books, const QString& key) {
 }  // namespace
 
 QString cleanVendorName(const QString& typed) {
-  QString s = qv::basic::withoutInvisibles(typed);
-  s.remove(QLatin1Char('\''));
+  QString s = qv::basic::tidyName(QString(typed).remove(QLatin1Char('\'')));
   s.replace(QLatin1Char('#'), QLatin1Char('/'));
-  return leftChars(s, 30);
+  return qv::basic::cutName(s, 30);
 }
 
 QString vendorKey(const QString& name, const QString& extension) {

@@ -62,9 +62,9 @@ using VendorGridRows = DistributionLines;
 // was saved or deleted) or by name (Transactions as it loads: the saved query SortVName).
 enum class VendorOrder { File, ByName };
 
-// The leaving rule of the name and extension boxes: the characters that show nothing out
-// (qv::basic::withoutInvisibles), apostrophes out, every "#" becomes "/", then the first 30
-// characters.
+// The leaving rule of the name and extension boxes: apostrophes out, tidied as every kind of
+// name is (qv::basic::tidyName: what shows nothing out, blanks folded), every "#" becomes "/",
+// then at most 30 characters, cut between whole ones (qv::basic::cutName).
 QString cleanVendorName(const QString& typed);
 
 // The key: the name alone when the extension is empty or one blank, else name "@" extension.

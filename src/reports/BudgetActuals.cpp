@@ -10,9 +10,10 @@
 
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
-#include "platform/db/JetSql.h"
-#include "reports/CashFlowClassification.h"
 #include "platform/db/FileReadAhead.h"
+#include "platform/db/JetSql.h"
+#include "platform/db/Statement.h"
+#include "reports/CashFlowClassification.h"
 #include "reports/RowCell.h"
 #include "reports/TransactionIndex.h"
 
@@ -44,7 +45,7 @@ constexpr std::array<TypeRow, 12> kTypes = {{{2, "Income"},
 // the books attached; they are fixed texts with no value pasted in.
 constexpr const char* kBooks = "qvbooks";
 
-[[noreturn]] void fail(sqlite3* db) { throw DbError(qv::db::err::Unexpected, sqlite3_errmsg(db)); }
+[[noreturn]] void fail(sqlite3* db) { qv::db::throwStepFailure(db, sqlite3_errcode(db)); }
 
 void run(sqlite3* db, const std::string& sql, const std::string& text = {}) {
   sqlite3_stmt* s = nullptr;

@@ -13,6 +13,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/JetSql.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/Statement.h"
 #include "reports/CashFlowWindow.h"
 #include "reports/RowCell.h"
 #include "reports/TransactionIndex.h"
@@ -24,9 +25,7 @@ namespace {
 using qv::basic::Money;
 using qv::db::Value;
 
-[[noreturn]] void movesFailed(sqlite3* db) {
-  throw qv::db::DbError(qv::db::err::Unexpected, sqlite3_errmsg(db));
-}
+[[noreturn]] void movesFailed(sqlite3* db) { qv::db::throwStepFailure(db, sqlite3_errcode(db)); }
 
 // One statement on the books' own connection, stepped row by row.
 class MovesQuery {

@@ -313,8 +313,7 @@ std::vector<KeyTotals> keyTotals(qv::db::Database& books, const char* table, con
       }
     }
   }
-  if (rc != SQLITE_DONE)
-    throw qv::db::DbError(qv::db::err::Unexpected, sqlite3_errmsg(books.handle()));
+  if (rc != SQLITE_DONE) qv::db::throwStepFailure(books.handle(), rc);
   return keys;
 }
 

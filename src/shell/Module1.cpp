@@ -35,7 +35,8 @@ QString CleanEntryText(const QString& text) {
 }
 
 QString CleanNameText(const QString& text) {
-  return CleanEntryText(qv::basic::withoutInvisibles(text));
+  // The apostrophes go before the blanks are folded, so that none leaves two blanks behind.
+  return CleanEntryText(qv::basic::tidyName(QString(text).remove(QLatin1Char('\''))));
 }
 
 qv::basic::Money CentsOf(std::string_view text) { return figureOf<2>(text); }

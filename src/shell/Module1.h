@@ -14,10 +14,10 @@ namespace qv::shell {
 QString CleanEntryText(const QString& text);
 
 // A name typed for a vendor, group, entity, customer or item, as it is kept and compared with
-// the names there: the characters that show nothing dropped first (qv::basic::withoutInvisibles:
-// a zero-width space, a joiner, a byte-order mark, a direction mark), then CleanEntryText. A
-// name with one of them would stand beside the name without it as a second one that reads the
-// same in every list.
+// the names there: without apostrophes, tidied as every kind of name is (qv::basic::tidyName:
+// the characters that show nothing dropped, blanks at the ends dropped and a run of blanks
+// inside made one space), and one blank when nothing is left. A name that reads like another
+// would otherwise stand beside it as a second one in every list.
 QString CleanNameText(const QString& text);
 
 // The text's number rounded half away from zero on its decimal value (2.175 gives 2.18, -2.175

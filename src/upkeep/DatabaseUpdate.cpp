@@ -11,6 +11,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/Statement.h"
 #include "platform/db/StepFault.h"
 #include "platform/files/FileOps.h"
 #include "platform/files/ProgramFolder.h"
@@ -58,8 +59,7 @@ bool runStep(Database& db, const std::string& sql) {
   int rc = sqlite3_prepare_v2(db.handle(), sql.c_str(), -1, &s, nullptr);
   if (rc == SQLITE_OK) rc = sqlite3_step(s);
   sqlite3_finalize(s);
-  if (rc != SQLITE_DONE && rc != SQLITE_ROW)
-    throw qv::db::DbError(qv::db::err::Unexpected, sqlite3_errmsg(db.handle()));
+  if (rc != SQLITE_DONE && rc != SQLITE_ROW) qv::db::throwStepFailure(db.handle(), rc);
   return rc == SQLITE_ROW;
 }
 

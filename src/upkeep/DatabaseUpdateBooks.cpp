@@ -9,6 +9,7 @@
 
 #include "platform/db/DbError.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/Statement.h"
 #include "shell/Module1.h"
 #include "upkeep/DatabaseUpdateRows.h"
 
@@ -49,13 +50,13 @@ void exactUpdate(Database& db, const std::string& table, const std::string& fiel
                           "\" = ?2 COLLATE BINARY";
   sqlite3_stmt* s = nullptr;
   if (sqlite3_prepare_v2(db.handle(), sql.c_str(), -1, &s, nullptr) != SQLITE_OK)
-    throw qv::db::DbError(3000, sqlite3_errmsg(db.handle()));
+    qv::db::throwStepFailure(db.handle(), sqlite3_errcode(db.handle()));
   const std::string a = to.toStdString(), b = from.toStdString();
   sqlite3_bind_text(s, 1, a.c_str(), -1, SQLITE_TRANSIENT);
   sqlite3_bind_text(s, 2, b.c_str(), -1, SQLITE_TRANSIENT);
   const int rc = sqlite3_step(s);
   sqlite3_finalize(s);
-  if (rc != SQLITE_DONE) throw qv::db::DbError(3000, sqlite3_errmsg(db.handle()));
+  if (rc != SQLITE_DONE) qv::db::throwStepFailure(db.handle(), rc);
 }
 
 // A table keyed on names the clean-up rewrites: two rows whose keys it would turn into one

@@ -452,8 +452,9 @@ TEST_F(MarketOutsideTest, ForeignGroupNamesFromTheGroupList) {
   prompter_.queueText(typed);
   prompter_.queueText(QStringLiteral("héctares"));
   pick(s.groupCombo, "ADD NEW GROUP");
-  // The first 30 letters, without the apostrophe.
-  const QString name = QStringLiteral("Éleveurs [Müller] *#1* and a ");
+  // The first 30 letters, without the apostrophe, and no blank at the end, which would read like
+  // the name without it.
+  const QString name = QStringLiteral("Éleveurs [Müller] *#1* and a");
   EXPECT_EQ(s.groupCombo->Text(), name);
   type(s.marketValueBox, "100");
   s.updateButton->click();
@@ -473,7 +474,9 @@ TEST_F(MarketOutsideTest, OpeningWhileAnotherProgramHoldsTheBooksIsToldAndTheRep
     ASSERT_TRUE(lock.held());
     EXPECT_NO_THROW(reports.reportOptions[20]->click());
     ASSERT_EQ(messages().size(), 1);
-    EXPECT_EQ(messages()[0], locked());
+    // The screen writes as it opens: it says that it could not open.
+    EXPECT_EQ(messages()[0], QString::fromStdString(
+                                 WriteLock::openingRefusal("CompanyDefault.MDB of Sample Farm")));
   }
   processDeletes();
   EXPECT_EQ(Screens::find<qv::books::MarketValues>(), nullptr);

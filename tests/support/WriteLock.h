@@ -38,6 +38,12 @@ class WriteLock {
            "): the program waited 1 second for it, and nothing was saved.\rWait until it has "
            "finished, then save again.";
   }
+  // What a screen that writes as it opens, refused while the lock is held, tells.
+  static std::string openingRefusal(const std::string& namedFile) {
+    return "Another program is still using the company's files (" + namedFile +
+           "): the program waited 1 second for it, and the screen could not open.\rWait until "
+           "it has finished, then open the screen again.";
+  }
   void release() {
     if (held_) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     held_ = false;

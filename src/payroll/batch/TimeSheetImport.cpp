@@ -79,7 +79,7 @@ class Rows {
     const int rc = sqlite3_step(s_.get());
     sqlite3_reset(s_.get());
     sqlite3_clear_bindings(s_.get());
-    if (rc != SQLITE_DONE) throw DbError(qv::db::err::Unexpected, sqlite3_errmsg(db_));
+    if (rc != SQLITE_DONE) qv::db::throwStepFailure(db_, rc);
   }
 
  private:

@@ -203,7 +203,7 @@ std::string valuesOf(int rows, int columns) {
 void runInsert(qv::db::Database& db, const qv::db::Statement& insert) {
   qv::db::StepFault::point();
   if (sqlite3_step(insert.get()) != SQLITE_DONE)
-    throw qv::db::DbError(qv::db::err::Unexpected, sqlite3_errmsg(db.handle()));
+    qv::db::throwStepFailure(db.handle(), sqlite3_errcode(db.handle()));
   sqlite3_reset(insert.get());
 }
 
@@ -480,7 +480,7 @@ class StoredChecks {
 
  private:
   [[noreturn]] void fault() {
-    throw qv::db::DbError(qv::db::err::Unexpected, sqlite3_errmsg(db_.handle()));
+    qv::db::throwStepFailure(db_.handle(), sqlite3_errcode(db_.handle()));
   }
 
   qv::db::Database& db_;
@@ -585,8 +585,7 @@ std::unordered_map<std::string, CodeClass> classifiedCodes(qv::db::Database& db)
   while ((rc = sqlite3_step(s)) == SQLITE_ROW)
     if (const auto key = codeKey(sqlite3_column_value(s, 0)))
       codes[*key] = {sqlite3_column_int(s, 1) != 0, sqlite3_column_int(s, 2) != 0};
-  if (rc != SQLITE_DONE)
-    throw qv::db::DbError(qv::db::err::Unexpected, sqlite3_errmsg(db.handle()));
+  if (rc != SQLITE_DONE) qv::db::throwStepFailure(db.handle(), sqlite3_errcode(db.handle()));
   return codes;
 }
 
@@ -753,8 +752,7 @@ void FillSplit94FinalRows(qv::db::Database& payroll, CheckTotalsFrom from) {
     }
     check->add(LineFigures(s));
   }
-  if (rc != SQLITE_DONE)
-    throw qv::db::DbError(qv::db::err::Unexpected, sqlite3_errmsg(payroll.handle()));
+  if (rc != SQLITE_DONE) qv::db::throwStepFailure(payroll.handle(), rc);
   checks.write(payroll);
 }
 
@@ -802,8 +800,7 @@ bool FillSplitTablesFromPay(qv::db::Database& payroll, int year) {
       check->add(LineFigures(sqlite3_column_double(s, 1), on));
       lines.add(std::move(line));
     }
-    if (rc != SQLITE_DONE)
-      throw qv::db::DbError(qv::db::err::Unexpected, sqlite3_errmsg(payroll.handle()));
+    if (rc != SQLITE_DONE) qv::db::throwStepFailure(payroll.handle(), rc);
   }
   lines.finish();
   checks.write(payroll);

@@ -11,6 +11,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/Statement.h"
 #include "platform/db/StepFault.h"
 #include "platform/db/Value.h"
 
@@ -34,7 +35,7 @@ void runOnPayroll(qv::db::Database& db, const std::string& sql, const std::vecto
   qv::db::LentStatement s = db.lend(sql);
   s.bind(params);
   if (sqlite3_step(s.get()) != SQLITE_DONE)
-    throw qv::db::DbError(qv::db::err::Unexpected, sqlite3_errmsg(db.handle()));
+    qv::db::throwStepFailure(db.handle(), sqlite3_errcode(db.handle()));
 }
 
 Value blankWhenEmpty(const Value& v) {

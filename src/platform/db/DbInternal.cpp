@@ -170,6 +170,22 @@ Statement& Statement::operator=(Statement&& o) noexcept {
 
 void Statement::bind(const std::vector<Value>& params) { detail::bindParams(s_, params); }
 
+void throwStepFailure(sqlite3* db, int rc) {
+  if (db) rc = sqlite3_extended_errcode(db);
+  switch (rc & 0xff) {
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+    case SQLITE_READONLY:
+    case SQLITE_FULL:
+    case SQLITE_IOERR:
+      detail::throwSqlite(db, rc);
+    default:
+      throw DbError(err::Unexpected, db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+  }
+}
+
 }  // namespace qv::db
 
 namespace qv::db::detail {

@@ -147,7 +147,12 @@ HeldFile heldFile(sqlite3* db, const std::string& ownPath) {
   return {files.front(), {"Another program", "using"}};
 }
 
+thread_local WaitingWork::Kind currentWork = WaitingWork::Kind::Saving;
+
+bool openingScreen() { return currentWork == WaitingWork::Kind::OpeningScreen; }
+
 std::string whatFollows(bool writing) {
+  if (openingScreen()) return "The screen opens when it has finished.";
   return writing ? "Your work will be saved when it has finished."
                  : "The program goes on when it has finished.";
 }
@@ -217,12 +222,19 @@ bool inProgramFolder(const std::string& path) { return placeOf(path).program; }
 std::string checkWaitText(const std::string& path, bool writing) {
   // The check ends one of two ways, and the wait says both: a whole file takes the work, a
   // damaged one refuses it, and the user is told why.
+  if (openingScreen())
+    return "The program is checking " + filesWords(path) +
+           " for damage.\rThe screen opens when the check has finished and has found the file "
+           "whole; should it find damage, you are told what is wrong.";
   return "The program is checking " + filesWords(path) + " for damage.\r" +
          (writing ? "Your work will be saved when the check has finished and has found the file "
                     "whole; should it find damage, you are told what is wrong, and nothing is "
                     "saved."
                   : "The program goes on when the check has finished.");
 }
+
+WaitingWork::WaitingWork(Kind kind) : outer_(currentWork) { currentWork = kind; }
+WaitingWork::~WaitingWork() { currentWork = outer_; }
 
 namespace detail {
 
@@ -319,10 +331,17 @@ std::string holdRefusal(sqlite3* db, bool opening, long long waitedMs) {
   const long long seconds = std::max(1LL, (last->waitedMs + 500) / 1000);
   const std::string waited =
       seconds == 1 ? std::string("1 second") : std::to_string(seconds) + " seconds";
-  const std::string what = opening ? " and could not open the file: nothing was read or saved.\r"
-                                     "Wait until it has finished, then try again."
-                                   : ", and nothing was saved.\rWait until it has finished, then "
-                                     "save again.";
+  std::string what;
+  if (opening)
+    what =
+        " and could not open the file: nothing was read or saved.\rWait until it has "
+        "finished, then try again.";
+  else if (openingScreen())
+    what =
+        ", and the screen could not open.\rWait until it has finished, then open the screen "
+        "again.";
+  else
+    what = ", and nothing was saved.\rWait until it has finished, then save again.";
   return last->held.holder.phrase(true) + " " + filesWords(last->held.path) +
          ": the program waited " + waited + " for it" + what;
 }

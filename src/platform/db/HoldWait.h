@@ -48,6 +48,24 @@ bool inProgramFolder(const std::string& path);
 // What a connection that waits for the program's own check of the file is told.
 std::string checkWaitText(const std::string& path, bool writing);
 
+// What this thread's statements do for the user while the object lives, for the words of the
+// waits they meet and of the refusal after a wait given up: the user's work saved (outside any
+// such object, and the program's own work, such as the start-up's mends) or a screen opening
+// (its load, which may write as it opens). A screen's waits say that it opens when the hold is
+// over, and its refusal that it could not open and is to be opened again: no work of the user's
+// was being saved. The innermost object decides.
+class WaitingWork {
+ public:
+  enum class Kind { Saving, OpeningScreen };
+  explicit WaitingWork(Kind kind);
+  ~WaitingWork();
+  WaitingWork(const WaitingWork&) = delete;
+  WaitingWork& operator=(const WaitingWork&) = delete;
+
+ private:
+  Kind outer_;
+};
+
 // The waits of a connection another layer opened on the engine itself (the backup utility's
 // holds and copies): told as the layer's own connections' are (after kHoldWaitToldAfterMs, the
 // holder named, "reading" or "writing" as it does), up to Database::lockWaitLimit(), and refused

@@ -33,4 +33,12 @@ class Statement {
   sqlite3_stmt* s_ = nullptr;
 };
 
+// The failure `rc` of a statement stepped on the connection directly (a report's own pass over
+// the books, the report engine's read), as the layer's own statements tell theirs: a file met
+// damaged or that is no database, one another program holds too long, a read-only file or a
+// full disk is the layer's DbError in its words (which file, what is wrong, what to do; a
+// damaged file is refused every write from then on); any other failure is DbError 3000 with
+// the engine's words.
+[[noreturn]] void throwStepFailure(sqlite3* db, int rc);
+
 }  // namespace qv::db

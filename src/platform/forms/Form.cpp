@@ -7,6 +7,7 @@
 #include <QWindow>
 #include <algorithm>
 
+#include "platform/db/HoldWait.h"
 #include "platform/forms/Prompter.h"
 #include "platform/forms/Screens.h"
 
@@ -54,6 +55,8 @@ void Form::loadForm() {
   if (state_ != State::NotLoaded) return;
   state_ = State::Loaded;
   const bool sized = opensMaximized(this) && takeDisplayRoom();
+  // What the load waits for is told, and refused, as the screen's opening.
+  const qv::db::WaitingWork opening(qv::db::WaitingWork::Kind::OpeningScreen);
   load();
   if (sized) forgetHiddenSizes();
 }

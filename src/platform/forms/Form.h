@@ -22,6 +22,9 @@ namespace qv::forms {
 //
 // A window is never opened narrower than its title needs beside the title bar's buttons.
 //
+// While load() runs the screen is opening: a wait its statements meet for another program's hold
+// on a file, and the refusal after it, speak of the screen's opening (qv::db::WaitingWork).
+//
 // Closing a screen by its window box does what the screen's Exit does (exitByWindowBox), so
 // the way back to its menu is taken; while the user is in the middle of an entry
 // (entryInProgress) the screen asks first, and No, the default, keeps the entry. A screen

@@ -120,6 +120,8 @@ void ReportControl::PrintReport() {
     try {
       database = db::Database::open(files::FileOps::resolvePath(request.dataFile).toStdString());
     } catch (const db::DbError& e) {
+      // A file's condition is told in the layer's words, as every screen tells it.
+      if (db::err::isFileCondition(e.number())) throw;
       throw ReportError(err::DataError,
                         "Report template \"" + tpl.fileName.toStdString() + "\": the data file \"" +
                             request.dataFile.toStdString() + "\" cannot be opened: " + e.what());

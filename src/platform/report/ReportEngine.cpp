@@ -85,8 +85,9 @@ std::shared_ptr<ReportModel> groupedReport(const ReportTemplate& tpl, db::Databa
         grouped.totals.push_back(std::move(state));
       }
     }
-    if (rc != SQLITE_DONE) return nullptr;
-  } catch (const std::runtime_error&) {
+    if (rc != SQLITE_DONE) db::throwStepFailure(database.handle(), rc);
+  } catch (const std::runtime_error& e) {
+    passFileCondition(e);
     return nullptr;
   }
   model->recordCount = count;
@@ -239,7 +240,8 @@ std::shared_ptr<ReportModel> buildReport(ReportTemplate& tpl, db::Database* data
       plan = planRead(tpl, database, in, std::move(named));
       select = db::Statement(database->handle(), plan.sql);
       if (!readsItsColumns(select, plan)) select = db::Statement();
-    } catch (const std::runtime_error&) {
+    } catch (const std::runtime_error& e) {
+      passFileCondition(e);
       select = db::Statement();
     }
   }
@@ -250,6 +252,7 @@ std::shared_ptr<ReportModel> buildReport(ReportTemplate& tpl, db::Database* data
       try {
         select = db::Statement(database->handle(), plan.sql);
       } catch (const std::runtime_error& e) {
+        passFileCondition(e);
         fail(err::DataError, QStringLiteral("%1: the rows of \"%2\" cannot be read: %3")
                                  .arg(templateWhere(tpl), source, QString::fromUtf8(e.what())));
       }
@@ -291,8 +294,9 @@ std::shared_ptr<ReportModel> buildReport(ReportTemplate& tpl, db::Database* data
       int rc;
       while ((rc = sqlite3_step(select.get())) == SQLITE_ROW)
         readRow(select.get(), kinds, last, rows);
-      if (rc != SQLITE_DONE) throw std::runtime_error(sqlite3_errmsg(database->handle()));
+      if (rc != SQLITE_DONE) db::throwStepFailure(database->handle(), rc);
     } catch (const std::runtime_error& e) {
+      passFileCondition(e);
       fail(err::DataError, QStringLiteral("%1: the rows of \"%2\" cannot be read: %3")
                                .arg(templateWhere(tpl), source, QString::fromUtf8(e.what())));
     }

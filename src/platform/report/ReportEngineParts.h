@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/db/DbError.h"
 #include "platform/db/Statement.h"
 #include "platform/db/Value.h"
 #include "platform/report/Expression.h"
@@ -52,6 +53,16 @@ using K = TemplateSection::Kind;
 
 [[noreturn]] inline void fail(int number, const QString& message) {
   throw ReportError(number, message.toStdString());
+}
+
+// Called in a handler of a failure to read the data file: a file's condition (the file met
+// damaged, held by another program too long, read-only) goes on as the layer's error, to be told
+// in the layer's words (which file, what to do) as every other screen tells it; any other
+// failure returns, for the report's own words.
+inline void passFileCondition(const std::exception& e) {
+  if (const auto* d = dynamic_cast<const db::DbError*>(&e);
+      d && db::err::isFileCondition(d->number()))
+    throw;
 }
 
 inline QString templateWhere(const ReportTemplate& t) {

@@ -190,6 +190,7 @@ std::string sourceSql(const ReportTemplate& t, db::Database& database, const QSt
     }
     return db::translateJetSql("SELECT * FROM [" + n + "]");
   } catch (const db::DbError& e) {
+    passFileCondition(e);
     fail(err::DataError, QStringLiteral("%1: the record source \"%2\" cannot be read: %3")
                              .arg(templateWhere(t), source, QString::fromStdString(e.what())));
   }
@@ -204,6 +205,7 @@ Columns sourceColumns(const ReportTemplate& tpl, db::Database& database, const R
     for (int i = 0; i < count; ++i)
       columns.names.push_back(QString::fromUtf8(sqlite3_column_name(probe.get(), i)));
   } catch (const std::runtime_error& e) {
+    passFileCondition(e);
     fail(err::DataError, QStringLiteral("%1: the record source \"%2\" cannot be read: %3")
                              .arg(templateWhere(tpl), in.source, QString::fromUtf8(e.what())));
   }

@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "platform/db/DbError.h"
+#include "platform/db/HoldWait.h"
 #include "platform/forms/Controls.h"
 #include "platform/forms/MousePointer.h"
 #include "platform/forms/Prompter.h"
@@ -264,7 +265,12 @@ QPushButton* QvMenu::button(const QString& name) const {
 }
 
 void QvMenu::load() {
-  startUp_ = MenuStartUp().run();
+  {
+    // The start-up's mends are the program's own work, not the menu's opening: a wait for
+    // them is told, and refused, as a save is.
+    const qv::db::WaitingWork startUp(qv::db::WaitingWork::Kind::Saving);
+    startUp_ = MenuStartUp().run();
+  }
 
   qv::forms::setCaption(this, caption(startUp_.companyName));
   supportLabel->setText(QStringLiteral("Qv Accounting support"));

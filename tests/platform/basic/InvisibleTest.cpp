@@ -40,5 +40,29 @@ TEST(Invisible, TheFormatCharactersGoAndEveryOtherCharacterStays) {
   for (const char32_t c : {0x20, 0xA0, 0x41, 0x301, 0x1F600}) EXPECT_FALSE(showsNothing(c));
 }
 
+// What shows nothing is what Unicode marks Default_Ignorable, wherever the code point lies (the
+// fillers and selectors among letters and marks too), and the control characters; the braille
+// blank and the marks that show (an Arabic number sign) are no such character. What reads as a
+// blank is Unicode's white space and the braille blank.
+TEST(Invisible, WhatShowsNothingAndWhatReadsBlankAreUnicodesProperties) {
+  for (const char32_t c : {0x034F, 0x115F, 0x1160, 0x3164, 0xFFA0, 0xFE00, 0xFE0F, 0x180E, 0x061C,
+                           0x17B4, 0xE0001, 0xE0100, 0x1D173, 0x0007, 0x007F})
+    EXPECT_TRUE(showsNothing(c)) << std::hex << static_cast<unsigned>(c);
+  for (const char32_t c : {0x2800, 0x0600, 0x0009, 0x3000, 0x1F3F4}) EXPECT_FALSE(showsNothing(c));
+  for (const char32_t c : {0x20, 0x09, 0x0A, 0xA0, 0x2002, 0x202F, 0x3000, 0x2028, 0x2029, 0x2800})
+    EXPECT_TRUE(readsBlank(c)) << std::hex << static_cast<unsigned>(c);
+  for (const char32_t c : {0x3164, 0x115F, 0x200B, 0x41, 0x5F}) EXPECT_FALSE(readsBlank(c));
+}
+
+// A name is tidied once its invisibles are gone: blanks folded, and cut between whole characters.
+TEST(Invisible, ANameIsTidiedAndCutBetweenWholeCharacters) {
+  EXPECT_EQ(tidyName(QString::fromUtf16(u"  Sample⠀ㅤ 	Farm ")), "Sample Farm");
+  EXPECT_EQ(tidyName(QString::fromUtf16(u"​ㅤ")), "");
+  const QString accented = QString::fromUtf16(u"José");  // five code points
+  EXPECT_EQ(cutName(accented, 4), "Jos");
+  EXPECT_EQ(cutName(QString::fromUtf16(u"ab 😀"), 3), "ab");
+  EXPECT_EQ(cutName(" ", 30), " ");  // within the limit: as it stands
+}
+
 }  // namespace
 }  // namespace qv::basic

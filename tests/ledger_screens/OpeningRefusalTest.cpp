@@ -1,0 +1,43 @@
+// A screen that writes as it opens, refused because another program holds the books longer than
+// the program waits: the user is told that the screen could not open and to open it again, not
+// that work of theirs was not saved.
+
+#include <gtest/gtest.h>
+
+#include <QPushButton>
+
+#include "ledger/screens/Transactions.h"
+#include "ledger_screens/EmptyLedgerTest.h"
+#include "platform/forms/Screens.h"
+#include "shell/screens/QvMenu.h"
+#include "support/WriteLock.h"
+
+namespace qv::ledger {
+namespace {
+
+class OpeningRefusalTest : public EmptyLedgerTest {};
+
+TEST_F(OpeningRefusalTest, TransactionsRefusedAsItOpensSaysItCouldNotOpen) {
+  auto& menu = qv::forms::Screens::get<qv::shell::QvMenu>();
+  menu.showForm();
+  ASSERT_TRUE(messages().isEmpty()) << messages().join(u'|').toStdString();
+  {
+    qv::test::WriteLock lock(file("Sample Farm/CompanyDefault.MDB"));
+    ASSERT_TRUE(lock.held());
+    menu.button(QStringLiteral("Command5"))->click();
+  }
+  EXPECT_FALSE(ended());
+  EXPECT_EQ(messages(), QStringList{QString::fromStdString(qv::test::WriteLock::openingRefusal(
+                            "CompanyDefault.MDB of Sample Farm"))});
+  EXPECT_EQ(qv::forms::Screens::find<Transactions>(), nullptr);
+  EXPECT_TRUE(menu.isVisible());
+  // Once the books are free the screen opens.
+  prompter_.clear();
+  menu.button(QStringLiteral("Command5"))->click();
+  EXPECT_TRUE(messages().isEmpty()) << messages().join(u'|').toStdString();
+  ASSERT_NE(qv::forms::Screens::find<Transactions>(), nullptr);
+  EXPECT_TRUE(qv::forms::Screens::find<Transactions>()->isVisible());
+}
+
+}  // namespace
+}  // namespace qv::ledger
