@@ -456,12 +456,7 @@ void TimeSheetAuto::showSheet() {
 }
 
 void TimeSheetAuto::showNewSheet() {
-  // A sheet just loaded or cleared is shown from its first line: the cleared grids leave their
-  // current cell on their last line, and the grid would open scrolled down to it.
-  for (PayGrid grid : {PayGrid::Regular, PayGrid::Other, PayGrid::Deductions}) {
-    PayLineTable& table = sheet_->lines(grid);
-    if (table.currentRow() == table.rows() - 1) table.setCurrent(1, 0);
-  }
+  // A sheet just loaded or cleared is shown from its first line.
   showSheet();
   for (PayLineGrid* grid : {regularGrid, otherGrid, deductionGrid}) grid->grid()->setTopRow(1);
 }

@@ -413,6 +413,8 @@ void TimeSheet::buildCheckTab(QWidget* page) {
   change.checkOnChange = true;
   change.checkOnLeaving = true;
   change.keepInvalidText = true;
+  // The box is a second way to the check date: left empty, the check date stands untold.
+  change.emptyLeftAlone = true;
   change.format = QStringLiteral("mm/dd/yy");  // the box keeps the date as typed
   change.accepted = [this](const qv::basic::Date& d) {
     checkDateBox->setText(PaycheckController::dateText(d));
