@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -268,6 +269,19 @@ void TimeSheetAuto::load() {
   connect(checkDateBox, &TextBox::gotFocus, this, [this] { dateList->show(); });
   connect(checkDateBox, &QLineEdit::textChanged, this, [this] { checkDateChanged(); });
   connect(dateList, &qv::forms::ListBox::Click, this, [this] { List1_Click(); });
+  // Enter or space chooses the date marked, as a click does (also the date chosen before).
+  qv::forms::watchEvents(dateList, [this](QEvent* e) {
+    if (e->type() != QEvent::KeyPress) return false;
+    const int key = static_cast<QKeyEvent*>(e)->key();
+    if (key != Qt::Key_Return && key != Qt::Key_Enter && key != Qt::Key_Space) return false;
+    const int marked = dateList->currentRow();
+    if (marked < 0) return true;
+    if (dateList->ListIndex() == marked)
+      List1_Click();
+    else
+      dateList->setListIndex(marked);  // its Click chooses
+    return true;
+  });
   connect(employeeIdBox, &QLineEdit::textChanged, this, [this] { employeeIdChanged(); });
   connect(employeeIdBox, &TextBox::gotFocus, this, [this] { employeeIdEntered(); });
   connect(employeeIdBox, &TextBox::lostFocus, this, [this] { employeeIdLeft(); });
