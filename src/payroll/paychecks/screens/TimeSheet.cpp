@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ledger/CheckDate.h"
 #include "ledger/NumberWords.h"
 #include "ledger/screens/BankingScreenSupport.h"
 #include "payroll/paychecks/PayLineRates.h"
@@ -886,7 +887,7 @@ void TimeSheet::cTSDelete_Click(int) {
 void TimeSheet::printCheck(const PaycheckRecord& stored, const PaycheckSaveResult& saved) {
   const PaycheckController& p = *paycheck_;
   PaycheckPrintValues values;
-  values.CheckDate = stored.Date ? PaycheckController::dateText(*stored.Date) : QString();
+  values.CheckDate = stored.Date ? qv::ledger::CheckDateText(*stored.Date) : QString();
   values.CheckNumber = p.checkNumber();
   values.EmployeeId = QString::number(stored.EmployeeID);
   if (const auto& e = p.employee())
