@@ -17,6 +17,7 @@
 #include <filesystem>
 
 #include "payroll/Figures.h"
+#include "payroll/batch/TimeSheetBatchDates.h"
 #include "payroll/batch/TimeSheetBatchStore.h"
 #include "payroll/paychecks/screens/PayLineGrid.h"
 #include "payroll/screens/PayrollScreens.h"
@@ -329,6 +330,18 @@ TEST_F(TimeSheetAutoTest, EnterChoosesTheMarkedCheckDate) {
               key == Qt::Key_Return ? "03, 15, 2026" : "04, 10, 2026");
     EXPECT_EQ(QApplication::focusWidget(), screen->employeeIdBox);
   }
+  // A date used before: the arrows mark it without choosing, Enter chooses it.
+  screen->dateList->AddItem(qv::payroll::BatchDates::listText(qv::basic::Date{2026, 3, 20}));
+  ASSERT_TRUE(qv::test::tabTo(screen->checkDateBox));
+  ASSERT_TRUE(qv::test::tabTo(screen->dateList));
+  prompter_.clear();
+  qv::test::pressKey(Qt::Key_Home);
+  qv::test::pressKey(Qt::Key_Down);
+  EXPECT_EQ(QApplication::focusWidget(), screen->dateList);
+  EXPECT_EQ(screen->checkDateBox->text(), "04, 10, 2026");
+  qv::test::pressKey(Qt::Key_Return);
+  EXPECT_EQ(screen->checkDateBox->text(), "03, 20, 2026");
+  EXPECT_TRUE(prompter_.texts().isEmpty()) << prompter_.texts().join('|').toStdString();
   screen->hide();  // its boxes are left while the screen stands, as its Exit leaves them
 }
 
