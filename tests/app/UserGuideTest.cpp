@@ -809,6 +809,11 @@ TEST_F(UserGuideTest, TheGuideSaysHowTheEntryScreensAreWorkedByTheKeys) {
       {"acct-visibility", "space or Enter switches the account they are on"},
       {"financial-reports",
        "the arrows move among them without making any; space or Enter makes the one they are on"},
+      {"enter-timesheets",
+       "the arrows, Home and End mark a date without choosing it, and Enter or space chooses the "
+       "date marked"},
+      {"individual-check", "Enter opens the cell they are on"},
+      {"individual-check", "is refused as you leave it, naming its column"},
   };
   for (const auto& c : cases) {
     const QString part = plainText(sectionHtml(html_, QString::fromLatin1(c.section)));
