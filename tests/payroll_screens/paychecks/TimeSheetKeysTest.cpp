@@ -49,6 +49,7 @@ class TimeSheetKeysTest : public qv::test::JoFieldsPayrollMenu {
     EXPECT_TRUE(tabTo(s.checkDateBox));
     typeKeys("031326");
     pressKey(Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), s.periodEndBox);
     typeKeys("031326");
     employeeTyped(s, id);
     return s;
@@ -84,17 +85,7 @@ class TimeSheetKeysTest : public qv::test::JoFieldsPayrollMenu {
 };
 
 TEST_F(TimeSheetKeysTest, APaycheckOfTwoPayLines) {
-  TimeSheet& s = qv::forms::Screens::get<TimeSheet>();
-  ASSERT_TRUE(qv::test::activate(&s));
-  pressKey(Qt::Key_A, Qt::AltModifier);
-  ASSERT_TRUE(tabTo(s.checkDateBox));
-  typeKeys("031326");
-  pressKey(Qt::Key_Tab);
-  ASSERT_EQ(QApplication::focusWidget(), s.periodEndBox);
-  typeKeys("031326");
-  ASSERT_TRUE(tabTo(s.typedIdBox));
-  typeKeys("3");
-  pressKey(Qt::Key_Return);
+  TimeSheet& s = newCheckFor("3");
   ASSERT_EQ(s.employeeBoxes[1]->text(), "Jo Field");
   // The regular pay: Jo's standing line, and two hours of overtime typed on the next line.
   pressKey(Qt::Key_Tab, Qt::ControlModifier);
@@ -119,12 +110,7 @@ TEST_F(TimeSheetKeysTest, APaycheckOfTwoPayLines) {
   // The check: paid from the bank account, its number typed.
   pressKeys(Qt::Key_Tab, 3, Qt::ControlModifier);
   ASSERT_EQ(s.tabs->Tab(), 4);
-  ASSERT_TRUE(tabTo(s.accountTypeBox));
-  typeKeys("C");
-  ASSERT_TRUE(tabTo(s.payFromGroupBox));
-  typeKeys("Check");
-  ASSERT_TRUE(tabTo(s.checkNumberBox));
-  typeKeys("2001");
+  toCheckTab(s);
   prompter_.clear();
   pressKey(Qt::Key_U, Qt::AltModifier);
   EXPECT_TRUE(prompter_.texts().isEmpty()) << prompter_.texts().join('|').toStdString();
