@@ -818,6 +818,11 @@ TEST_F(UserGuideTest, TheGuideSaysHowTheEntryScreensAreWorkedByTheKeys) {
        "Tab and Enter move along the line's cells, Quantity, Descriptions, Units and Per Unit, "
        "and on to the next line's Quantity"},
       {"invoice-entry", "Escape leaves a cell as it was"},
+      {"enter-timesheets",
+       "the arrows, Home and End mark a date without choosing it, and Enter or space chooses the "
+       "date marked"},
+      {"individual-check", "Enter opens the cell they are on"},
+      {"individual-check", "is refused as you leave it, naming its column"},
   };
   for (const auto& c : cases) {
     const QString part = plainText(sectionHtml(html_, QString::fromLatin1(c.section)));

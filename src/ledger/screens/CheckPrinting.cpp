@@ -1,5 +1,6 @@
 #include "ledger/screens/CheckPrinting.h"
 
+#include "ledger/CheckDate.h"
 #include "ledger/CheckNumbers.h"
 #include "ledger/LedgerText.h"
 #include "ledger/NumberWords.h"
@@ -41,7 +42,7 @@ void printAt(qv::print::Printer& printer, double x, double y, const QString& tex
 
 CheckValues checkValuesOf(const TransactionHeader& header, const DistributionLines& lines) {
   CheckValues check;
-  check.Date = QString::fromStdString(qv::basic::Format(header.Date, "mm, dd, yyyy"));
+  check.Date = CheckDateText(header.Date);
   check.Amount = header.Amount;
   check.Reference = header.Reference;
   check.Name = header.Name;

@@ -192,18 +192,22 @@ void TimeSheetBatchSheet::loadStandingLines() {
   PutStandingDeductions(deductions_, e->deductions, paths_.payrollDb);
 }
 
-QString TimeSheetBatchSheet::recomputeRow(PayGrid grid, int row) {
-  if (grid == PayGrid::Deductions || row < 1) return {};
-  PayLineTable& t = lines(grid);
-  if (row >= t.rows()) return {};
-  const int col = t.currentCol();
+WithholdingSnapshot TimeSheetBatchSheet::wages() const {
   WithholdingSnapshot wages;
   wages.HourlyRate = rates_.HourlyRate;
   wages.OT1 = rates_.OT1;
   wages.OT2 = rates_.OT2;
   wages.Salary = rates_.Salary;
   wages.PerUnit = rates_.PerUnit;
-  const PricedPayLine priced = PriceRow(t, row, wages);
+  return wages;
+}
+
+QString TimeSheetBatchSheet::recomputeRow(PayGrid grid, int row) {
+  if (grid == PayGrid::Deductions || row < 1) return {};
+  PayLineTable& t = lines(grid);
+  if (row >= t.rows()) return {};
+  const int col = t.currentCol();
+  const PricedPayLine priced = PriceRow(t, row, wages());
   t.setCurrent(row, col);
   if (!priced.Refusal.isEmpty() || grid != PayGrid::Regular) return priced.Refusal;
   lineAmounts_[static_cast<size_t>(row)] = priced.Product;
@@ -251,13 +255,13 @@ void TimeSheetBatchSheet::pickDeduction(int row, const QString& item) {
 
 EditorTyping TimeSheetBatchSheet::typeIntoCell(PayGrid grid, int row, int col,
                                                const QString& text) {
-  EditorTyping typing = TypeIntoCell(lines(grid), row, col, text);
+  EditorTyping typing = TypeIntoCell(lines(grid), row, col, text, wages());
   if (typing.priceRow) typing.refusal = recomputeRow(grid, row);
   return typing;
 }
 
 std::optional<QString> TimeSheetBatchSheet::leaveEditor(PayGrid grid, int row, int col) {
-  const CellLeaving leaving = LeaveCell(lines(grid), row, col);
+  const CellLeaving leaving = LeaveCell(lines(grid), row, col, wages());
   if (leaving.refusal.isEmpty()) return std::nullopt;
   if (leaving.priceRow) recomputeRow(grid, row);
   return leaving.refusal;

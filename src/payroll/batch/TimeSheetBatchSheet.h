@@ -132,6 +132,8 @@ class TimeSheetBatchSheet {
       "You do not meet minimum wage.  Do you want to make changes to meet minimum wage?";
 
  private:
+  // The employee's wage data as the rate rule reads it.
+  WithholdingSnapshot wages() const;
   void loadStandingLines();
   void loadStoredLines(const BatchSheet& sheet);
   void showRegularTotals();

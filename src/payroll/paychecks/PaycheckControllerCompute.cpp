@@ -64,6 +64,8 @@ void PaycheckController::clearPaycheck() {
   manualTax_.fill(QStringLiteral("0.00"));
   opened_.reset();
   fromStored_.fill(false);
+  // The totals are those of the grids now empty, not of the check or employee before.
+  showRegularTotals();
 }
 
 void PaycheckController::putLine(PayGrid grid, int row, const QStringList& cells) {
@@ -126,14 +128,14 @@ void PaycheckController::pickDeduction(int row, const QString& item) {
 
 EditorTyping PaycheckController::typeIntoCell(PayGrid grid, int row, int col, const QString& t) {
   PayLineTable& table = lines(grid);
-  EditorTyping typing = TypeIntoCell(table, row, col, t);
+  EditorTyping typing = TypeIntoCell(table, row, col, t, withholding_);
   if (typing.priceRow) priceRow(table, row);
   return typing;
 }
 
 bool PaycheckController::leaveCell(PayGrid grid, int row, int col) {
   PayLineTable& table = lines(grid);
-  const CellLeaving leaving = LeaveCell(table, row, col);
+  const CellLeaving leaving = LeaveCell(table, row, col, withholding_);
   if (leaving.refusal.isEmpty()) return true;
   tell(leaving.refusal);
   if (leaving.priceRow) priceRow(table, row);

@@ -36,9 +36,12 @@ QString refusalOf(const PayLineTable& table, int col, const QString& text) {
   return qv::shell::ReadTypedAmount(text, name).refusal;
 }
 
-}  // namespace
+bool figureColumn(const PayLineTable& table, int col) {
+  return table.isPay() ? col >= PayRate && col <= PayAmount
+                       : col >= DeductionUnits && col <= DeductionAmount;
+}
 
-PricedPayLine PriceRow(PayLineTable& table, int row, const WithholdingSnapshot& wages) {
+PayLineCells cellsOf(const PayLineTable& table, int row) {
   PayLineCells cells;
   cells.PayType = table.cell(row, PayType);
   cells.LaborCode = table.cell(row, PayLaborCode);
@@ -46,7 +49,13 @@ PricedPayLine PriceRow(PayLineTable& table, int row, const WithholdingSnapshot& 
   cells.Hours = table.cell(row, PayHours);
   cells.Units = table.cell(row, PayUnits);
   cells.Amount = table.cell(row, PayAmount);
-  const PricedPayLine priced = RecomputePayLine(cells, wages);
+  return cells;
+}
+
+}  // namespace
+
+PricedPayLine PriceRow(PayLineTable& table, int row, const WithholdingSnapshot& wages) {
+  const PricedPayLine priced = RecomputePayLine(cellsOf(table, row), wages);
   if (!priced.Refusal.isEmpty()) return priced;
   table.setCell(row, PayType, priced.Cells.PayType);
   table.setCell(row, PayLaborCode, priced.Cells.LaborCode);
@@ -282,7 +291,7 @@ void PayLineTable::clearRow(int row) {
 void PayLineTable::clear() {
   typing_ = {};
   for (int r = 1; r < rows_; ++r) clearRow(r);
-  setCurrent(rows_ - 1, visibleCols() - 1);
+  setCurrent(1, 0);
 }
 
 void PickPayType(PayLineTable& table, int row, const QString& item) {
@@ -352,54 +361,73 @@ void PickDeduction(PayLineTable& table, int row, const QString& item,
   table.setCurrent(row, DeductionName);
 }
 
-EditorTyping TypeIntoCell(PayLineTable& table, int row, int col, const QString& text) {
+QString NegativeRateMessage() {
+  return QStringLiteral(
+      "Rate: A rate cannot be below zero; a correction is entered as negative hours or units.");
+}
+
+QString CellRefusal(const PayLineTable& table, int row, int col, const WithholdingSnapshot& wages) {
+  if (!figureColumn(table, col)) return {};
+  const QString& text = table.cell(row, col);
+  if (QString refusal = refusalOf(table, col, text); !refusal.isEmpty()) return refusal;
+  if (!table.isPay() || col == PayAmount) return {};
+  if (col == PayRate && table.rate(row) < FourPlaces()) return NegativeRateMessage();
+  // The line as the rate rule would price it: an amount it cannot keep is the typed figure's.
+  const PricedPayLine priced = RecomputePayLine(cellsOf(table, row), wages);
+  if (priced.Refusal.isEmpty()) return {};
+  const QString amountTooLarge = columnName(table, PayAmount) + QStringLiteral(": ") +
+                                 qv::shell::TooLargeAmountMessage();
+  if (priced.Refusal != amountTooLarge) return priced.Refusal;
+  return columnName(table, col) + QStringLiteral(": ") + qv::shell::TooLargeAmountMessage();
+}
+
+EditorTyping TypeIntoCell(PayLineTable& table, int row, int col, const QString& text,
+                          const WithholdingSnapshot& wages) {
   EditorTyping typing;
   table.setCurrent(row, col);
-  const bool figureColumn = table.isPay() ? col >= PayRate && col <= PayUnits
-                                          : col >= DeductionUnits && col <= DeductionAmount;
   if (table.isPay() && col == PayReference) {
     table.setCell(row, col, text);
     typing.written = true;
     return typing;
   }
-  if (!figureColumn) return typing;
+  if (!figureColumn(table, col) || (table.isPay() && col == PayAmount)) return typing;
   if (table.kind() == PayGrid::Regular &&
       (text == QLatin1String("-") || text == QLatin1String(".")))
     return typing;  // wait for the rest of the number
   PayLineTable::Typing& typed = table.typing();
   if (typed.row != row || typed.col != col) typed = {row, col, table.cell(row, col)};
-  // A figure is taken as it is typed; anything else waits in the cell, unpriced, for the
-  // editor to leave it (a number being typed may pass through "1e" or "12,").
-  const bool figure = refusalOf(table, col, text).isEmpty();
+  // A figure that stands is taken as it is typed; anything else waits in the cell, unpriced,
+  // for the editor to leave it.
   if (table.isPay()) {
     table.setCell(row, col, text.trimmed());
-    typing.priceRow = figure;
+    typing.priceRow = CellRefusal(table, row, col, wages).isEmpty();
   } else {
+    const bool figure = refusalOf(table, col, text).isEmpty();
     table.setCell(row, col, figure ? FormatAmount(LineFigure(text)) : text);
   }
   typing.written = true;
   return typing;
 }
 
-QString GridRefusal(const PayLineTable& table) {
+QString GridRefusal(const PayLineTable& table, const WithholdingSnapshot& wages) {
   const int first = table.isPay() ? int(PayRate) : int(DeductionUnits);
   for (int row = 1; row < table.rows(); ++row) {
     if (table.blankRow(row)) continue;
     for (int col = first; col <= table.amountColumn(); ++col) {
-      QString refusal = refusalOf(table, col, table.cell(row, col));
+      QString refusal = CellRefusal(table, row, col, wages);
       if (!refusal.isEmpty()) return refusal;
     }
   }
   return {};
 }
 
-CellLeaving LeaveCell(PayLineTable& table, int row, int col) {
+CellLeaving LeaveCell(PayLineTable& table, int row, int col, const WithholdingSnapshot& wages) {
   CellLeaving leaving;
   PayLineTable::Typing& typed = table.typing();
   if (typed.row != row || typed.col != col) return leaving;
   const QString before = typed.before;
   typed = {};
-  leaving.refusal = refusalOf(table, col, table.cell(row, col));
+  leaving.refusal = CellRefusal(table, row, col, wages);
   if (leaving.refusal.isEmpty()) return leaving;
   table.setCell(row, col, before);
   leaving.priceRow = table.isPay();

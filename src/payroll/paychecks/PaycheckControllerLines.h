@@ -89,8 +89,8 @@ class PayLineTable {
   // A row is in use when its amount reads as a number other than 0.
   bool inUse(int row) const;
   // The visible columns of every data row take their blank values (" ", "0.0000", "0.00");
-  // the hidden columns keep what they hold. The current cell ends on the last data row in the
-  // last visible column, where a cell-by-cell clear leaves it.
+  // the hidden columns keep what they hold. The current cell is the first line's first cell,
+  // where the next entry begins.
   void clear();
   // One row's visible columns to their blank values.
   void clearRow(int row);
@@ -194,22 +194,31 @@ struct EditorTyping {
   std::optional<QString> editorText;  // the editor's text is replaced by this
   QString refusal;                    // the priced line's refusal, for the screen to tell
 };
-// The editor's text typed over a cell of a table. A figure (by the typed-amount rule: to four
-// places in the rate column, to the cent elsewhere) is taken at once and a pay row priced;
-// the regular editor waits on a lone "-" or "."; any other text is held in the cell as it
-// is typed, unpriced, until the editor is left (LeaveCell).
-EditorTyping TypeIntoCell(PayLineTable& table, int row, int col, const QString& text);
-// The editor leaves its cell: a text that is not a figure, or one too large to be kept, is
-// refused with the message returned (naming the column) and the cell takes back what it held
-// before it was typed into; nothing when the cell holds a figure.
+// Why a figure cell's text cannot stand, naming the cell's column: a text that is no figure or
+// one beyond what the column holds (by the typed-amount rule: four places in the rate column,
+// the cent elsewhere), a rate below zero (a correction is negative hours or units), or, on a
+// pay line, a figure that makes the line's amount too large to be kept. Empty when the text
+// stands, and for the cells that hold no figure.
+QString CellRefusal(const PayLineTable& table, int row, int col, const WithholdingSnapshot& wages);
+// The editor's text typed over a cell of a table. A figure that stands (CellRefusal) is taken
+// at once and a pay row priced; the regular editor waits on a lone "-" or "."; any other text
+// is held in the cell as it is typed, unpriced and untold, until the editor is left
+// (LeaveCell): a number being typed may pass through "1e" or "12,".
+EditorTyping TypeIntoCell(PayLineTable& table, int row, int col, const QString& text,
+                          const WithholdingSnapshot& wages);
+// The editor leaves its cell: a text that cannot stand (CellRefusal) is refused with the message
+// returned and the cell takes back what it held before it was typed into; nothing when it
+// stands.
 struct CellLeaving {
   QString refusal;        // empty: the cell's text was taken
   bool priceRow = false;  // the cell was given back: price the pay row again
 };
-CellLeaving LeaveCell(PayLineTable& table, int row, int col);
-// The refusal of the first cell of a figure column (rate, hours, units and amount; units,
-// weight and amount of a deduction) whose text is not a figure the column holds, naming the
-// column; empty when every line in use holds figures. A paycheck is not stored past it.
-QString GridRefusal(const PayLineTable& table);
+CellLeaving LeaveCell(PayLineTable& table, int row, int col, const WithholdingSnapshot& wages);
+// The refusal of the first figure cell (rate, hours, units and amount; units, weight and amount
+// of a deduction) of a line that cannot stand (CellRefusal); empty when every line stands. A
+// paycheck is not stored past it.
+QString GridRefusal(const PayLineTable& table, const WithholdingSnapshot& wages);
+// The refusal of a rate below zero, naming the column.
+QString NegativeRateMessage();
 
 }  // namespace qv::payroll

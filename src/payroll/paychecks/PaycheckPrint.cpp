@@ -48,9 +48,10 @@ struct StubColumn {
 const std::vector<StubColumn>& stubColumns() {
   using qv::db::FieldType;
   using V = PaycheckPrintValues;
-  auto text = [](const char* name, QString V::*field) {
-    return StubColumn{name, FieldType::Text, 255, false,
-                      [field](const V& v) { return std::vector<Value>{dbText(v.*field)}; }};
+  auto caption = [](const char* name, QString V::*field, StubTax tax) {
+    return StubColumn{name, FieldType::Text, 255, false, [field, tax](const V& v) {
+                        return std::vector<Value>{dbText(StubTaxCaption(v.*field, tax))};
+                      }};
   };
   auto figures = [](const char* name, StubFigure V::*field) {
     return StubColumn{name, FieldType::Double, 0, true, [field](const V& v) {
@@ -75,13 +76,13 @@ const std::vector<StubColumn>& stubColumns() {
       figures("EIC", &V::EIC),
       figures("FedTax", &V::FedTax),
       figures("StateTax", &V::StateTax),
-      text("State", &V::StateTaxGroup),
+      caption("State", &V::StateTaxGroup, StubTax::State),
       figures("FICA", &V::FICA),
       figures("Medicare", &V::Medicare),
       figures("Local1Tax", &V::Local1),
-      text("Local1", &V::Local1TaxGroup),
+      caption("Local1", &V::Local1TaxGroup, StubTax::Local1),
       figures("Local2Tax", &V::Local2),
-      text("Local2", &V::Local2TaxGroup),
+      caption("Local2", &V::Local2TaxGroup, StubTax::Local2),
       figures("OtherDeductions", &V::OtherDeductions),
       figures("FederalTaxable", &V::FederalTaxable),
       figures("StateTaxable", &V::StateTaxable),
@@ -103,6 +104,19 @@ QString faceText(const QString& text) {
 }
 
 }  // namespace
+
+QString StubTaxCaption(const QString& group, StubTax tax) {
+  if (!group.trimmed().isEmpty()) return group;
+  switch (tax) {
+    case StubTax::State:
+      return QStringLiteral("State Tax");
+    case StubTax::Local1:
+      return QStringLiteral("Local Tax 1");
+    case StubTax::Local2:
+      return QStringLiteral("Local Tax 2");
+  }
+  return group;
+}
 
 Money PaycheckPrintValues::netCheck() const { return LineFigure(Net.ThisCheck); }
 
@@ -172,16 +186,16 @@ std::vector<CheckPrintItem> CheckAndStubLayout(const PaycheckPrintValues& v,
   right(49, QStringLiteral("FICA Taxable"), v.FICATaxable);
   left(52, QStringLiteral("Federal Tax"), v.FedTax);
   right(52, QStringLiteral("Total Additions To Pay"), v.TotalEarnings);
-  left(53, v.StateTaxGroup, v.StateTax);
+  left(53, StubTaxCaption(v.StateTaxGroup, StubTax::State), v.StateTax);
   right(53, QStringLiteral("Total Deductions"), v.TotalDeductions);
   left(54, QStringLiteral("FICA"), v.FICA);
   right(54, QStringLiteral("Net Check"), v.Net);
   left(55, QStringLiteral("Medicare Tax"), v.Medicare);
-  left(56, v.Local1TaxGroup, v.Local1);
+  left(56, StubTaxCaption(v.Local1TaxGroup, StubTax::Local1), v.Local1);
   if (v.H2AMode)
     right(56, QStringLiteral("Hours Worked"),
           {money(v.H2CheckHoursWorked), money(v.H2YearHoursWorked)});
-  left(57, v.Local2TaxGroup, v.Local2);
+  left(57, StubTaxCaption(v.Local2TaxGroup, StubTax::Local2), v.Local2);
   if (v.H2AMode)
     right(57, QStringLiteral("Hours Offered"),
           {money(v.H2CheckHoursOffered), money(v.H2YearHoursOffered)});

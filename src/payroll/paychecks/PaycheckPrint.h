@@ -69,6 +69,13 @@ struct CheckPrintItem {
 inline const QString CheckFace = QStringLiteral("Times New Roman");
 inline constexpr double CheckFontSize = 10;
 
+// The state and local tax rows of a check's stub.
+enum class StubTax { State, Local1, Local2 };
+// The caption of a stub's state or local tax row, printed beside its figures: the tax's group
+// (or table) as the check holds it, or, when it has none, the tax's name as the check tab
+// names it ("State Tax", "Local Tax 1", "Local Tax 2"): no row of figures prints unlabelled.
+QString StubTaxCaption(const QString& group, StubTax tax);
+
 // PrintCheckAndStub's items in the order printed. Every line moves down by extraLines lines
 // of 240 twips.
 std::vector<CheckPrintItem> CheckAndStubLayout(const PaycheckPrintValues& values,

@@ -862,10 +862,25 @@ bool FlexGrid::userKey(const QKeyEvent* event) {
       break;
     case Qt::Key_Home:
       col = fixedCols_;
+      if (modifiers & Qt::ControlModifier) row = fixedRows_;
       break;
     case Qt::Key_End:
       col = Cols() - 1;
+      if (modifiers & Qt::ControlModifier) row = Rows() - 1;
       break;
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown: {
+      if (modifiers & Qt::ControlModifier) return false;  // the tab strip's keys
+      // A page is the rows in sight; the grid's current row moves, so that what the keys mark
+      // is what Enter opens.
+      attachViews();
+      const int top = table_->rowAt(0);
+      const int bottom = table_->rowAt(table_->viewport()->height() - 1);
+      const int page = top >= 0 && bottom > top ? bottom - top : 1;
+      row = key == Qt::Key_PageUp ? std::max(fixedRows_, row - page)
+                                  : std::min(Rows() - 1, row + page);
+      break;
+    }
     default:
       return false;
   }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "ledger/CheckDate.h"
 #include "ledger/NumberWords.h"
 #include "payroll/Figures.h"
 #include "payroll/paychecks/PaycheckChecks.h"
@@ -216,6 +217,12 @@ TEST_F(PaycheckPrintBatchTest, TheLaserTemplatePrintsOneCheckAPage) {
   EXPECT_TRUE(text.contains(QStringLiteral("Net Check")));
   EXPECT_TRUE(text.contains(QStringLiteral("1 - Worker 1")));
   EXPECT_TRUE(text.contains(QStringLiteral("Check Number  1002")));
+  // The date as every check prints it, on both faces and on the stub: one rule for both.
+  const QString date = qv::ledger::CheckDateText(qv::basic::Date{2024, 3, 15, 0, 0, 0});
+  ASSERT_EQ(date, QStringLiteral("03, 15, 2024"));
+  EXPECT_EQ(text.count(date), 9);
+  EXPECT_TRUE(text.contains(QStringLiteral("Check Date  ") + date));
+  EXPECT_FALSE(text.contains(QStringLiteral("03/15/2024")));
   auto h2aText = [&] {
     check(9, 1100, true, 16, true);
     BatchCheckChoice c = choice("1100", "1100");
@@ -227,6 +234,8 @@ TEST_F(PaycheckPrintBatchTest, TheLaserTemplatePrintsOneCheckAPage) {
     return qv::report::renderText(sink.lastReport());
   }();
   EXPECT_TRUE(h2aText.contains(QStringLiteral("Hours Offered")));
+  EXPECT_TRUE(h2aText.contains(
+      qv::ledger::CheckDateText(qv::basic::Date{2024, 3, 16, 0, 0, 0})));
   EXPECT_TRUE(h2aText.contains(QStringLiteral("FIVE HUNDRED FIFTY FOUR AND 45/100")));
 }
 

@@ -101,6 +101,32 @@ TEST(PaycheckPrintLayout, ExtraLinesMoveEverythingAndH2AHoursShow) {
   EXPECT_EQ(find(plain, QStringLiteral("Hours Offered"))->Y, 57 * 240);
 }
 
+// A check without a state or local tax labels those stub rows by the tax's name, as the check
+// tab does: no row of figures prints without its caption; a tax's group stays its caption.
+TEST(PaycheckPrintLayout, TheTaxRowsWithoutAGroupAreLabelledByTheTax) {
+  auto v = sampleValues(100);
+  v.StateTaxGroup = QStringLiteral(" ");
+  v.Local1TaxGroup = QString();
+  v.Local2TaxGroup = QStringLiteral(" ");
+  const auto items = CheckAndStubLayout(v, words(), 0);
+  const struct {
+    const char* caption;
+    int line;
+  } rows[] = {{"State Tax", 53}, {"Local Tax 1", 56}, {"Local Tax 2", 57}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.caption);
+    const auto* item = find(items, QString::fromLatin1(r.caption));
+    ASSERT_TRUE(item);
+    EXPECT_EQ(item->X, 200);
+    EXPECT_EQ(item->Y, r.line * 240);
+  }
+  for (const auto& i : items)
+    if (i.X == 200 && i.Y > 45 * 240) {
+      EXPECT_FALSE(i.Text.trimmed().isEmpty()) << i.Y / 240;
+    }
+  EXPECT_EQ(StubTaxCaption(QStringLiteral("IA"), StubTax::State), QStringLiteral("IA"));
+}
+
 TEST(PaycheckPrintLayout, ZeroOrLessIsNoCheck) {
   EXPECT_FALSE(PrintableNet(0_m));
   EXPECT_FALSE(PrintableNet(-12.5_m));

@@ -17,6 +17,7 @@
 #include <filesystem>
 
 #include "payroll/Figures.h"
+#include "payroll/batch/TimeSheetBatchDates.h"
 #include "payroll/batch/TimeSheetBatchStore.h"
 #include "payroll/paychecks/screens/PayLineGrid.h"
 #include "payroll/screens/PayrollScreens.h"
@@ -31,6 +32,7 @@
 #include "platform/report/KeepingReportSink.h"
 #include "platform/report/ReportModel.h"
 #include "shell/screens/QvMenu.h"
+#include "support/qt/Keys.h"
 
 namespace {
 
@@ -305,6 +307,42 @@ TEST_F(TimeSheetAutoTest, ANewDateWithTheSameEmployeeIsStoredByUpdate) {
       QString::fromStdString(file("Sample Farm/CompanyTimeSheet.MDB")));
   EXPECT_TRUE(store.findSheet(41, qv::basic::Date{2026, 3, 20}).has_value());
   EXPECT_FALSE(store.findSheet(41, qv::basic::Date{2026, 3, 15}).has_value());
+}
+
+}  // namespace
+
+namespace {
+
+// The check-date list by the keys: Enter or space chooses the date marked, also the one chosen
+// before; " New Date" asks for the date's six digits.
+TEST_F(TimeSheetAutoTest, EnterChoosesTheMarkedCheckDate) {
+  auto* screen = openScreen();
+  ASSERT_NE(screen, nullptr);
+  ASSERT_TRUE(qv::test::activate(screen));
+  for (const int key : {int(Qt::Key_Return), int(Qt::Key_Space)}) {
+    SCOPED_TRACE(key);
+    ASSERT_TRUE(qv::test::tabTo(screen->checkDateBox));
+    ASSERT_TRUE(qv::test::tabTo(screen->dateList));
+    prompter_.clear();
+    prompter_.queueText(key == Qt::Key_Return ? QStringLiteral("031526") : QStringLiteral("041026"));
+    qv::test::pressKey(key);
+    EXPECT_EQ(screen->checkDateBox->text(),
+              key == Qt::Key_Return ? "03, 15, 2026" : "04, 10, 2026");
+    EXPECT_EQ(QApplication::focusWidget(), screen->employeeIdBox);
+  }
+  // A date used before: the arrows mark it without choosing, Enter chooses it.
+  screen->dateList->AddItem(qv::payroll::BatchDates::listText(qv::basic::Date{2026, 3, 20}));
+  ASSERT_TRUE(qv::test::tabTo(screen->checkDateBox));
+  ASSERT_TRUE(qv::test::tabTo(screen->dateList));
+  prompter_.clear();
+  qv::test::pressKey(Qt::Key_Home);
+  qv::test::pressKey(Qt::Key_Down);
+  EXPECT_EQ(QApplication::focusWidget(), screen->dateList);
+  EXPECT_EQ(screen->checkDateBox->text(), "04, 10, 2026");
+  qv::test::pressKey(Qt::Key_Return);
+  EXPECT_EQ(screen->checkDateBox->text(), "03, 20, 2026");
+  EXPECT_TRUE(prompter_.texts().isEmpty()) << prompter_.texts().join('|').toStdString();
+  screen->hide();  // its boxes are left while the screen stands, as its Exit leaves them
 }
 
 }  // namespace

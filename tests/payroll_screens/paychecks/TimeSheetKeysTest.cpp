@@ -6,6 +6,7 @@
 
 #include <QApplication>
 
+#include "payroll/paychecks/PaycheckControllerLines.h"
 #include "payroll/paychecks/screens/PayLineGrid.h"
 #include "payroll/paychecks/screens/TimeSheet.h"
 #include "payroll/screens/PayrollScreens.h"
@@ -17,6 +18,7 @@
 #include "platform/forms/Screens.h"
 #include "platform/forms/TabStrip.h"
 #include "platform/forms/TextBox.h"
+#include "shell/TypedAmount.h"
 #include "support/qt/Keys.h"
 
 namespace {
@@ -38,20 +40,52 @@ class TimeSheetKeysTest : public qv::test::JoFieldsPayrollMenu {
     }
     return out;
   }
+  // Alt+A, the check date and the period's end typed, the employee typed by number: a new check
+  // of 03/13/2026 on the Employee tab.
+  TimeSheet& newCheckFor(const char* id) {
+    TimeSheet& s = qv::forms::Screens::get<TimeSheet>();
+    EXPECT_TRUE(qv::test::activate(&s));
+    pressKey(Qt::Key_A, Qt::AltModifier);
+    EXPECT_TRUE(tabTo(s.checkDateBox));
+    typeKeys("031326");
+    pressKey(Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), s.periodEndBox);
+    typeKeys("031326");
+    employeeTyped(s, id);
+    return s;
+  }
+  static void employeeTyped(TimeSheet& s, const char* id) {
+    EXPECT_TRUE(tabTo(s.typedIdBox));
+    typeKeys(QString::fromLatin1(id));
+    pressKey(Qt::Key_Return);
+  }
+  // The Time Sheet tab by Ctrl+Tab, the focus on its grid's first line in the column given.
+  static void toRegularCell(TimeSheet& s, int col) {
+    while (s.tabs->Tab() != 1) pressKey(Qt::Key_Tab, Qt::ControlModifier);
+    auto* grid = s.regularGrid->grid();
+    ASSERT_TRUE(tabTo(grid));
+    pressKey(Qt::Key_Home, Qt::ControlModifier);
+    while (grid->Col() < col) pressKey(Qt::Key_Right);
+  }
+  // Alt+U; the wait window it shows while it stores gives the window back.
+  static void update(TimeSheet& s) {
+    pressKey(Qt::Key_U, Qt::AltModifier);
+    EXPECT_TRUE(qv::test::activate(&s));
+  }
+  // The check tab by Ctrl+Tab, paid from the bank account Checking as check 2001.
+  static void toCheckTab(TimeSheet& s) {
+    while (s.tabs->Tab() != 4) pressKey(Qt::Key_Tab, Qt::ControlModifier);
+    ASSERT_TRUE(tabTo(s.accountTypeBox));
+    typeKeys("C");
+    ASSERT_TRUE(tabTo(s.payFromGroupBox));
+    typeKeys("Check");
+    ASSERT_TRUE(tabTo(s.checkNumberBox));
+    typeKeys("2001");
+  }
 };
 
 TEST_F(TimeSheetKeysTest, APaycheckOfTwoPayLines) {
-  TimeSheet& s = qv::forms::Screens::get<TimeSheet>();
-  ASSERT_TRUE(qv::test::activate(&s));
-  pressKey(Qt::Key_A, Qt::AltModifier);
-  ASSERT_TRUE(tabTo(s.checkDateBox));
-  typeKeys("031326");
-  pressKey(Qt::Key_Tab);
-  ASSERT_EQ(QApplication::focusWidget(), s.periodEndBox);
-  typeKeys("031326");
-  ASSERT_TRUE(tabTo(s.typedIdBox));
-  typeKeys("3");
-  pressKey(Qt::Key_Return);
+  TimeSheet& s = newCheckFor("3");
   ASSERT_EQ(s.employeeBoxes[1]->text(), "Jo Field");
   // The regular pay: Jo's standing line, and two hours of overtime typed on the next line.
   pressKey(Qt::Key_Tab, Qt::ControlModifier);
@@ -76,12 +110,7 @@ TEST_F(TimeSheetKeysTest, APaycheckOfTwoPayLines) {
   // The check: paid from the bank account, its number typed.
   pressKeys(Qt::Key_Tab, 3, Qt::ControlModifier);
   ASSERT_EQ(s.tabs->Tab(), 4);
-  ASSERT_TRUE(tabTo(s.accountTypeBox));
-  typeKeys("C");
-  ASSERT_TRUE(tabTo(s.payFromGroupBox));
-  typeKeys("Check");
-  ASSERT_TRUE(tabTo(s.checkNumberBox));
-  typeKeys("2001");
+  toCheckTab(s);
   prompter_.clear();
   pressKey(Qt::Key_U, Qt::AltModifier);
   EXPECT_TRUE(prompter_.texts().isEmpty()) << prompter_.texts().join('|').toStdString();
@@ -89,6 +118,104 @@ TEST_F(TimeSheetKeysTest, APaycheckOfTwoPayLines) {
   EXPECT_EQ(rows("Select typeofpay, LaborCode, Rate, Hours, Amount from RegularPay where "
                  "Sequence = (Select Sequence from PayRecord) Order By LineNum"),
             "Hourly Field Work 12.5 40 500|Overtime 1 Field Work 18.75 4 75");
+}
+
+// A figure the line cannot keep, or a rate below zero, is refused as its cell is left, naming
+// the column: the cell takes back what it held and the line its pay; Update then stores the
+// check as it was.
+TEST_F(TimeSheetKeysTest, AFigureIsRefusedOnLeavingItsCellNamingItsColumn) {
+  const struct {
+    int col;
+    const char* typed;
+    QString told;
+  } cases[] = {
+      {4, "1e12", QStringLiteral("Hours: ") + qv::shell::TooLargeAmountMessage()},
+      {3, "-5", qv::payroll::NegativeRateMessage()},
+      {3, "abc", QStringLiteral("Rate: ") + qv::shell::NotAnAmountMessage("abc")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    TimeSheet& s = newCheckFor("3");
+    toRegularCell(s, c.col);
+    auto* grid = s.regularGrid->grid();
+    const QString held = grid->TextMatrix(1, c.col);
+    prompter_.clear();
+    pressKey(Qt::Key_Return);
+    typeKeys(QString::fromLatin1(c.typed));
+    EXPECT_TRUE(prompter_.texts().isEmpty()) << prompter_.texts().join('|').toStdString();
+    pressKey(Qt::Key_Tab);
+    EXPECT_EQ(prompter_.texts(), QStringList{c.told});
+    pressKey(Qt::Key_Escape);
+    EXPECT_EQ(grid->TextMatrix(1, c.col), held);
+    EXPECT_EQ(grid->TextMatrix(1, 6), "500.00");
+    EXPECT_EQ(s.totalRegularPayBox->text(), "500.00");
+    EXPECT_EQ(rows("Select Count(*) from PayRecord"), "0");
+    toCheckTab(s);
+    prompter_.clear();
+    update(s);
+    EXPECT_TRUE(prompter_.texts().isEmpty()) << prompter_.texts().join('|').toStdString();
+    EXPECT_EQ(rows("Select Rate, Hours, Amount from RegularPay where Sequence = (Select "
+                   "Sequence from PayRecord)"),
+              "12.5 40 500");
+    pressKey(Qt::Key_C, Qt::AltModifier);
+    auto payroll = open("Sample Farm/CompanyPayroll.MDB");
+    payroll->execute("Delete From RegularPay where Sequence = (Select Sequence from PayRecord)");
+    payroll->execute("Delete From PayRecord");
+  }
+}
+
+// The check tab's "Change Date Here" box is a second way to the check date: passed by Tab
+// without a date, or left empty for Update or Cancel, it says nothing.
+TEST_F(TimeSheetKeysTest, AnEmptyChangeDateBoxSaysNothing) {
+  TimeSheet& s = newCheckFor("3");
+  toCheckTab(s);
+  ASSERT_TRUE(tabTo(s.changeDateBox));
+  prompter_.clear();
+  pressKey(Qt::Key_Tab);
+  ASSERT_TRUE(tabTo(s.changeDateBox, true));
+  update(s);
+  EXPECT_TRUE(prompter_.texts().isEmpty()) << prompter_.texts().join('|').toStdString();
+  EXPECT_EQ(rows("Select Count(*) from PayRecord"), "1");
+  employeeTyped(s, "3");
+  toCheckTab(s);
+  ASSERT_TRUE(tabTo(s.changeDateBox));
+  prompter_.clear();
+  pressKey(Qt::Key_C, Qt::AltModifier);
+  EXPECT_TRUE(prompter_.texts().isEmpty()) << prompter_.texts().join('|').toStdString();
+  EXPECT_EQ(rows("Select Count(*) from PayRecord"), "1");
+}
+
+// The next employee's check after a stored one: the Time Sheet tab shows no totals of the check
+// before, and its grid opens on its first line, where the page keys and Enter work.
+TEST_F(TimeSheetKeysTest, TheNextEmployeesCheckStartsFromItsOwnFirstLine) {
+  open("Sample Farm/CompanyPayroll.MDB")
+      ->execute(
+          "Insert Into Employees (ID, FirstLast, LastFirst, address1, Phone, SSN, INS, Active, "
+          "StateTaxTable, Local1TaxTable, Local2TaxTable, PayCycle, HourlyRate, OT1) Values (4, "
+          "'Sam Hand', 'Hand Sam', '2 Lane', '556', '123-45-6780', ' ', True, ' ', ' ', ' ', 52, "
+          "10, 1.5)");
+  TimeSheet& s = newCheckFor("3");
+  toRegularCell(s, 0);
+  ASSERT_EQ(s.totalRegularPayBox->text(), "500.00");
+  ASSERT_EQ(s.ratePerHourBox->text(), "12.5000");
+  toCheckTab(s);
+  update(s);
+  ASSERT_EQ(rows("Select Count(*) from PayRecord"), "1");
+  employeeTyped(s, "4");
+  ASSERT_EQ(s.employeeBoxes[1]->text(), "Sam Hand");
+  while (s.tabs->Tab() != 1) pressKey(Qt::Key_Tab, Qt::ControlModifier);
+  EXPECT_EQ(s.totalRegularPayBox->text(), "");
+  EXPECT_EQ(s.ratePerHourBox->text(), "");
+  auto* grid = s.regularGrid->grid();
+  ASSERT_TRUE(tabTo(grid));
+  EXPECT_EQ(grid->Row(), 1);
+  pressKey(Qt::Key_PageDown);
+  EXPECT_GT(grid->Row(), 1);
+  pressKey(Qt::Key_PageUp);
+  EXPECT_EQ(grid->Row(), 1);
+  pressKey(Qt::Key_Return);
+  EXPECT_EQ(s.regularGrid->editRow(), 1);
+  EXPECT_TRUE(s.regularGrid->typeList()->isVisible() || s.regularGrid->editor()->isVisible());
 }
 
 }  // namespace

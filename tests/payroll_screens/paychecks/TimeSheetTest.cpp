@@ -750,33 +750,33 @@ TEST_F(TimeSheetTest, EachDeductionCellRefusesWhatNoFigureHolds) {
                     {3, "-0", {}, "Select Count(*) from Deductions", "0"}});
 }
 
-// Twenty digits typed into a figure cell told "too large" once for every digit past what a
-// figure holds (4 to 6 times); the refusal is told once while it stands, and Update names it
-// once more with nothing stored.
-TEST_F(TimeSheetTest, AFigureTooLargeIsToldOnceWhileItIsTyped) {
+// Twenty digits typed into a figure cell: nothing is told while they are typed (no message
+// breaks into the typing); leaving the cell refuses them once, naming the column, and the cell
+// takes back what it held. Typed again and never left, Update names them with nothing stored.
+TEST_F(TimeSheetTest, AFigureTooLargeIsRefusedWhenItsCellIsLeft) {
   TimeSheet* s = openNewCheck();
   ASSERT_NE(s, nullptr);
   auto payroll = open("Sample Farm/CompanyPayroll.MDB");
   const QString digits = QStringLiteral("12345678901234567890");
-  // The hourly line is priced from its rate and hours as they are typed; its units are not.
-  const std::pair<FigureColumn, int> columns[] = {
-      {{3, "Rate"}, 1}, {{4, "Hours"}, 1}, {{5, "Units"}, 0}};
-  for (const auto& [f, toldWhileTyped] : columns) {
+  auto* grid = s->regularGrid->grid();
+  for (const FigureColumn& f : payFigures()) {
     SCOPED_TRACE(f.name);
     startNewCheck(s);
     s->tabs->setTab(1);
+    const QString held = grid->TextMatrix(1, f.col);
     prompter_.clear();
     s->regularGrid->clickCell(1, f.col);
     s->regularGrid->editor()->selectAll();
     QTest::keyClicks(s->regularGrid->editor(), digits);
-    EXPECT_EQ(prompter_.texts().size(), toldWhileTyped)
-        << prompter_.texts().join('|').toStdString();
-    // Mended, and typed too large again: told again.
+    EXPECT_TRUE(prompter_.texts().isEmpty()) << prompter_.texts().join('|').toStdString();
+    QTest::keyClick(s->regularGrid->editor(), Qt::Key_Tab);
+    EXPECT_EQ(prompter_.texts(), QStringList{tooLarge(f.name)});
+    EXPECT_EQ(grid->TextMatrix(1, f.col), held);
+    EXPECT_EQ(grid->TextMatrix(1, 6), "500.00");
+    EXPECT_EQ(s->totalRegularPayBox->text(), "500.00");
+    s->regularGrid->clickCell(1, f.col);
     s->regularGrid->editor()->selectAll();
-    QTest::keyClicks(s->regularGrid->editor(), QStringLiteral("1"));
     QTest::keyClicks(s->regularGrid->editor(), digits);
-    EXPECT_EQ(prompter_.texts().size(), 2 * toldWhileTyped)
-        << prompter_.texts().join('|').toStdString();
     prompter_.clear();
     s->updateButton->click();
     EXPECT_EQ(prompter_.texts(), QStringList{tooLarge(f.name)});

@@ -87,6 +87,27 @@ TEST_F(GridKeysTest, EachOpeningKeyOpensTheCurrentCellAsAClickDoes) {
   EXPECT_TRUE(clicks.empty());
 }
 
+// The page keys and Ctrl+Home and Ctrl+End move the grid's own current cell: what they mark
+// is what Enter opens.
+TEST_F(GridKeysTest, ThePageKeysMoveTheCurrentRowThatEnterOpens) {
+  grid->setRows(60);
+  grid->setCell(59, 1);
+  grid->setFocus();
+  pressKey(Qt::Key_PageUp);
+  EXPECT_LT(grid->Row(), 59);
+  for (int i = 0; i < 30 && grid->Row() > 1; ++i) pressKey(Qt::Key_PageUp);
+  EXPECT_EQ(grid->Row(), 1);
+  pressKey(Qt::Key_PageDown);
+  EXPECT_GT(grid->Row(), 1);
+  pressKey(Qt::Key_End, Qt::ControlModifier);
+  EXPECT_EQ(grid->Row(), 59);
+  pressKey(Qt::Key_Home, Qt::ControlModifier);
+  EXPECT_EQ(grid->Row(), 1);
+  EXPECT_EQ(grid->Col(), 0);
+  pressKey(Qt::Key_Return);
+  EXPECT_EQ(clicks, (std::vector<Cell>{{1, 0}}));
+}
+
 TEST_F(GridKeysTest, ATypedCharacterStartsTheEditorsText) {
   grid->setTextMatrix(1, 0, "old");
   typeKeys("Ne");

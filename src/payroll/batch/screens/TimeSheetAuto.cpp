@@ -3,10 +3,12 @@
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "ledger/screens/BankingScreenSupport.h"
 #include "payroll/batch/TimeSheetBatchDates.h"
@@ -268,6 +270,33 @@ void TimeSheetAuto::load() {
   connect(checkDateBox, &TextBox::gotFocus, this, [this] { dateList->show(); });
   connect(checkDateBox, &QLineEdit::textChanged, this, [this] { checkDateChanged(); });
   connect(dateList, &qv::forms::ListBox::Click, this, [this] { List1_Click(); });
+  // By the keys: the arrows, Home and End move the mark without choosing; Enter or space
+  // chooses the date marked, as a click does (also the date chosen before).
+  qv::forms::watchEvents(dateList, [this](QEvent* e) {
+    if (e->type() != QEvent::KeyPress) return false;
+    const auto* press = static_cast<QKeyEvent*>(e);
+    if (press->modifiers() & (Qt::AltModifier | Qt::ControlModifier)) return false;
+    const int key = press->key();
+    const int last = dateList->ListCount() - 1;
+    const int at = std::max(dateList->currentRow(), 0);
+    if (key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Home || key == Qt::Key_End) {
+      if (last < 0) return true;
+      const int to = key == Qt::Key_Up     ? std::max(at - 1, 0)
+                     : key == Qt::Key_Down ? std::min(at + 1, last)
+                     : key == Qt::Key_Home ? 0
+                                           : last;
+      dateList->markIndex(to);
+      return true;
+    }
+    if (key != Qt::Key_Return && key != Qt::Key_Enter && key != Qt::Key_Space) return false;
+    const int marked = dateList->currentRow();
+    if (marked < 0) return true;
+    if (dateList->ListIndex() == marked)
+      List1_Click();
+    else
+      dateList->setListIndex(marked);  // its Click chooses
+    return true;
+  });
   connect(employeeIdBox, &QLineEdit::textChanged, this, [this] { employeeIdChanged(); });
   connect(employeeIdBox, &TextBox::gotFocus, this, [this] { employeeIdEntered(); });
   connect(employeeIdBox, &TextBox::lostFocus, this, [this] { employeeIdLeft(); });
@@ -456,12 +485,7 @@ void TimeSheetAuto::showSheet() {
 }
 
 void TimeSheetAuto::showNewSheet() {
-  // A sheet just loaded or cleared is shown from its first line: the cleared grids leave their
-  // current cell on their last line, and the grid would open scrolled down to it.
-  for (PayGrid grid : {PayGrid::Regular, PayGrid::Other, PayGrid::Deductions}) {
-    PayLineTable& table = sheet_->lines(grid);
-    if (table.currentRow() == table.rows() - 1) table.setCurrent(1, 0);
-  }
+  // A sheet just loaded or cleared is shown from its first line.
   showSheet();
   for (PayLineGrid* grid : {regularGrid, otherGrid, deductionGrid}) grid->grid()->setTopRow(1);
 }

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ledger/CheckDate.h"
 #include "ledger/NumberWords.h"
 #include "ledger/screens/BankingScreenSupport.h"
 #include "payroll/paychecks/PayLineRates.h"
@@ -413,6 +414,8 @@ void TimeSheet::buildCheckTab(QWidget* page) {
   change.checkOnChange = true;
   change.checkOnLeaving = true;
   change.keepInvalidText = true;
+  // The box is a second way to the check date: left empty, the check date stands untold.
+  change.emptyLeftAlone = true;
   change.format = QStringLiteral("mm/dd/yy");  // the box keeps the date as typed
   change.accepted = [this](const qv::basic::Date& d) {
     checkDateBox->setText(PaycheckController::dateText(d));
@@ -884,7 +887,7 @@ void TimeSheet::cTSDelete_Click(int) {
 void TimeSheet::printCheck(const PaycheckRecord& stored, const PaycheckSaveResult& saved) {
   const PaycheckController& p = *paycheck_;
   PaycheckPrintValues values;
-  values.CheckDate = stored.Date ? PaycheckController::dateText(*stored.Date) : QString();
+  values.CheckDate = stored.Date ? qv::ledger::CheckDateText(*stored.Date) : QString();
   values.CheckNumber = p.checkNumber();
   values.EmployeeId = QString::number(stored.EmployeeID);
   if (const auto& e = p.employee())
