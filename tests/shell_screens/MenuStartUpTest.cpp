@@ -542,6 +542,25 @@ TEST_F(StartUp, BooksLackingAnyIndexOfTheTemplateGetItAtTheirNextStart) {
   EXPECT_TRUE(messages().isEmpty()) << messages().join("|").toStdString();
 }
 
+// Books whose rows break a unique index of the template they lack (two lines under one
+// transaction number) open all the same: that index is left out, every other one is made.
+TEST_F(StartUp, AUniqueIndexTheRowsBreakIsLeftOutAndTheBooksOpen) {
+  auto db = open(books());
+  for (const char* name : {"Details_Transaction", "Details_PeriodStatement"})
+    ASSERT_EQ(sqlite3_exec(db->handle(), (std::string("DROP INDEX ") + name).c_str(), nullptr,
+                           nullptr, nullptr),
+              SQLITE_OK);
+  addDetail(7, "Cash", "Cash", "Checking", false, "#3/1/2024#");
+  addDetail(7, "Cash", "Cash", "Checking", false, "#3/2/2024#");
+  auto r = runStartUp();
+  ASSERT_TRUE(r.has_value()) << messages().join("|").toStdString();
+  EXPECT_FALSE(r->companyRefused);
+  EXPECT_FALSE(ended());
+  const auto held = indexesOf(*db);
+  EXPECT_FALSE(held.count("Details_Transaction"));
+  EXPECT_TRUE(held.count("Details_PeriodStatement"));
+}
+
 TEST_F(StartUp, EmptyEnterprisesAndGroupsTakeTheBooksBlank) {
   auto db = open(books());
   for (const char* values : {"1, '', ''", "2, ' ', 'Checking'", "3, 'Wheat', ''"}) {
