@@ -12,6 +12,7 @@
 
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
+#include "platform/db/FieldInfo.h"
 #include "platform/db/FileChecks.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/TemplateFiles.h"
@@ -144,6 +145,16 @@ TEST_F(ProgramFolderDamageTest, AWholeSharedFileTakesItsWrites) {
                 ->field(0)
                 .toInt(),
             1);
+}
+
+// A database made in the program folder takes its first writes: there is nothing to check yet.
+TEST_F(ProgramFolderDamageTest, ADatabaseMadeThereTakesItsFirstWrites) {
+  auto db = Database::create(dir_.file("Fresh.MDB"));
+  TransactionGuard guard(*db);
+  db->createTable("Last Path", {makeField("LastPath", FieldType::Text, 255)});
+  db->execute("Insert Into [Last Path] (LastPath) Values ('Sample Farm')");
+  guard.commit();
+  EXPECT_FALSE(FileChecks::problemOf(dir_.file("Fresh.MDB")));
 }
 
 }  // namespace
