@@ -360,7 +360,8 @@ FileProblem FileChecks::check(const std::string& path) {
 FileProblem FileChecks::checkNow(const std::string& path, bool waitForHolds) {
   const std::optional<FileProblem> found = runCheck(
       path, [](sqlite3*) {}, waitForHolds);
-  if (!found || !*found) return {};
+  if (!found) return {};
+  // What an earlier check found is forgotten: a file mended since is whole again.
   Registry& r = checkRegistry();
   {
     std::lock_guard<std::mutex> lock(r.mutex);

@@ -5,9 +5,9 @@
 namespace qv::db {
 
 FileProblem TemplateFiles::problemOf(const std::vector<std::string>& templates) {
-  for (const std::string& path : templates)
-    if (const FileProblem known = FileChecks::problemOf(path)) return known;
-  // A template is small: its check costs a few milliseconds.
+  // Checked now whatever the start's check found: a template may have been damaged since, or
+  // mended by the backup utility while the program stayed open. A template is small: its check
+  // costs a few milliseconds.
   for (const std::string& path : templates)
     if (const FileProblem found = FileChecks::checkNow(path)) return found;
   return {};

@@ -13,8 +13,8 @@ namespace qv::db {
 // a template asks here first.
 class TemplateFiles {
  public:
-  // What keeps the templates from being copied: the damage known of one, else what a check of
-  // each made now finds (a template may have been damaged since the start's check). All are
+  // What keeps the templates from being copied: what a check of each made now finds, whatever
+  // the start's check found (a template may have been damaged, or mended, since). All are
   // checked before any is copied, so that files copied together are copied whole or not at all.
   // The first problem found, naming the file and what mends it; none when all are whole (a
   // missing template is the copy's to tell).

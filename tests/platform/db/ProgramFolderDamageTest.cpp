@@ -62,7 +62,7 @@ class ProgramFolderDamageTest : public ::testing::Test {
 
 // Every template a company or a subsystem is made from, damaged on a table's page or an index's
 // after the start found it whole: the one rule of the copies refuses it, whichever of a set it
-// is, and a whole set passes.
+// is, and a whole set passes, also once the damaged one is mended.
 TEST_F(ProgramFolderDamageTest, ATemplateDamagedAfterTheStartIsNotCopiedFrom) {
   const std::vector<std::string> names = {
       "CompanyDefault.MDB", "CompanyDefault2.MDB", "CompanyPayroll.MDB", "CompanyTimeSheet.MDB",
@@ -88,7 +88,10 @@ TEST_F(ProgramFolderDamageTest, ATemplateDamagedAfterTheStartIsNotCopiedFrom) {
       }
       // Known from then on: a save into it is refused too.
       EXPECT_EQ(FileChecks::problemOf(all[i]).message, found.message);
+      // Mended while the program stays open, it is copied from again, and takes saves again.
       std::ofstream(all[i], std::ios::binary | std::ios::trunc) << whole;
+      EXPECT_FALSE(TemplateFiles::problemOf(all));
+      EXPECT_FALSE(FileChecks::problemOf(all[i]));
     }
   }
 }
