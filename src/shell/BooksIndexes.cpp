@@ -45,9 +45,10 @@ std::set<std::string> heldIndexes(Database& db) {
 
 std::vector<BooksIndexes::Index> BooksIndexes::ofTemplate(const QString& templatePath) {
   std::vector<Index> indexes;
-  // Read on a connection of its own, read-only and without waiting: at every start, in a
-  // fraction of a millisecond (the layer's connection reads the whole schema as it opens).
-  // A template another program holds this moment costs this start its index repairs alone.
+  // Read on a connection of its own, read-only and without waiting: a template another program
+  // holds this moment costs this start its index repairs alone. The engine reads the whole
+  // catalog first (the template's saved queries make that 2 to 3 ms), which is why the start
+  // has it read beside its first steps.
   sqlite3* db = nullptr;
   if (sqlite3_open_v2(QFile::encodeName(templatePath).constData(), &db,
                       SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
