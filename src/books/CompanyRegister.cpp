@@ -9,6 +9,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/TemplateFiles.h"
 #include "platform/files/FileOps.h"
 #include "platform/files/FolderLock.h"
 #include "platform/files/ProgramFolder.h"
@@ -173,6 +174,14 @@ bool createCompanyFolder(const QString& name, QString* error) {
     return false;
   };
   if (!ProgramFolder::isSafeCompanyName(name)) return fail(QStringLiteral("Unsafe folder name"));
+
+  // Nothing is made from a damaged template.
+  std::vector<std::string> templates;
+  for (const char* file : {BooksTemplate, SettingsTemplate})
+    templates.push_back(
+        FileOps::resolvePath(ProgramFolder::filePath(QString::fromLatin1(file))).toStdString());
+  if (const qv::db::FileProblem damaged = qv::db::TemplateFiles::problemOf(templates))
+    return fail(QString::fromStdString(damaged.message));
 
   const QString root = ProgramFolder::path();
   // Built under a hidden name, which no company list shows, and renamed once complete.

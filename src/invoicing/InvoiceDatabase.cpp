@@ -6,6 +6,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/TemplateFiles.h"
 #include "platform/files/FileOps.h"
 #include "platform/files/ProgramFolder.h"
 #include "shell/CompanyContext.h"
@@ -50,6 +51,7 @@ bool InvoiceDatabase::copyTemplateDatabase(const QString& companyFolder) {
   if (!QFileInfo(source).isFile())
     throw qv::db::DbError(qv::db::err::FileNotFound,
                           "Could not find file '" + source.toStdString() + "'.");
+  qv::db::TemplateFiles::refuseDamaged({source.toStdString()});
   QString error;
   if (!FileOps::copyFile(source, companyFolder + QLatin1Char('/') + QString::fromLatin1(FileName),
                          FileOps::Overwrite::No, &error))

@@ -13,6 +13,7 @@
 #include "platform/db/Recordset.h"
 #include "platform/db/Statement.h"
 #include "platform/db/StepFault.h"
+#include "platform/db/TemplateFiles.h"
 #include "platform/files/FileOps.h"
 #include "platform/files/ProgramFolder.h"
 
@@ -75,6 +76,10 @@ void provideFromTemplate(const QString& folder, const QString& name, const QStri
                               " is missing, and the program folder has no " + name +
                               " to make it from")
                                  .toStdString());
+  if (const qv::db::FileProblem damaged = qv::db::TemplateFiles::problemOf({shipped.toStdString()}))
+    throw std::runtime_error("its " + what.toStdString() + " " + name.toStdString() +
+                             " is missing, and the program folder's " + name.toStdString() +
+                             " to make it from is damaged: " + damaged.message);
   copiedIn << target;
   QString error;
   if (!FileOps::copyFile(shipped, target, FileOps::Overwrite::No, &error))

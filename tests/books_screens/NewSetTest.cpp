@@ -858,6 +858,86 @@ TEST_F(NewSetTest, NewSetIsRefusedWhileTheRegisterIsDamaged) {
   qv::db::FileChecks::forgetAll();
 }
 
+// A new-company template damaged on a table's page or an index's, told at the start or damaged
+// since: New Set makes no company of it, names the file with what mends it, and leaves nothing
+// behind (no folder, no register row, the current company as it was); the entry stays open.
+TEST_F(NewSetTest, ADamagedTemplateMakesNoCompany) {
+  for (const char* name : {"CompanyDefault.MDB", "CompanyDefault2.MDB"}) {
+    for (const long long page : {qv::test::kFirstTablePage, qv::test::kFirstIndexPage}) {
+      for (const bool toldAtTheStart : {true, false}) {
+        SCOPED_TRACE(std::string(name) +
+                     (page == qv::test::kFirstTablePage ? ", a table page" : ", an index page") +
+                     (toldAtTheStart ? ", told at the start" : ", damaged since"));
+        Screens::reset();
+        prompter_.clear();
+        qv::db::FileChecks::forgetAll();
+        const std::string templ = file(name);
+        const std::string whole = fileBytes(templ);
+        if (!toldAtTheStart) {
+          qv::db::FileChecks::start({templ});
+          ASSERT_TRUE(qv::db::FileChecks::waitFor({templ}, 10000));
+        }
+        qv::test::garblePage(templ, page);
+        if (toldAtTheStart) {
+          qv::db::FileChecks::start({templ});
+          ASSERT_TRUE(qv::db::FileChecks::waitFor({templ}, 10000));
+        }
+        NewSet* s = openFromMenu();
+        ASSERT_NE(s, nullptr);
+        const auto before = entries();
+        const qsizetype toldBefore = messages().size();  // the damage the start found, told
+        s->addButton->click();
+        s->companyBox->setText("New Farm");
+        s->updateButton->click();
+        ASSERT_EQ(messages().size(), toldBefore + 1) << messages().join("|").toStdString();
+        const QString told = messages().last();
+        EXPECT_TRUE(told.startsWith(QStringLiteral("Company Can Not Be Created\rThe file ") + name +
+                                    QStringLiteral(" in the program folder is damaged")))
+            << told.toStdString();
+        EXPECT_TRUE(told.contains(QStringLiteral(
+            "choose Repair and Compact Databases and there Repair and Compact Default Accounts")))
+            << told.toStdString();
+        EXPECT_EQ(entries(), before);
+        EXPECT_EQ(registerNames(), std::vector<std::string>{"Sample Farm"});
+        EXPECT_EQ(lastPath(), "Sample Farm");
+        EXPECT_TRUE(s->addingCompany());
+        s->cancelButton->click();
+        std::ofstream(templ, std::ios::binary | std::ios::trunc) << whole;
+      }
+    }
+  }
+  qv::db::FileChecks::forgetAll();
+}
+
+// The register's file (QvDefault.MDB) found whole at the start, then its tax forms damaged
+// while the program is up: New Set, whose opening writes the register, is refused with the
+// damage told, the file is not written and no company is made.
+TEST_F(NewSetTest, TheRegistersFileDamagedAfterTheStartTakesNoWrite) {
+  qv::shell::CompanyOpening::forget();
+  const std::string reg = file("QvDefault.MDB");
+  QvMenu& menu = Screens::get<QvMenu>();
+  menu.showForm();  // the program folder looked at and checked, as at the start
+  ASSERT_TRUE(qv::db::FileChecks::waitFor({reg}, 10000));
+  ASSERT_FALSE(qv::db::FileChecks::problemOf(reg));
+  ASSERT_TRUE(messages().isEmpty()) << messages().join("|").toStdString();
+  qv::test::garblePage(reg, qv::test::rootPageOf(reg, "Tax Forms"));
+  const std::string damaged = fileBytes(reg);
+  const auto before = entries();
+  menu.button(QStringLiteral("Command4"))->click();
+  processDeletes();
+  EXPECT_FALSE(Screens::isLoaded<NewSet>());
+  EXPECT_FALSE(ended());
+  ASSERT_EQ(messages().size(), 1) << messages().join("|").toStdString();
+  EXPECT_TRUE(
+      messages().at(0).startsWith("The file QvDefault.MDB in the program folder is damaged"))
+      << messages().join("|").toStdString();
+  EXPECT_TRUE(messages().at(0).contains("Repair and Compact Default Accounts"));
+  EXPECT_TRUE(Screens::get<QvMenu>().isVisible());
+  EXPECT_EQ(entries(), before);
+  EXPECT_TRUE(fileBytes(reg) == damaged) << "the register was written";
+  EXPECT_EQ(lastPath(), "Sample Farm");
+  qv::db::FileChecks::forgetAll();
+}
 }  // namespace
 
 namespace {

@@ -10,6 +10,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <filesystem>
+#include <fstream>
+#include <string>
 
 #include "invoicing/CustomerFile.h"
 #include "invoicing/DocumentStore.h"
@@ -21,6 +24,7 @@
 #include "invoicing/screens/QvSimpleOwner.h"
 #include "invoicing/screens/SimpleTrackingNumber.h"
 #include "invoicing_screens/InvoicingScreensFixture.h"
+#include "platform/db/FileChecks.h"
 #include "platform/db/Recordset.h"
 #include "platform/forms/ComboBox.h"
 #include "platform/forms/ControlCharacters.h"
@@ -28,6 +32,8 @@
 #include "platform/forms/TextBox.h"
 #include "shell/TypedAmount.h"
 #include "shell/screens/QvMenu.h"
+#include "support/DamagedBooks.h"
+#include "support/FileBytes.h"
 #include "support/qt/Keys.h"
 #include "support/qt/Paste.h"
 
@@ -85,6 +91,34 @@ TEST_F(MenuTest, NoCompanyIsToldAndOpensNothing) {
   setLastPath(std::nullopt);
   EXPECT_FALSE(Screens::get<QvSimpleInvoiceMenu>().showForm());
   EXPECT_EQ(messages().last(), InvoiceDatabase::noCompanyMessage());
+}
+
+// The invoicing template damaged (a table's page, an index's): the menu makes the company's
+// invoicing of it no copy, names the damaged file with what mends it and does not open.
+TEST_F(MenuTest, ADamagedTemplateMakesNoInvoicing) {
+  for (const long long page : {kFirstTablePage, kFirstIndexPage}) {
+    SCOPED_TRACE(page == kFirstTablePage ? "a table page" : "an index page");
+    Screens::reset();
+    processDeletes();
+    prompter_.clear();
+    qv::db::FileChecks::forgetAll();
+    std::filesystem::remove(file("Sample Farm/SimpleInvoice.MDB"));
+    const std::string templ = file("SimpleInvoice.MDB");
+    const std::string whole = fileBytes(templ);
+    garblePage(templ, page);
+    EXPECT_FALSE(Screens::get<QvSimpleInvoiceMenu>().showForm());
+    processDeletes();
+    EXPECT_FALSE(Screens::isLoaded<QvSimpleInvoiceMenu>());
+    ASSERT_EQ(messages().size(), 1) << messages().join("|").toStdString();
+    EXPECT_TRUE(messages().at(0).startsWith(
+        QStringLiteral("The file SimpleInvoice.MDB in the program folder is damaged")))
+        << messages().at(0).toStdString();
+    EXPECT_TRUE(messages().at(0).contains(QStringLiteral(
+        "choose Repair and Compact Databases and there Repair and Compact Default Accounts")));
+    EXPECT_FALSE(exists("Sample Farm/SimpleInvoice.MDB"));
+    std::ofstream(templ, std::ios::binary | std::ios::trunc) << whole;
+  }
+  qv::db::FileChecks::forgetAll();
 }
 
 class OwnerTest : public InvoicingScreensTest {};

@@ -8,6 +8,8 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <filesystem>
+#include <fstream>
+#include <string>
 
 #include "books/screens/ChangeCompany.h"
 #include "books/screens/QvPrinterSetUp.h"
@@ -16,14 +18,17 @@
 #include "payroll/screens/PayrollScreens.h"
 #include "payroll/setup/screens/QvPayrollMenu.h"
 #include "payroll_screens/PayrollScreensFolder.h"
+#include "platform/db/FileChecks.h"
 #include "platform/db/Recordset.h"
 #include "platform/forms/Prompter.h"
 #include "platform/forms/Screens.h"
 #include "shell/CompanyContext.h"
 #include "shell/ProgramState.h"
 #include "shell/screens/QvMenu.h"
-#include "support/qt/AccessKeys.h"
+#include "support/DamagedBooks.h"
+#include "support/FileBytes.h"
 #include "support/WriteLock.h"
+#include "support/qt/AccessKeys.h"
 
 namespace {
 
@@ -95,6 +100,50 @@ TEST_F(PayrollMenuTest, OpensFromTheMainMenuAndMakesTheCompanyReady) {
   EXPECT_TRUE(menu->button(QStringLiteral("Command15"))->isEnabled());
   EXPECT_EQ(QvPayrollMenu::buttons().size(), 16u);
   EXPECT_TRUE(prompter_.texts().isEmpty());
+}
+
+// The payroll or the time-sheet template damaged (a table's page, an index's): the first
+// opening of the payroll menu makes the company's payroll of neither, names the damaged file
+// with what mends it, and goes back to the main menu; the company folder gains no file.
+TEST_F(PayrollMenuTest, ADamagedTemplateMakesNoPayroll) {
+  for (const char* name : {"CompanyPayroll.MDB", "CompanyTimeSheet.MDB"}) {
+    for (const long long page : {qv::test::kFirstTablePage, qv::test::kFirstIndexPage}) {
+      SCOPED_TRACE(std::string(name) +
+                   (page == qv::test::kFirstTablePage ? ", a table page" : ", an index page"));
+      Screens::reset();
+      prompter_.clear();
+      qv::db::FileChecks::forgetAll();
+      const std::string templ = file(name);
+      const std::string whole = qv::test::fileBytes(templ);
+      qv::test::garblePage(templ, page);
+      QvMenu& main = Screens::get<QvMenu>();
+      main.showForm();
+      const qsizetype toldBefore = messages().size();  // the damage the start found, told
+      main.button(QStringLiteral("Command18"))->click();
+      processDeletes();
+      EXPECT_EQ(Screens::find<QvPayrollMenu>(), nullptr);
+      EXPECT_FALSE(ended());
+      ASSERT_EQ(messages().size(), toldBefore + 1) << messages().join("|").toStdString();
+      const QString told = messages().last();
+      EXPECT_TRUE(told.startsWith(
+          QStringLiteral("The payroll databases of Sample Farm could not be made ready.\rThe "
+                         "file ") +
+          name + QStringLiteral(" in the program folder is damaged")))
+          << told.toStdString();
+      EXPECT_TRUE(told.contains(QStringLiteral(
+          "choose Repair and Compact Databases and there Repair and Compact Default Accounts")))
+          << told.toStdString();
+      EXPECT_FALSE(exists("Sample Farm/CompanyPayroll.MDB"));
+      EXPECT_FALSE(exists("Sample Farm/CompanyTimeSheet.MDB"));
+      EXPECT_TRUE(Screens::isLoaded<QvMenu>());
+      std::ofstream(templ, std::ios::binary | std::ios::trunc) << whole;
+    }
+  }
+  qv::db::FileChecks::forgetAll();
+  // Mended, the template makes the company's payroll.
+  ASSERT_NE(openPayroll(), nullptr);
+  EXPECT_TRUE(exists("Sample Farm/CompanyPayroll.MDB"));
+  EXPECT_TRUE(exists("Sample Farm/CompanyTimeSheet.MDB"));
 }
 
 // Each button of the menu has an access key of its own: a shared key opens none of them.

@@ -469,10 +469,9 @@ TEST_F(StartUp, TheReconciledResetReadsOnlyTheMarkedRows) {
 
 TEST_F(StartUp, BooksMadeBeforeTheStatementIndexesGetThem) {
   auto db = open(books());
-  const char* indexes[] = {"Details_Statement",       "Records_Statement",
-                           "Accounts2_EntityAccount", "Details_Register",
-                           "Details_Reconciled",      "Details_Reference",
-                           "Details_PeriodStatement"};
+  const char* indexes[] = {
+      "Details_Statement",  "Records_Statement", "Accounts2_EntityAccount", "Details_Register",
+      "Details_Reconciled", "Details_Reference", "Details_PeriodStatement"};
   for (const char* name : indexes)
     ASSERT_EQ(sqlite3_exec(db->handle(), (std::string("DROP INDEX ") + name).c_str(), nullptr,
                            nullptr, nullptr),
@@ -504,6 +503,62 @@ TEST_F(StartUp, BooksMadeBeforeTheStatementIndexesGetThem) {
     steps += reinterpret_cast<const char*>(sqlite3_column_text(plan, 3));
   sqlite3_finalize(plan);
   EXPECT_NE(steps.find("COVERING INDEX Details_Statement"), std::string::npos) << steps;
+}
+
+// The indexes of a file's own tables, each with the text that made it.
+std::map<std::string, std::string> indexesOf(Database& db) {
+  std::map<std::string, std::string> found;
+  sqlite3_stmt* s = nullptr;
+  sqlite3_prepare_v2(db.handle(),
+                     "SELECT name, sql FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL",
+                     -1, &s, nullptr);
+  while (sqlite3_step(s) == SQLITE_ROW)
+    found[reinterpret_cast<const char*>(sqlite3_column_text(s, 0))] =
+        reinterpret_cast<const char*>(sqlite3_column_text(s, 1));
+  sqlite3_finalize(s);
+  return found;
+}
+
+// Books that lack any one index of the program folder's books template, whichever it is (an
+// index the template gains later among them), get it at their next start as the template holds
+// it; the start after finds nothing to mend.
+TEST_F(StartUp, BooksLackingAnyIndexOfTheTemplateGetItAtTheirNextStart) {
+  const auto wanted = indexesOf(*open("CompanyDefault.MDB"));
+  ASSERT_GT(wanted.size(), 20u);
+  ASSERT_TRUE(wanted.count("Details_PeriodStatement"));
+  auto db = open(books());
+  for (const auto& [name, sql] : wanted) {
+    SCOPED_TRACE(name);
+    ASSERT_EQ(sqlite3_exec(db->handle(), ("DROP INDEX \"" + name + "\"").c_str(), nullptr, nullptr,
+                           nullptr),
+              SQLITE_OK);
+    EXPECT_TRUE(MenuStartUp::repairsNeeded(QString::fromStdString(file(books())), false));
+    ASSERT_TRUE(runStartUp().has_value()) << messages().join("|").toStdString();
+    const auto held = indexesOf(*db);
+    ASSERT_TRUE(held.count(name));
+    EXPECT_EQ(held.at(name), sql);
+    EXPECT_FALSE(MenuStartUp::repairsNeeded(QString::fromStdString(file(books())), false));
+  }
+  EXPECT_TRUE(messages().isEmpty()) << messages().join("|").toStdString();
+}
+
+// Books whose rows break a unique index of the template they lack (two lines under one
+// transaction number) open all the same: that index is left out, every other one is made.
+TEST_F(StartUp, AUniqueIndexTheRowsBreakIsLeftOutAndTheBooksOpen) {
+  auto db = open(books());
+  for (const char* name : {"Details_Transaction", "Details_PeriodStatement"})
+    ASSERT_EQ(sqlite3_exec(db->handle(), (std::string("DROP INDEX ") + name).c_str(), nullptr,
+                           nullptr, nullptr),
+              SQLITE_OK);
+  addDetail(7, "Cash", "Cash", "Checking", false, "#3/1/2024#");
+  addDetail(7, "Cash", "Cash", "Checking", false, "#3/2/2024#");
+  auto r = runStartUp();
+  ASSERT_TRUE(r.has_value()) << messages().join("|").toStdString();
+  EXPECT_FALSE(r->companyRefused);
+  EXPECT_FALSE(ended());
+  const auto held = indexesOf(*db);
+  EXPECT_FALSE(held.count("Details_Transaction"));
+  EXPECT_TRUE(held.count("Details_PeriodStatement"));
 }
 
 TEST_F(StartUp, EmptyEnterprisesAndGroupsTakeTheBooksBlank) {

@@ -77,6 +77,20 @@ inline void garblePage(const std::string& path, long long pageNumber) {
   f.write(garbage.data(), static_cast<std::streamsize>(garbage.size()));
 }
 
+// The first page of a table or an index of the file (what garblePage takes); 0 when the file
+// has none of that name.
+inline long long rootPageOf(const std::string& path, const std::string& name) {
+  sqlite3* db = nullptr;
+  sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+  sqlite3_stmt* s = nullptr;
+  sqlite3_prepare_v2(db, "SELECT rootpage FROM sqlite_master WHERE name = ?", -1, &s, nullptr);
+  sqlite3_bind_text(s, 1, name.c_str(), -1, SQLITE_TRANSIENT);
+  const long long page = sqlite3_step(s) == SQLITE_ROW ? sqlite3_column_int64(s, 0) : 0;
+  sqlite3_finalize(s);
+  sqlite3_close(db);
+  return page;
+}
+
 // Where the shipped databases of the program folder keep the first index (the saved queries'
 // key) and the first table of their own.
 inline constexpr long long kFirstIndexPage = 3;

@@ -127,7 +127,11 @@ void QvSimpleInvoiceMenu::load() {
     InvoiceDatabase::copyTemplateDatabase(folder_);
   } catch (const qv::db::DbError& e) {
     qv::forms::setMousePointer(MousePointer::Default);
-    tellFailure(e.number(), QString::fromStdString(e.description()));
+    // A damaged template (or a file held or read-only) is named in the file's own words.
+    if (qv::db::err::isFileCondition(e.number()))
+      qv::forms::msgBox(QString::fromStdString(e.description()));
+    else
+      tellFailure(e.number(), QString::fromStdString(e.description()));
     unloadForm();
     return;
   }

@@ -15,6 +15,7 @@
 #include "platform/db/RowReader.h"
 #include "platform/db/Statement.h"
 #include "platform/db/StepFault.h"
+#include "platform/db/TemplateFiles.h"
 #include "platform/files/FileOps.h"
 #include "shell/RunTimeError.h"
 
@@ -192,6 +193,7 @@ bool TimeSheetBatchStore::CopyTemplateDatabase(const QString& companyFolder) {
   if (PayrollFiles::listed(PayrollFiles::databasesIn(companyFolder), name)) return false;
   QString error;
   const QString target = QDir(companyFolder).filePath(name);
+  qv::db::TemplateFiles::refuseDamaged({PayrollFiles::programFile(name).toStdString()});
   if (!qv::files::FileOps::copyFile(PayrollFiles::programFile(name), target,
                                     qv::files::FileOps::Overwrite::No, &error))
     throw DbError(3024, "Could not find file '" + s8(target) + "'. " + s8(error));

@@ -15,6 +15,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/FieldInfo.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/TemplateFiles.h"
 #include "platform/files/FileOps.h"
 #include "platform/files/ProgramFolder.h"
 #include "shell/Module1.h"
@@ -38,12 +39,24 @@ FieldInfo dateField(const char* name) { return qv::db::makeField(name, FieldType
 
 QString plain(double number) { return QString::fromStdString(qv::basic::Str(number)); }
 
-// A template copied from the program folder; DbError 3024 when it cannot be.
-void copyTemplate(const char* name, const QString& target) {
-  QString error;
-  if (!FileOps::copyFile(PayrollFiles::programFile(QString::fromLatin1(name)), target,
-                         FileOps::Overwrite::No, &error))
-    throw DbError(3024, "Could not find file '" + path8(target) + "'. " + path8(error));
+struct TemplateCopy {
+  const char* name;  // of the template in the program folder
+  QString target;
+};
+
+// Templates copied from the program folder, none of them when one is damaged (DbError 3049, the
+// file named with what mends it); DbError 3024 when one cannot be copied.
+void copyTemplates(const std::vector<TemplateCopy>& copies) {
+  std::vector<std::string> templates;
+  for (const TemplateCopy& c : copies)
+    templates.push_back(path8(PayrollFiles::programFile(QString::fromLatin1(c.name))));
+  qv::db::TemplateFiles::refuseDamaged(templates);
+  for (const TemplateCopy& c : copies) {
+    QString error;
+    if (!FileOps::copyFile(PayrollFiles::programFile(QString::fromLatin1(c.name)), c.target,
+                           FileOps::Overwrite::No, &error))
+      throw DbError(3024, "Could not find file '" + path8(c.target) + "'. " + path8(error));
+  }
 }
 
 // Adds a date field and fills it in one transaction, so that a field is never there unfilled.
@@ -136,10 +149,12 @@ bool PayrollStartUp::AddAdditionalMedicareTable(const QString& taxDbPath,
 }
 
 QStringList PayrollStartUp::ProvisionPayrollDatabases(const PayrollPaths& paths) {
+  std::vector<TemplateCopy> missing;
   if (!paths.present(PayrollFiles::CompanyPayroll))
-    copyTemplate(PayrollFiles::CompanyPayroll, paths.payrollDb);
+    missing.push_back({PayrollFiles::CompanyPayroll, paths.payrollDb});
   if (!paths.present(PayrollFiles::CompanyTimeSheet))
-    copyTemplate(PayrollFiles::CompanyTimeSheet, paths.timeSheetDb);
+    missing.push_back({PayrollFiles::CompanyTimeSheet, paths.timeSheetDb});
+  copyTemplates(missing);
   {
     auto db = Database::open(path8(paths.payrollDb));
     addFilledDateField(*db, "Employees", "DOB", nullptr);
@@ -182,9 +197,11 @@ void PayrollStartUp::UpgradePayRecordPeriodDates(const QString& payrollDbPath) {
 
 bool PayrollStartUp::ProvisionH2ReportDatabase(const PayrollPaths& paths) {
   if (paths.present(PayrollFiles::H2EmployeePayReport)) return true;
-  return FileOps::copyFile(
-      PayrollFiles::programFile(QString::fromLatin1(PayrollFiles::H2EmployeePayReport)),
-      paths.h2aReportDb);
+  const QString templ =
+      PayrollFiles::programFile(QString::fromLatin1(PayrollFiles::H2EmployeePayReport));
+  // A damaged template is passed over as a failed copy is (the start told its damage).
+  if (qv::db::TemplateFiles::problemOf({path8(templ)})) return false;
+  return FileOps::copyFile(templ, paths.h2aReportDb);
 }
 
 bool PayrollStartUp::H2AHoursMissing(const PayrollPaths& paths) {
@@ -238,7 +255,7 @@ void PayrollStartUp::BuildH2AHours(const PayrollPaths& paths, const Progress& pr
   if (!H2AHoursMissing(paths)) return;
   const QString building = paths.h2aHoursDb + QStringLiteral(".building");
   QFile::remove(building);  // a build that stopped before left only this
-  copyTemplate(PayrollFiles::H2AHours, building);
+  copyTemplates({{PayrollFiles::H2AHours, building}});
   try {
     {
       auto hours = Database::open(path8(building));

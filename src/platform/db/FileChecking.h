@@ -23,8 +23,14 @@ std::string canonicalKey(const std::string& path);
 // which only a connection holding no lock of its own may do), then refuses the write when one
 // of its files is known to be damaged (DbError with the file's problem).
 void beforeWriting(sqlite3* db, bool waitForChecks);
+// Before a write transaction of the connection begins: a database of the program folder, which
+// every company, window and program shares and which stays open all day, is checked anew, so
+// that damage met since the start's check refuses the write (DbError with the file's problem).
+void checkSharedFile(sqlite3* db);
+// `waitForChecks`: the connection holds no lock of its own, its write is a transaction's first.
 inline void beforeWrite(sqlite3* db, bool waitForChecks) {
   if (watchingFiles()) beforeWriting(db, waitForChecks);
+  if (waitForChecks) checkSharedFile(db);
 }
 
 // A statement of the connection met damage (SQLITE_CORRUPT) or no database (SQLITE_NOTADB) in

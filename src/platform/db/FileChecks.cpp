@@ -132,9 +132,11 @@ std::string detailOf(const std::vector<std::string>& rows) {
 }
 
 // Runs the check; nullopt when it could not run to its end (the file is gone, held too long,
-// or the check was stopped). `running` is told of the connection while it reads.
+// or the check was stopped). `running` is told of the connection while it reads. Without
+// `waitForHolds` a file another program holds is not waited for (nullopt at once).
 std::optional<FileProblem> runCheck(const std::string& path,
-                                    const std::function<void(sqlite3*)>& running) {
+                                    const std::function<void(sqlite3*)>& running,
+                                    bool waitForHolds = true) {
   std::error_code ec;
   if (!fs::is_regular_file(path, ec)) return std::nullopt;
   // An empty file would read as an empty database.
@@ -149,7 +151,7 @@ std::optional<FileProblem> runCheck(const std::string& path,
     return std::nullopt;
   }
   sqlite3_extended_result_codes(db, 1);
-  detail::waitWithTheProgram(db, path, waiting);
+  if (waitForHolds) detail::waitWithTheProgram(db, path, waiting);
   waiting.checking = true;
   waiting.stopped = &checkRegistry().stopped;
   // The pages are read as the engine always reads them, never through a memory map: a check
@@ -353,6 +355,22 @@ void FileChecks::stopAll() { checkRegistry().stop(); }
 
 FileProblem FileChecks::check(const std::string& path) {
   return runCheck(path, [](sqlite3*) {}).value_or(FileProblem{});
+}
+
+FileProblem FileChecks::checkNow(const std::string& path, bool waitForHolds) {
+  const std::optional<FileProblem> found = runCheck(
+      path, [](sqlite3*) {}, waitForHolds);
+  if (!found) return {};
+  // What an earlier check found is forgotten: a file mended since is whole again.
+  Registry& r = checkRegistry();
+  {
+    std::lock_guard<std::mutex> lock(r.mutex);
+    Entry& e = r.files[detail::canonicalKey(path)];
+    e.problem = *found;
+    e.told = true;  // told by whoever asked
+    r.recount();
+  }
+  return *found;
 }
 
 FileProblem FileChecks::openingProblem(const std::string& path) {

@@ -54,6 +54,12 @@ class FileChecks {
   // The check itself, on this thread, without the folder's lock: the problem found, or none
   // when the file is whole.
   static FileProblem check(const std::string& path);
+  // The same check, for a file the program is about to copy or write whatever the start found
+  // of it (it may have been damaged, or mended, since): what it finds is known from then on in
+  // place of what was known, as a check's finding is, and is the caller's to tell. Without
+  // `waitForHolds` a file another program holds is not checked (none): whoever then uses it
+  // meets the hold and waits for it as always.
+  static FileProblem checkNow(const std::string& path, bool waitForHolds = true);
   // What keeps the program from writing a file that exists, found without the engine: it does
   // not begin as a database file does, or the file, its folder or the disk is read-only. None
   // when the file is missing.

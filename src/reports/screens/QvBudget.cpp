@@ -17,6 +17,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/TemplateFiles.h"
 #include "platform/files/FileOps.h"
 #include "platform/files/ProgramFolder.h"
 #include "platform/forms/ComboBox.h"
@@ -201,6 +202,7 @@ void QvBudget::copyTemplateDatabase() {
   if (found) return;
   const QString source =
       qv::files::FileOps::resolvePath(qv::files::ProgramFolder::filePath("QvBudget.MDB"));
+  qv::db::TemplateFiles::refuseDamaged({source.toStdString()});
   QString error;
   if (!qv::files::FileOps::copyFile(source, CompanyFolderPath + QStringLiteral("/QvBudget.MDB"),
                                     qv::files::FileOps::Overwrite::No, &error))

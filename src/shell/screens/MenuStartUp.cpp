@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
 
 #include "platform/db/Database.h"
@@ -23,6 +22,7 @@
 #include "platform/files/ProgramFolder.h"
 #include "platform/files/ReplacementSet.h"
 #include "platform/forms/Prompter.h"
+#include "shell/BooksIndexes.h"
 #include "shell/CompanyContext.h"
 #include "shell/CompanyFolders.h"
 #include "shell/CompanyOpening.h"
@@ -73,64 +73,6 @@ void tellCompanyProblem(MenuStartUpResult& r, const DbError& e) {
                     QStringLiteral(
                         "The start-up's clean-up of the books is left for the next "
                         "start.");
-}
-
-struct WantedIndex {
-  const char* table;
-  const char* name;
-  std::vector<std::string> fields;
-};
-
-// Makes the indexes the books lack; those they hold are found in one read of the file's
-// catalog, not by a failed creation each.
-void EnsureIndexes(Database& db, const std::vector<WantedIndex>& wanted) {
-  std::set<std::string> held;  // "table_name", as the file names an index, case-blind
-  for (auto rows = db.readRows("SELECT name FROM sqlite_master WHERE type = 'index'");
-       rows->next();)
-    held.insert(QString::fromStdString(rows->value(0).toString()).toLower().toStdString());
-  for (const WantedIndex& w : wanted) {
-    if (held.count(QString::fromLatin1(w.table).toLower().toStdString() + '_' +
-                   QString::fromLatin1(w.name).toLower().toStdString()) ||
-        !db.hasTable(w.table))
-      continue;
-    try {
-      db.createIndex(w.table, w.name, w.fields, false);
-    } catch (const DbError& e) {
-      if (e.number() != kIndexExists) throw;
-    }
-  }
-}
-
-// Books made before the statements' (the period's headers' among them), the register's and the
-// reconciliation's covering indexes,
-// and the index of the headers' references, get them here, once.
-void AddStatementIndexes(const QString& booksPath) {
-  auto db = Database::open(booksPath.toStdString());
-  // The statements read a window's rows from these indexes alone, in their own order; the
-  // check register its month and opening balance by group and date; the reconciliation its
-  // starting balance and an old statement's items by group and marks.
-  auto postings = [](const char* side) -> std::vector<std::string> {
-    return {"Entity",     "Account",          "Enterprise",       "Group",          side,    "Date",
-            "Adjustment", "AmountAdjustment", "WeightAdjustment", "UnitAdjustment", "Amount"};
-  };
-  // A period's headers by their date, from the index alone.
-  std::vector<std::string> byDate = postings("DRorCR");
-  byDate.erase(byDate.begin() + 5);
-  byDate.insert(byDate.begin(), "Date");
-  qv::db::TransactionGuard guard(*db);
-  EnsureIndexes(
-      *db, {{"Details", "Statement", postings("DRorCR")},
-            {"Records", "Statement", postings("DBorCR")},
-            {"Details", "PeriodStatement", byDate},
-            {"Details",
-             "Register",
-             {"Group", "Date", "Entity", "Account", "Amount", "Adjustment", "AmountAdjustment"}},
-            {"Details",
-             "Reconciled",
-             {"Group", "Reconciled", "RecDate", "Entity", "Account", "Adjustment"}},
-            {"Details", "Reference", {"Reference"}},
-            {"Accounts2", "EntityAccount", {"Entity", "Account"}}});
-  guard.commit();
 }
 
 struct FirstRunCopy {
@@ -539,11 +481,7 @@ bool MenuStartUp::repairsNeeded(const QString& booksPath, bool outOfDate) {
   const std::string reset = reconciledResetSql().toStdString();
   if (found(("Select [Transaction] from Details" + reset.substr(reset.find(" Where "))).c_str()))
     return true;
-  for (const char* wanted : {"Statement", "Register", "Reconciled"})
-    if (db->hasTable("Details") && !db->hasIndex("Details", wanted)) return true;
-  if (db->hasTable("Records") && !db->hasIndex("Records", "Statement")) return true;
-  if (db->hasTable("Accounts2") && !db->hasIndex("Accounts2", "EntityAccount")) return true;
-  return false;
+  return !BooksIndexes::missing(*db, BooksIndexes::ofProgramTemplate()).empty();
 }
 
 bool MenuStartUp::openCompany(MenuStartUpResult& r) {
@@ -594,7 +532,8 @@ void MenuStartUp::repair(MenuStartUpResult& r) {
     if (!r.outOfDate) VendorKeyRepair::run(r.booksPath);
     RepairBlankKeys(r.booksPath);
     ReconciledMarkReset(r.booksPath);
-    AddStatementIndexes(r.booksPath);
+    // Books made before an index of the template's get it here, once.
+    BooksIndexes::add(*books, BooksIndexes::missing(*books, BooksIndexes::ofProgramTemplate()));
     repairs->commit();
   } catch (const DbError& e) {
     if (fileCondition(e)) return tellCompanyProblem(r, e);
@@ -631,6 +570,8 @@ void MenuStartUp::steps(MenuStartUpResult& r) {
   refuseUnsettled(ProgramFolder::path());
   // The program folder's databases are looked at, and checked, before anything of them is read.
   renameFirstRunCopies(ProgramFolder::path());
+  // What the books must hold is read of the template beside the start's first steps.
+  BooksIndexes::readProgramTemplateAhead();
   lookAtProgramFolder(r);
   r.outOfDate = CheckDataVersion();
   if (programProblem_) {

@@ -6,6 +6,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/TemplateFiles.h"
 #include "platform/files/FileOps.h"
 #include "platform/files/ProgramFolder.h"
 #include "platform/forms/Prompter.h"
@@ -21,6 +22,7 @@ using qv::db::DbError;
 using qv::db::Recordset;
 
 void copyTemplate(const QString& templatePath, const QString& settingsPath) {
+  qv::db::TemplateFiles::refuseDamaged({templatePath.toStdString()});
   QString error;
   if (qv::files::FileOps::copyFile(templatePath, settingsPath, qv::files::FileOps::Overwrite::No,
                                    &error)) {

@@ -3,13 +3,20 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <string>
+
 #include "payroll/Figures.h"
 #include "payroll/PayrollFolder.h"
 #include "payroll/batch/TimeSheetBatchDates.h"
 #include "payroll/batch/TimeSheetBatchStore.h"
 #include "platform/db/DbError.h"
+#include "platform/db/FileChecks.h"
 #include "platform/db/Recordset.h"
+#include "support/DamagedBooks.h"
 #include "support/FaultLoop.h"
+#include "support/FileBytes.h"
 
 namespace {
 
@@ -308,6 +315,35 @@ TEST(BatchDatesTest, TheBoxListAndNewDateFormsReadBack) {
   EXPECT_EQ(BatchDates::read("01, 15, 2025"), (Date{2025, 1, 15}));
   EXPECT_EQ(BatchDates::listText(Date{2025, 1, 15}), "1/15/2025");
   EXPECT_FALSE(BatchDates::read(" New Date").has_value());
+}
+
+}  // namespace
+
+namespace {
+
+// The time-sheet template damaged: the batch screens' copy of it refuses, naming the file and
+// what mends it, and the company gains no time-sheet file; mended, it is copied.
+TEST_F(BatchTimeSheetStoreTest, ADamagedTemplateIsNotCopied) {
+  std::filesystem::remove(file("Farm/CompanyTimeSheet.MDB"));
+  const std::string templ = file("CompanyTimeSheet.MDB");
+  const std::string whole = qv::test::fileBytes(templ);
+  qv::test::garblePage(templ, qv::test::kFirstTablePage);
+  try {
+    TimeSheetBatchStore::CopyTemplateDatabase(qfile("Farm"));
+    ADD_FAILURE() << "copied";
+  } catch (const qv::db::DbError& e) {
+    EXPECT_EQ(e.number(), qv::db::err::NotADatabase);
+    EXPECT_EQ(
+        e.description().rfind("The file CompanyTimeSheet.MDB in the program folder is damaged", 0),
+        0u)
+        << e.description();
+    EXPECT_NE(e.description().find("Repair and Compact Default Accounts"), std::string::npos);
+  }
+  EXPECT_FALSE(exists("Farm/CompanyTimeSheet.MDB"));
+  std::ofstream(templ, std::ios::binary | std::ios::trunc) << whole;
+  qv::db::FileChecks::forgetAll();
+  EXPECT_TRUE(TimeSheetBatchStore::CopyTemplateDatabase(qfile("Farm")));
+  EXPECT_TRUE(exists("Farm/CompanyTimeSheet.MDB"));
 }
 
 }  // namespace

@@ -47,6 +47,8 @@ QvPayrollMenu::Opener openerOf(const QString& name) {
 }
 
 QString failureText(const qv::db::DbError& e) {
+  // A file damaged, read-only or held says in its own words which file it is and what mends it.
+  if (qv::db::err::isFileCondition(e.number())) return QString::fromStdString(e.description());
   return qv::shell::errorEqualsMessage(e.number(), QString::fromStdString(e.description()));
 }
 
