@@ -48,6 +48,10 @@ bool opensMaximized(const QWidget* window) {
 Form::Form(QWidget* parent) : QWidget(parent) {}
 
 Form::~Form() {
+  // The screen's own parts are gone by now; its window and boxes go after them. What a box
+  // signals as it goes (the focus leaving it as the window is hidden) must not reach the
+  // handlers of a screen that is no more.
+  for (QObject* part : findChildren<QObject*>()) part->blockSignals(true);
   if (inRegistry_) Screens::remove(this);
 }
 
