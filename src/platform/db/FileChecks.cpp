@@ -35,7 +35,7 @@ namespace {
 struct Entry {
   int queued = 0;  // checks of it asked for and not yet ended
   bool running = false;
-  sqlite3* connection = nullptr;  // of the check running, for its interruption
+  std::vector<sqlite3*> connections;  // of the check running, for its interruption
   FileProblem problem;
   bool told = true;
 };
@@ -72,7 +72,7 @@ struct Registry {
       stopping = true;
       stopped = true;
       for (auto& [key, e] : files)
-        if (e.connection) sqlite3_interrupt(e.connection);
+        for (sqlite3* c : e.connections) sqlite3_interrupt(c);
       joining.swap(workers);
     }
     for (Worker& w : joining)
@@ -131,62 +131,197 @@ std::string detailOf(const std::vector<std::string>& rows) {
   return detail;
 }
 
+// A table of at least this many rows is checked with its indexes on a thread of its own.
+constexpr long long kOwnThreadRows = 50000;
+
+// What one connection of a file's check found: the engine's rows, or its error.
+struct PartFound {
+  int rc = SQLITE_DONE;
+  std::string engine;  // the engine's words of its error
+  std::vector<std::string> lines;
+  bool whole() const {
+    for (const std::string& line : lines)
+      if (line != "ok") return false;
+    return true;
+  }
+};
+
+// The connection of one part of a file's check: read-only, its waits for another program's
+// hold on the file the program's told waits (HoldWait.h), up to the same limit; told to
+// `running` while it is open, so that it can be interrupted.
+class CheckConnection {
+ public:
+  CheckConnection(const std::string& path, const std::function<void(sqlite3*, bool)>& running)
+      : running_(running) {
+    if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX,
+                        nullptr) != SQLITE_OK) {
+      sqlite3_close(db_);
+      db_ = nullptr;
+      return;
+    }
+    sqlite3_extended_result_codes(db_, 1);
+    detail::waitWithTheProgram(db_, path, waiting_);
+    waiting_.checking = true;
+    waiting_.stopped = &checkRegistry().stopped;
+    running_(db_, true);
+  }
+  ~CheckConnection() {
+    if (!db_) return;
+    running_(db_, false);
+    sqlite3_close(db_);
+    detail::holdWaitOver();
+  }
+  CheckConnection(const CheckConnection&) = delete;
+  CheckConnection& operator=(const CheckConnection&) = delete;
+
+  sqlite3* db() const { return db_; }
+
+  // Runs the statements in turn, their rows added to `found`; stops at the first error.
+  void run(const std::vector<std::string>& statements, PartFound& found) {
+    if (!db_) {
+      found.rc = SQLITE_CANTOPEN;
+      return;
+    }
+    for (const std::string& sql : statements) {
+      sqlite3_stmt* s = nullptr;
+      int rc = sqlite3_prepare_v2(db_, sql.c_str(), -1, &s, nullptr);
+      if (rc == SQLITE_OK) {
+        while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+          const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+          found.lines.emplace_back(text ? text : "");
+        }
+      }
+      detail::holdWaitOver();
+      if (rc != SQLITE_DONE) {
+        found.rc = sqlite3_extended_errcode(db_);
+        found.engine = sqlite3_errmsg(db_);
+      }
+      sqlite3_finalize(s);
+      if (found.rc != SQLITE_DONE) return;
+    }
+  }
+
+ private:
+  std::function<void(sqlite3*, bool)> running_;
+  // Made before the connection and kept until it has closed.
+  detail::HoldWaiting waiting_;
+  sqlite3* db_ = nullptr;
+};
+
+std::string quoted(const std::string& name) {
+  std::string q = "'";
+  for (char c : name) q += c == '\'' ? std::string("''") : std::string(1, c);
+  return q + "'";
+}
+
+// The parts of a file's check, each a list of statements for a connection of its own: every
+// table of kOwnThreadRows rows or more with its indexes alone (PRAGMA quick_check(table)), and
+// the rest together. A table's check leaves out the free pages: the check of the schema's own
+// table (page 1) takes them in, and ends the last part. A file with no large table is checked
+// whole, as one part. Empty when the schema cannot be read (`found` says why).
+std::vector<std::vector<std::string>> checkParts(sqlite3* db, PartFound& found) {
+  std::vector<std::pair<std::string, long long>> tables;
+  sqlite3_stmt* s = nullptr;
+  int rc = sqlite3_prepare_v2(
+      db, "SELECT name FROM sqlite_master WHERE type = 'table' AND rootpage > 0 ORDER BY rootpage",
+      -1, &s, nullptr);
+  if (rc == SQLITE_OK)
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW)
+      tables.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)), 0);
+  detail::holdWaitOver();
+  sqlite3_finalize(s);
+  if (rc != SQLITE_DONE) {
+    found.rc = sqlite3_extended_errcode(db);
+    found.engine = sqlite3_errmsg(db);
+    return {};
+  }
+  // A table's rows, as its last row's number tells them: a walk down the tree's right edge.
+  for (auto& [name, rows] : tables) {
+    sqlite3_stmt* last = nullptr;
+    const std::string sql = "SELECT max(rowid) FROM \"" + name + "\"";
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &last, nullptr) == SQLITE_OK &&
+        sqlite3_step(last) == SQLITE_ROW)
+      rows = sqlite3_column_int64(last, 0);
+    detail::holdWaitOver();
+    sqlite3_finalize(last);
+  }
+  std::vector<std::vector<std::string>> parts;
+  std::vector<std::string> rest;
+  for (const auto& [name, rows] : tables) {
+    if (rows >= kOwnThreadRows)
+      parts.push_back({"PRAGMA quick_check(" + quoted(name) + ")"});
+    else if (name != "sqlite_master")
+      rest.push_back("PRAGMA quick_check(" + quoted(name) + ")");
+  }
+  if (parts.empty()) rest = {"PRAGMA quick_check"};
+  rest.emplace_back("PRAGMA quick_check(sqlite_master)");
+  parts.push_back(std::move(rest));
+  return parts;
+}
+
 // Runs the check; nullopt when it could not run to its end (the file is gone, held too long,
-// or the check was stopped). `running` is told of the connection while it reads.
+// or the check was stopped). `running` is told of each of its connections while it is open.
+// The parts of the check run side by side, each on a thread and a connection of its own: the
+// check lasts as long as its longest part (its largest table with its indexes), not the sum.
 std::optional<FileProblem> runCheck(const std::string& path,
-                                    const std::function<void(sqlite3*)>& running) {
+                                    const std::function<void(sqlite3*, bool)>& running) {
   std::error_code ec;
   if (!fs::is_regular_file(path, ec)) return std::nullopt;
   // An empty file would read as an empty database.
   if (fs::file_size(path, ec) == 0) return notADatabaseProblem(path);
-  // Made before the connection and kept until it has closed: another program's hold on the file
-  // is waited out as every connection of the program waits (HoldWait.h), up to the same limit.
-  detail::HoldWaiting waiting;
-  sqlite3* db = nullptr;
-  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) !=
-      SQLITE_OK) {
-    sqlite3_close(db);
-    return std::nullopt;
-  }
-  sqlite3_extended_result_codes(db, 1);
-  detail::waitWithTheProgram(db, path, waiting);
-  waiting.checking = true;
-  waiting.stopped = &checkRegistry().stopped;
-  // The pages are read as the engine always reads them, never through a memory map: a check
-  // that exists to find damaged books must be told a read error of the disk as an error, where
-  // mapped memory that cannot be read ends the program. The check goes from page to page of its
-  // trees, all over the file: the file is read ahead in long runs beside it, so that those pages
-  // are met in the system's cache rather than fetched from the disk one at a time.
-  const FileReadAhead ahead(path);
-  running(db);
-  std::vector<std::string> lines;
-  sqlite3_stmt* s = nullptr;
-  int rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &s, nullptr);
-  if (rc == SQLITE_OK) {
-    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
-      const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
-      lines.emplace_back(text ? text : "");
+  std::vector<PartFound> found(1);
+  {
+    CheckConnection first(path, running);
+    if (!first.db()) return std::nullopt;
+    // The pages are read as the engine always reads them, never through a memory map: a check
+    // that exists to find damaged books must be told a read error of the disk as an error,
+    // where mapped memory that cannot be read ends the program. The check goes from page to
+    // page of its trees, all over the file: the file is read ahead in long runs beside it, so
+    // that those pages are met in the system's cache rather than fetched from the disk one at
+    // a time.
+    const FileReadAhead ahead(path);
+    const std::vector<std::vector<std::string>> parts = checkParts(first.db(), found[0]);
+    if (!parts.empty()) {
+      found.resize(parts.size());
+      std::vector<std::thread> others;
+      for (std::size_t i = 0; i + 1 < parts.size(); ++i)
+        others.emplace_back([&, i] {
+          CheckConnection own(path, running);
+          own.run(parts[i], found[i + 1]);
+        });
+      // The last part, the rest of the tables and the free pages, on this thread.
+      first.run(parts.back(), found[0]);
+      for (std::thread& t : others) t.join();
     }
   }
-  rc = rc == SQLITE_DONE ? SQLITE_DONE : sqlite3_extended_errcode(db);
-  const std::string engine = sqlite3_errmsg(db);
-  sqlite3_finalize(s);
-  detail::holdWaitOver();
-  running(nullptr);
-  sqlite3_close(db);
-  switch (rc & 0xff) {
-    case SQLITE_DONE:
-      if (lines.size() == 1 && lines.front() == "ok") return FileProblem{};
-      return damagedProblem(path, detailOf(lines));
-    case SQLITE_NOTADB:
-      return notADatabaseProblem(path);
-    case SQLITE_CORRUPT:
-    case SQLITE_IOERR:
-    case SQLITE_FULL:
-      return damagedProblem(path, engine);
-    default:
-      return std::nullopt;  // interrupted, or held longer than the program waits
+  // What the parts found, the worst first: no database, the engine's error met in a page, then
+  // the damage its check tells of; a part that could not run to its end leaves the file as it
+  // was, unless another part found it damaged.
+  std::vector<std::string> lines;
+  const PartFound* failed = nullptr;
+  bool ended = true;
+  for (const PartFound& part : found) {
+    switch (part.rc & 0xff) {
+      case SQLITE_DONE:
+        if (!part.whole())
+          for (const std::string& line : part.lines)
+            if (line != "ok") lines.push_back(line);
+        break;
+      case SQLITE_NOTADB:
+        return notADatabaseProblem(path);
+      case SQLITE_CORRUPT:
+      case SQLITE_IOERR:
+      case SQLITE_FULL:
+        if (!failed) failed = &part;
+        break;
+      default:
+        ended = false;  // interrupted, or held longer than the program waits
+    }
   }
+  if (failed) return damagedProblem(path, failed->engine);
+  if (!lines.empty()) return damagedProblem(path, detailOf(lines));
+  if (!ended) return std::nullopt;
+  return FileProblem{};
 }
 
 // Checks the files in turn; each one's entry is brought up to date as its check ends.
@@ -210,10 +345,16 @@ void checkInTurn(std::vector<std::pair<std::string, std::string>> files,
       const qv::files::FolderLock::Hold hold =
           qv::files::FolderLock::tryTake(folder, qv::files::FolderLock::Mode::Shared);
       if (hold || errno != EWOULDBLOCK)
-        found = runCheck(path, [&, key = key](sqlite3* connection) {
+        found = runCheck(path, [&, key = key](sqlite3* connection, bool open) {
           std::lock_guard<std::mutex> lock(r.mutex);
-          r.files[key].connection = connection;
-          if (connection && r.stopping) sqlite3_interrupt(connection);
+          std::vector<sqlite3*>& connections = r.files[key].connections;
+          if (!open) {
+            connections.erase(std::remove(connections.begin(), connections.end(), connection),
+                              connections.end());
+            return;
+          }
+          connections.push_back(connection);
+          if (r.stopping) sqlite3_interrupt(connection);
         });
     }
     bool tell = false;
@@ -352,7 +493,7 @@ void FileChecks::forgetAll() {
 void FileChecks::stopAll() { checkRegistry().stop(); }
 
 FileProblem FileChecks::check(const std::string& path) {
-  return runCheck(path, [](sqlite3*) {}).value_or(FileProblem{});
+  return runCheck(path, [](sqlite3*, bool) {}).value_or(FileProblem{});
 }
 
 FileProblem FileChecks::openingProblem(const std::string& path) {

@@ -152,6 +152,137 @@ TEST_F(FileChecksTest, DamageAStatementMeetsLaterIsToldSoAndRefusesEveryWrite) {
   EXPECT_TRUE(fileBytes(path) == before);
 }
 
+// Books of 60,000 purchases: the ledger's two tables are large enough to be checked each with
+// its indexes on a thread of its own, beside the rest of the file. Filled once, copied for each
+// case.
+class LargeBooksCheckTest : public FileChecksTest {
+ protected:
+  static void SetUpTestSuite() {
+    filled_ = new qv::test::TempDir();
+    const std::string path =
+        filled_->copyFromProgram("Sample Farm/2CompanyDefault.MDB", "Filled/CompanyDefault.MDB");
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    const char* fill =
+        "BEGIN;"
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 60000) "
+        "INSERT INTO Details (\"Transaction\", Type, Date, Name, Amount, Entity, Account, "
+        "Enterprise, \"Group\", DRorCR) SELECT 100000 + i, 'Purchases', '2026-01-01', "
+        "'Vendor ' || (i % 97), i * 0.01, 'Cash', 'Cash', ' ', 'Checking', 'CR' FROM n;"
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 60000) "
+        "INSERT INTO Records (\"Transaction\", Line, Entity, Account, Enterprise, \"Group\", "
+        "Amount, DBorCR) SELECT 100000 + i, 1, 'Farm', 'Chemicals', ' ', ' ', i * 0.01, 'DB' "
+        "FROM n;"
+        "COMMIT;";
+    ASSERT_EQ(sqlite3_exec(db, fill, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+    filledPath_ = new std::string(path);
+  }
+  static void TearDownTestSuite() {
+    delete filledPath_;
+    delete filled_;
+  }
+  std::string largeBooks() {
+    const std::string path = (dir_.path() / "Acme" / "CompanyDefault.MDB").string();
+    std::filesystem::create_directories(dir_.path() / "Acme");
+    std::filesystem::copy_file(*filledPath_, path,
+                               std::filesystem::copy_options::overwrite_existing);
+    return path;
+  }
+  // A page of a table's or an index's tree, of the kind asked for ('leaf' or 'internal'), from
+  // the middle of its pages.
+  static long long pageOf(const std::string& path, const std::string& tree,
+                          const std::string& kind) {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(db,
+                       "SELECT pageno FROM dbstat WHERE name = ?1 AND pagetype = ?2 ORDER BY "
+                       "pageno LIMIT 1 OFFSET (SELECT count(*) / 2 FROM dbstat WHERE name = ?1 "
+                       "AND pagetype = ?2)",
+                       -1, &s, nullptr);
+    sqlite3_bind_text(s, 1, tree.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(s, 2, kind.c_str(), -1, SQLITE_TRANSIENT);
+    const long long page = sqlite3_step(s) == SQLITE_ROW ? sqlite3_column_int64(s, 0) : 0;
+    sqlite3_finalize(s);
+    sqlite3_close(db);
+    return page;
+  }
+  static std::string* filledPath_;
+  static qv::test::TempDir* filled_;
+};
+
+std::string* LargeBooksCheckTest::filledPath_ = nullptr;
+qv::test::TempDir* LargeBooksCheckTest::filled_ = nullptr;
+
+TEST_F(LargeBooksCheckTest, WholeLargeBooksAreFoundWhole) {
+  const std::string path = largeBooks();
+  EXPECT_FALSE(FileChecks::check(path));
+  FileChecks::start({path});
+  ASSERT_TRUE(FileChecks::waitFor({path}, 30000));
+  EXPECT_FALSE(FileChecks::problemOf(path));
+}
+
+// A page of garbage in a leaf and in an inner page of each large table and of its indexes: each
+// checked on a connection of its own, each found, the file named.
+TEST_F(LargeBooksCheckTest, DamageInEachLargeTableAndItsIndexesIsFound) {
+  const struct {
+    const char* tree;
+    const char* kind;
+  } cases[] = {
+      {"Records", "leaf"},           {"Records", "internal"},
+      {"Records_Key", "leaf"},       {"Records_TransactionLine", "internal"},
+      {"Details", "leaf"},           {"Details", "internal"},
+      {"Details_Name", "leaf"},      {"Details_Statement", "internal"},
+      {"Details_Transaction", "leaf"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.tree) + " " + c.kind);
+    const std::string path = largeBooks();
+    const long long page = pageOf(path, c.tree, c.kind);
+    ASSERT_GT(page, 1);
+    qv::test::garblePage(path, page);
+    const FileProblem found = FileChecks::check(path);
+    EXPECT_EQ(found.number, err::NotADatabase);
+    EXPECT_EQ(found.message.rfind("The file CompanyDefault.MDB of Acme is damaged", 0), 0u)
+        << found.message;
+  }
+}
+
+// A damaged page of the free pages' list (the first of its trunk pages), which no table's check
+// reads: the free pages are checked beside the tables, in large books and in small ones alike.
+TEST_F(LargeBooksCheckTest, DamageInTheFreePagesIsFound) {
+  for (const bool large : {true, false}) {
+    SCOPED_TRACE(large ? "large books" : "the shipped books");
+    const std::string path = large ? largeBooks() : books();
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           large ? "DELETE FROM Details WHERE \"Transaction\" % 2 = 0"
+                                 : "DELETE FROM Details; DELETE FROM Records",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(db, "PRAGMA freelist_count", -1, &s, nullptr);
+    sqlite3_step(s);
+    EXPECT_GT(sqlite3_column_int64(s, 0), 0);
+    sqlite3_finalize(s);
+    sqlite3_close(db);
+    EXPECT_FALSE(FileChecks::check(path)) << "whole before the damage";
+    // The first trunk page, as the file's header names it.
+    const std::string bytes = fileBytes(path);
+    const auto byte = [&](std::size_t at) { return static_cast<unsigned char>(bytes[at]); };
+    const long long trunk = (static_cast<long long>(byte(32)) << 24) | (byte(33) << 16) |
+                            (byte(34) << 8) | byte(35);
+    ASSERT_GT(trunk, 1);
+    qv::test::garblePage(path, trunk);
+    const FileProblem found = FileChecks::check(path);
+    EXPECT_EQ(found.number, err::NotADatabase);
+    EXPECT_EQ(found.message.rfind("The file CompanyDefault.MDB of Acme is damaged", 0), 0u)
+        << found.message;
+  }
+}
+
 // The waits of this thread: the check's own connection waits on a thread of its own, as it
 // would without a word to the user.
 struct Seen {
