@@ -38,7 +38,16 @@ struct Entry {
   std::vector<sqlite3*> connections;  // of the check running, for its interruption
   FileProblem problem;
   bool told = true;
+  // The last moment a connection of the check was found waiting for another program's hold on
+  // the file (its waits call again at least every 100 ms while they last).
+  Clock::time_point heldCall{};
+  // The last check ended held out by another program's hold longer than the program waits:
+  // the file is checked anew before it is written.
+  bool heldOut = false;
 };
+
+// How long after its last call a check's wait for another hold is taken as going on.
+constexpr auto kHeldCallLasts = std::chrono::milliseconds(300);
 
 struct Worker {
   std::thread thread;
@@ -264,7 +273,8 @@ std::vector<std::vector<std::string>> checkParts(sqlite3* db, PartFound& found) 
 // The parts of the check run side by side, each on a thread and a connection of its own: the
 // check lasts as long as its longest part (its largest table with its indexes), not the sum.
 std::optional<FileProblem> runCheck(const std::string& path,
-                                    const std::function<void(sqlite3*, bool)>& running) {
+                                    const std::function<void(sqlite3*, bool)>& running,
+                                    bool* heldOut = nullptr) {
   std::error_code ec;
   if (!fs::is_regular_file(path, ec)) return std::nullopt;
   // An empty file would read as an empty database.
@@ -314,8 +324,13 @@ std::optional<FileProblem> runCheck(const std::string& path,
       case SQLITE_FULL:
         if (!failed) failed = &part;
         break;
+      case SQLITE_BUSY:
+      case SQLITE_LOCKED:
+        if (heldOut) *heldOut = true;  // held longer than the program waits
+        ended = false;
+        break;
       default:
-        ended = false;  // interrupted, or held longer than the program waits
+        ended = false;  // interrupted
     }
   }
   if (failed) return damagedProblem(path, failed->engine);
@@ -336,6 +351,7 @@ void checkInTurn(std::vector<std::pair<std::string, std::string>> files,
       if (!stopped) r.files[key].running = true;
     }
     std::optional<FileProblem> found;
+    bool heldOut = false;
     if (!stopped) {
       // While the check reads, the backup utility replaces nothing of the folder; a folder it is
       // replacing files of is not checked now.
@@ -355,7 +371,7 @@ void checkInTurn(std::vector<std::pair<std::string, std::string>> files,
           }
           connections.push_back(connection);
           if (r.stopping) sqlite3_interrupt(connection);
-        });
+        }, &heldOut);
     }
     bool tell = false;
     {
@@ -363,6 +379,7 @@ void checkInTurn(std::vector<std::pair<std::string, std::string>> files,
       Entry& e = r.files[key];
       e.running = false;
       --e.queued;
+      e.heldOut = heldOut && !found;
       if (found) {
         e.problem = *found;
         e.told = !e.problem;
@@ -413,6 +430,7 @@ void FileChecks::start(const std::vector<std::string>& paths) {
       ++e.queued;
       e.problem = {};
       e.told = true;
+      e.heldOut = false;
       files.emplace_back(path, key);
     }
     r.recount();
@@ -610,38 +628,89 @@ std::string canonicalKey(const std::string& path) {
   return ec ? path : c.string();
 }
 
+void checkMeetsHold(const std::string& key) {
+  Registry& r = checkRegistry();
+  std::lock_guard<std::mutex> lock(r.mutex);
+  const auto it = r.files.find(key);
+  if (it != r.files.end()) it->second.heldCall = Clock::now();
+}
+
+bool checkHeldOn(sqlite3* db) {
+  Registry& r = checkRegistry();
+  const auto files = connectionFiles(db);
+  const auto now = Clock::now();
+  std::lock_guard<std::mutex> lock(r.mutex);
+  for (const auto& [path, key] : files) {
+    const auto it = r.files.find(key);
+    if (it != r.files.end() && isRunning(it->second) &&
+        now - it->second.heldCall < kHeldCallLasts)
+      return true;
+  }
+  return false;
+}
+
 void beforeWriting(sqlite3* db, bool waitForChecks) {
   const auto files = connectionFiles(db);
   if (waitForChecks) {
-    // Told as a hold of the file by the program's own check, after the same moment.
+    // Told as a hold of the file by the program's own check, after the same moment. While the
+    // check itself waits for another program's hold on the file, the wait is told as that hold
+    // and counts as a wait for it: the save waits for it no longer than the program waits for
+    // any other program (and a check that other program kept from its end is made anew before
+    // the save).
     Registry& r = checkRegistry();
     const auto started = Clock::now();
+    auto last = started;
+    long long heldMs = 0;  // of the wait, the time another program's hold kept the check waiting
+    bool wasHeld = false;
     bool told = false;
     std::string toldPath, text;
-    auto waited = [&] {
-      return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started).count();
+    auto msSince = [](Clock::time_point from) {
+      return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - from).count();
     };
     for (;;) {
-      std::string checking;
+      std::string checking, heldPath, heldOut;
       {
         std::unique_lock<std::mutex> lock(r.mutex);
+        const auto now = Clock::now();
+        if (wasHeld)
+          heldMs += std::chrono::duration_cast<std::chrono::milliseconds>(now - last).count();
+        last = now;
         for (const auto& [path, key] : files) {
           const auto it = r.files.find(key);
-          if (it != r.files.end() && isRunning(it->second)) checking = path;
+          if (it == r.files.end()) continue;
+          if (isRunning(it->second)) {
+            checking = path;
+            if (now - it->second.heldCall < kHeldCallLasts) heldPath = path;
+          } else if (it->second.heldOut) {
+            heldOut = path;
+          }
         }
-        if (checking.empty()) break;
-        r.changed.wait_for(lock, std::chrono::milliseconds(100));
       }
-      if (!told && waited() >= kHoldWaitToldAfterMs) {
+      wasHeld = !heldPath.empty() || !heldOut.empty();
+      if (wasHeld && heldMs >= Database::lockWaitLimit()) {
+        if (told) tellHoldWait(HoldWait::Phase::Ends, toldPath, text, msSince(started));
+        throw DbError(err::Locked, holdRefusal(db, false, heldMs));
+      }
+      if (checking.empty() && !heldOut.empty()) {
+        FileChecks::start({heldOut});
+        continue;
+      }
+      if (checking.empty()) break;
+      const std::string now = heldPath.empty() ? checking : heldPath;
+      const std::string words =
+          heldPath.empty() ? checkWaitText(checking, true) : holdWaitText(db, heldPath, true);
+      if (msSince(started) >= kHoldWaitToldAfterMs && (!told || words != text)) {
         told = true;
-        toldPath = checking;
-        text = checkWaitText(checking, true);
-        tellHoldWait(HoldWait::Phase::Begins, toldPath, text, waited());
+        toldPath = now;
+        text = words;
+        tellHoldWait(HoldWait::Phase::Begins, toldPath, text, msSince(started));
       } else if (told) {
-        tellHoldWait(HoldWait::Phase::GoesOn, toldPath, text, waited());
+        tellHoldWait(HoldWait::Phase::GoesOn, toldPath, text, msSince(started));
       }
+      std::unique_lock<std::mutex> lock(r.mutex);
+      r.changed.wait_for(lock, std::chrono::milliseconds(100));
     }
-    if (told) tellHoldWait(HoldWait::Phase::Ends, toldPath, text, waited());
+    if (told) tellHoldWait(HoldWait::Phase::Ends, toldPath, text, msSince(started));
   }
   // The refusal tells what the check found: it is not told a second time when the check ends.
   for (const auto& [path, key] : files)

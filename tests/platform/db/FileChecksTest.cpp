@@ -293,7 +293,7 @@ struct Seen {
 };
 
 // The check waits its turn behind another program's hold; the save waits for the check, told
-// as a wait for it, and then lands.
+// as a wait for that program's hold (the check cannot begin before it is over), and then lands.
 TEST_F(FileChecksTest, ASaveIntoAFileWhoseCheckIsGoingOnWaitsForTheCheck) {
   const std::string path = books();
   auto db = Database::open(path);
@@ -318,6 +318,10 @@ TEST_F(FileChecksTest, ASaveIntoAFileWhoseCheckIsGoingOnWaitsForTheCheck) {
   EXPECT_FALSE(FileChecks::problemOf(path));
   ASSERT_FALSE(seen.texts.empty());
   EXPECT_EQ(seen.texts.front(),
+            "The backup utility (QvBackup) is working on the company's files (CompanyDefault.MDB "
+            "of Acme).\rYour work will be saved when it has finished.");
+  // While the check itself reads, the wait is told as the check's.
+  EXPECT_EQ(checkWaitText(path, true),
             "The program is checking the company's files (CompanyDefault.MDB of Acme) for "
             "damage.\rYour work will be saved when the check has finished and has found the "
             "file whole; should it find damage, you are told what is wrong, and nothing is "
@@ -353,13 +357,76 @@ TEST_F(FileChecksTest, TheChecksWaitEndingInDamageToldOnce) {
         << e.description();
   }
   ASSERT_FALSE(seen.texts.empty());
-  EXPECT_NE(seen.texts.front().find("should it find damage, you are told what is wrong, and "
-                                    "nothing is saved."),
-            std::string::npos)
+  EXPECT_EQ(seen.texts.front().rfind("The backup utility (QvBackup) is working on", 0), 0u)
       << seen.texts.front();
+  EXPECT_NE(checkWaitText(path, true)
+                .find("should it find damage, you are told what is wrong, and nothing is saved."),
+            std::string::npos);
   EXPECT_FALSE(FileChecks::takeUntold(path)) << "told a second time";
   db.reset();
   EXPECT_TRUE(fileBytes(path) == before);
+}
+
+// Another program holds the books exclusively (the check cannot even begin to read them) longer
+// than the program waits: the save waiting for the check is told of that program's hold, not of
+// a check, and is refused at the program's limit, not at the limit twice over (the check's wait,
+// then its own). The check that hold kept from its end is made anew before the next save: the
+// books, damaged, refuse it.
+TEST_F(FileChecksTest, ASaveWaitingForACheckHeldByAnotherProgramKeepsTheLimit) {
+  const std::string path = books();
+  damage(path, Damage::GarbagePage);
+  const std::string before = fileBytes(path);
+  auto db = Database::open(path);
+  const int savedLimit = Database::lockWaitLimit();
+  Database::setLockWaitLimit(1000);
+  Seen seen;
+  setHoldWaitObserver([&](const HoldWait& w) {
+    if (!seen.ours()) return;
+    seen.phases.push_back(w.phase);
+    if (w.phase == HoldWait::Phase::Begins) seen.texts.push_back(w.text);
+  });
+  OtherHold other(path, OtherHold::Kind::Exclusive, 20000, "python3");
+  ASSERT_TRUE(other.held());
+  FileChecks::start({path});
+  const auto started = std::chrono::steady_clock::now();
+  try {
+    TransactionGuard guard(*db);
+    db->execute("Insert Into Entities (Entity) Values ('Smith')");
+    guard.commit();
+    ADD_FAILURE() << "saved";
+  } catch (const DbError& e) {
+    EXPECT_EQ(e.number(), err::Locked);
+    EXPECT_EQ(e.description(),
+              "Another program (python3) is still writing to the company's files "
+              "(CompanyDefault.MDB of Acme): the program waited 1 second for it, and nothing was "
+              "saved.\rWait until it has finished, then save again.");
+  }
+  const auto took = std::chrono::steady_clock::now() - started;
+  EXPECT_GE(took, std::chrono::milliseconds(900));
+  EXPECT_LT(took, std::chrono::milliseconds(1700)) << "waited past the limit";
+  Database::setLockWaitLimit(savedLimit);
+  ASSERT_FALSE(seen.texts.empty());
+  EXPECT_EQ(seen.texts.front(),
+            "Another program (python3) is writing to the company's files (CompanyDefault.MDB of "
+            "Acme).\rYour work will be saved when it has finished.");
+  for (const std::string& text : seen.texts)
+    EXPECT_EQ(text.find("checking"), std::string::npos) << text;
+  ASSERT_FALSE(seen.phases.empty());
+  EXPECT_EQ(seen.phases.back(), HoldWait::Phase::Ends);
+  other.end();
+  ASSERT_TRUE(FileChecks::waitFor({path}, 10000));
+  try {
+    TransactionGuard guard(*db);
+    db->execute("Insert Into Entities (Entity) Values ('Jones')");
+    guard.commit();
+    ADD_FAILURE() << "saved into the damaged books";
+  } catch (const DbError& e) {
+    EXPECT_EQ(e.number(), err::NotADatabase);
+    EXPECT_EQ(e.description().rfind("The file CompanyDefault.MDB of Acme is damaged", 0), 0u)
+        << e.description();
+  }
+  db.reset();
+  EXPECT_TRUE(fileBytes(path) == before) << "the file was written";
 }
 
 // Another program's save begun on the payroll database while the program writes the books and
