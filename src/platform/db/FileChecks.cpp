@@ -67,10 +67,11 @@ struct Registry {
 
   ~Registry() { stop(); }
 
-  // What the connections look at: checks to come and problems known.
+  // What the connections look at: checks to come, problems known, and checks to make anew.
   void recount() {
     int watched = 0;
-    for (const auto& [key, e] : files) watched += e.queued + (e.problem ? 1 : 0);
+    for (const auto& [key, e] : files)
+      watched += e.queued + (e.problem ? 1 : 0) + (e.heldOut ? 1 : 0);
     detail::filesWatched.store(watched, std::memory_order_relaxed);
   }
 
@@ -142,6 +143,8 @@ std::string detailOf(const std::vector<std::string>& rows) {
 
 // A table of at least this many rows is checked with its indexes on a thread of its own.
 constexpr long long kOwnThreadRows = 50000;
+// The file read ahead by this many readers side by side at most.
+constexpr long long kReadersAtMost = 4;
 
 // What one connection of a file's check found: the engine's rows, or its error.
 struct PartFound {
@@ -288,8 +291,11 @@ std::optional<FileProblem> runCheck(const std::string& path,
     // where mapped memory that cannot be read ends the program. The check goes from page to
     // page of its trees, all over the file: the file is read ahead in long runs beside it, so
     // that those pages are met in the system's cache rather than fetched from the disk one at
-    // a time.
-    const FileReadAhead ahead(path);
+    // a time; a large file in runs side by side, a reader for each 64 MB up to four, as its
+    // parts go all over it at once.
+    const auto size = static_cast<long long>(fs::file_size(path, ec));
+    const FileReadAhead ahead(
+        path, static_cast<int>(std::clamp<long long>(size / (64LL << 20), 1, kReadersAtMost)));
     const std::vector<std::vector<std::string>> parts = checkParts(first.db(), found[0]);
     if (!parts.empty()) {
       found.resize(parts.size());

@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -290,7 +291,36 @@ struct Seen {
   std::vector<std::string> texts;
   std::thread::id thread = std::this_thread::get_id();
   bool ours() const { return std::this_thread::get_id() == thread; }
+  // Watches this thread's waits: their phases, and the words of each begun.
+  void watch() {
+    setHoldWaitObserver([this](const HoldWait& w) {
+      if (!ours()) return;
+      phases.push_back(w.phase);
+      if (w.phase == HoldWait::Phase::Begins) texts.push_back(w.text);
+    });
+  }
 };
+
+// An entity saved into the books in a transaction of its own, as a screen saves: the refusal,
+// when it was refused.
+std::optional<DbError> refusalOfASave(Database& db, const std::string& entity) {
+  try {
+    TransactionGuard guard(db);
+    db.execute("Insert Into Entities (Entity) Values ('" + entity + "')");
+    guard.commit();
+  } catch (const DbError& e) {
+    return e;
+  }
+  return std::nullopt;
+}
+
+// A refusal with the damage the books' check found.
+void expectDamageRefusal(const std::optional<DbError>& refused) {
+  ASSERT_TRUE(refused) << "saved into the damaged books";
+  EXPECT_EQ(refused->number(), err::NotADatabase);
+  EXPECT_EQ(refused->description().rfind("The file CompanyDefault.MDB of Acme is damaged", 0), 0u)
+      << refused->description();
+}
 
 // The check waits its turn behind another program's hold; the save waits for the check, told
 // as a wait for that program's hold (the check cannot begin before it is over), and then lands.
@@ -298,11 +328,7 @@ TEST_F(FileChecksTest, ASaveIntoAFileWhoseCheckIsGoingOnWaitsForTheCheck) {
   const std::string path = books();
   auto db = Database::open(path);
   Seen seen;
-  setHoldWaitObserver([&](const HoldWait& w) {
-    if (!seen.ours()) return;
-    seen.phases.push_back(w.phase);
-    if (w.phase == HoldWait::Phase::Begins) seen.texts.push_back(w.text);
-  });
+  seen.watch();
   OtherHold backup(path, OtherHold::Kind::Exclusive, 1200, "QvBackup");
   ASSERT_TRUE(backup.held());
   FileChecks::start({path});
@@ -346,16 +372,7 @@ TEST_F(FileChecksTest, TheChecksWaitEndingInDamageToldOnce) {
   OtherHold backup(path, OtherHold::Kind::Exclusive, 1000, "QvBackup");
   ASSERT_TRUE(backup.held());
   FileChecks::start({path});
-  try {
-    TransactionGuard guard(*db);
-    db->execute("Insert Into Entities (Entity) Values ('Smith')");
-    guard.commit();
-    ADD_FAILURE() << "saved";
-  } catch (const DbError& e) {
-    EXPECT_EQ(e.number(), err::NotADatabase);
-    EXPECT_EQ(e.description().rfind("The file CompanyDefault.MDB of Acme is damaged", 0), 0u)
-        << e.description();
-  }
+  expectDamageRefusal(refusalOfASave(*db, "Smith"));
   ASSERT_FALSE(seen.texts.empty());
   EXPECT_EQ(seen.texts.front().rfind("The backup utility (QvBackup) is working on", 0), 0u)
       << seen.texts.front();
@@ -380,30 +397,23 @@ TEST_F(FileChecksTest, ASaveWaitingForACheckHeldByAnotherProgramKeepsTheLimit) {
   const int savedLimit = Database::lockWaitLimit();
   Database::setLockWaitLimit(1000);
   Seen seen;
-  setHoldWaitObserver([&](const HoldWait& w) {
-    if (!seen.ours()) return;
-    seen.phases.push_back(w.phase);
-    if (w.phase == HoldWait::Phase::Begins) seen.texts.push_back(w.text);
-  });
+  seen.watch();
   OtherHold other(path, OtherHold::Kind::Exclusive, 20000, "python3");
   ASSERT_TRUE(other.held());
   FileChecks::start({path});
   const auto started = std::chrono::steady_clock::now();
-  try {
-    TransactionGuard guard(*db);
-    db->execute("Insert Into Entities (Entity) Values ('Smith')");
-    guard.commit();
-    ADD_FAILURE() << "saved";
-  } catch (const DbError& e) {
-    EXPECT_EQ(e.number(), err::Locked);
-    EXPECT_EQ(e.description(),
-              "Another program (python3) is still writing to the company's files "
-              "(CompanyDefault.MDB of Acme): the program waited 1 second for it, and nothing was "
-              "saved.\rWait until it has finished, then save again.");
-  }
+  const std::optional<DbError> refused = refusalOfASave(*db, "Smith");
+  ASSERT_TRUE(refused) << "saved";
+  EXPECT_EQ(refused->number(), err::Locked);
+  EXPECT_EQ(refused->description(),
+            "Another program (python3) is still writing to the company's files "
+            "(CompanyDefault.MDB of Acme): the program waited 1 second for it, and nothing was "
+            "saved.\rWait until it has finished, then save again.");
   const auto took = std::chrono::steady_clock::now() - started;
   EXPECT_GE(took, std::chrono::milliseconds(900));
   EXPECT_LT(took, std::chrono::milliseconds(1700)) << "waited past the limit";
+  // The check, held as long, gives up too.
+  ASSERT_TRUE(FileChecks::waitFor({path}, 10000));
   Database::setLockWaitLimit(savedLimit);
   ASSERT_FALSE(seen.texts.empty());
   EXPECT_EQ(seen.texts.front(),
@@ -414,17 +424,7 @@ TEST_F(FileChecksTest, ASaveWaitingForACheckHeldByAnotherProgramKeepsTheLimit) {
   ASSERT_FALSE(seen.phases.empty());
   EXPECT_EQ(seen.phases.back(), HoldWait::Phase::Ends);
   other.end();
-  ASSERT_TRUE(FileChecks::waitFor({path}, 10000));
-  try {
-    TransactionGuard guard(*db);
-    db->execute("Insert Into Entities (Entity) Values ('Jones')");
-    guard.commit();
-    ADD_FAILURE() << "saved into the damaged books";
-  } catch (const DbError& e) {
-    EXPECT_EQ(e.number(), err::NotADatabase);
-    EXPECT_EQ(e.description().rfind("The file CompanyDefault.MDB of Acme is damaged", 0), 0u)
-        << e.description();
-  }
+  expectDamageRefusal(refusalOfASave(*db, "Jones"));
   db.reset();
   EXPECT_TRUE(fileBytes(path) == before) << "the file was written";
 }
