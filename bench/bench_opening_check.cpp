@@ -28,6 +28,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <random>
 #include <string>
 #include <thread>
@@ -118,9 +119,14 @@ std::string plainRows(const fs::path& file, const std::vector<std::string>& stat
 // The plain engine's check, the fastest way it goes: the ledger's two large tables each with its
 // indexes on a thread and a connection of its own (PRAGMA quick_check(table)), the other tables
 // and the free pages (the check of the schema's own table takes them in) on a third, the file
-// read ahead in long runs beside them as the program reads it while it checks.
+// read ahead in long runs beside them by as many readers side by side as the program's check
+// has (one for each 64 MB, four at most).
 std::string plainCheck(const fs::path& file) {
-  const qv::bench::PlainReadAhead ahead(file.string());
+  const int readers = static_cast<int>(
+      std::clamp<std::uintmax_t>(fs::file_size(file) / (std::uintmax_t{64} << 20), 1, 4));
+  std::vector<std::unique_ptr<qv::bench::PlainReadAhead>> ahead;
+  for (int part = 0; part < readers; ++part)
+    ahead.push_back(std::make_unique<qv::bench::PlainReadAhead>(file.string(), part, readers));
   std::vector<std::string> rest;
   {
     sqlite3* db = nullptr;
