@@ -13,6 +13,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -300,11 +301,18 @@ std::optional<FileProblem> runCheck(const std::string& path,
     if (!parts.empty()) {
       found.resize(parts.size());
       std::vector<std::thread> others;
-      for (std::size_t i = 0; i + 1 < parts.size(); ++i)
-        others.emplace_back([&, i] {
+      for (std::size_t i = 0; i + 1 < parts.size(); ++i) {
+        const auto checkPart = [&, i] {
           CheckConnection own(path, running);
           own.run(parts[i], found[i + 1]);
-        });
+        };
+        // Without a thread of its own, the part is checked on this one.
+        try {
+          others.emplace_back(checkPart);
+        } catch (const std::system_error&) {
+          checkPart();
+        }
+      }
       // The last part, the rest of the tables and the free pages, on this thread.
       first.run(parts.back(), found[0]);
       for (std::thread& t : others) t.join();
@@ -674,7 +682,7 @@ void beforeWriting(sqlite3* db, bool waitForChecks) {
       return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - from).count();
     };
     for (;;) {
-      std::string checking, heldPath, heldOut;
+      std::string checking, heldPath, heldOut, heldOutKey;
       {
         std::unique_lock<std::mutex> lock(r.mutex);
         const auto now = Clock::now();
@@ -689,6 +697,7 @@ void beforeWriting(sqlite3* db, bool waitForChecks) {
             if (now - it->second.heldCall < kHeldCallLasts) heldPath = path;
           } else if (it->second.heldOut) {
             heldOut = path;
+            heldOutKey = key;
           }
         }
       }
@@ -698,6 +707,11 @@ void beforeWriting(sqlite3* db, bool waitForChecks) {
         throw DbError(err::Locked, holdRefusal(db, false, heldMs));
       }
       if (checking.empty() && !heldOut.empty()) {
+        {
+          std::lock_guard<std::mutex> lock(r.mutex);
+          r.files[heldOutKey].heldOut = false;  // a file gone meanwhile is not checked again
+          r.recount();
+        }
         FileChecks::start({heldOut});
         continue;
       }
