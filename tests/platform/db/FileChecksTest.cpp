@@ -209,6 +209,13 @@ class LargeBooksCheckTest : public FileChecksTest {
     sqlite3_close(db);
     return page;
   }
+  // The check finds the books damaged, and says so by the file's name.
+  static void expectFoundDamaged(const std::string& path) {
+    const FileProblem found = FileChecks::check(path);
+    EXPECT_EQ(found.number, err::NotADatabase);
+    EXPECT_EQ(found.message.rfind("The file CompanyDefault.MDB of Acme is damaged", 0), 0u)
+        << found.message;
+  }
   static std::string* filledPath_;
   static qv::test::TempDir* filled_;
 };
@@ -243,10 +250,7 @@ TEST_F(LargeBooksCheckTest, DamageInEachLargeTableAndItsIndexesIsFound) {
     const long long page = pageOf(path, c.tree, c.kind);
     ASSERT_GT(page, 1);
     qv::test::garblePage(path, page);
-    const FileProblem found = FileChecks::check(path);
-    EXPECT_EQ(found.number, err::NotADatabase);
-    EXPECT_EQ(found.message.rfind("The file CompanyDefault.MDB of Acme is damaged", 0), 0u)
-        << found.message;
+    expectFoundDamaged(path);
   }
 }
 
@@ -277,10 +281,7 @@ TEST_F(LargeBooksCheckTest, DamageInTheFreePagesIsFound) {
                             (byte(34) << 8) | byte(35);
     ASSERT_GT(trunk, 1);
     qv::test::garblePage(path, trunk);
-    const FileProblem found = FileChecks::check(path);
-    EXPECT_EQ(found.number, err::NotADatabase);
-    EXPECT_EQ(found.message.rfind("The file CompanyDefault.MDB of Acme is damaged", 0), 0u)
-        << found.message;
+    expectFoundDamaged(path);
   }
 }
 
