@@ -16,11 +16,12 @@ namespace qv::bench {
 // The books read into the system's cache front to back in long runs, on a thread of its own,
 // while the lines are read (as the program reads them ahead): the file mapped and populated 8 MB
 // at a time, a run already in the cache left as it is (or read through where the system cannot
-// populate a mapping) until it is told to stop.
+// populate a mapping) until it is told to stop. With `part` of `parts`, only that run of the file
+// (the runs of equal length, in whole 8 MB steps), so that several read side by side.
 class PlainReadAhead {
  public:
-  explicit PlainReadAhead(const std::string& path)
-      : thread_([this, path] {
+  explicit PlainReadAhead(const std::string& path, int part = 0, int parts = 1)
+      : thread_([this, path, part, parts] {
           const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
           if (fd < 0) return;
           struct stat st {};
@@ -30,8 +31,12 @@ class PlainReadAhead {
             std::vector<char> buffer(size_t{1} << 20);
             std::vector<unsigned char> resident;
             const auto page = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
-            for (size_t at = 0; at < size && !stop_; at += size_t{8} << 20) {
-              const size_t n = std::min(size - at, size_t{8} << 20);
+            const size_t step = size_t{8} << 20, steps = (size + step - 1) / step;
+            const size_t from = steps * static_cast<size_t>(part) / static_cast<size_t>(parts) * step;
+            const size_t to = std::min(
+                size, steps * static_cast<size_t>(part + 1) / static_cast<size_t>(parts) * step);
+            for (size_t at = from; at < to && !stop_; at += step) {
+              const size_t n = std::min(to - at, step);
               char* run = static_cast<char*>(map) + at;
               // A run already in the cache is left as it is, as the program leaves it.
               resident.resize((n + page - 1) / page);

@@ -49,8 +49,15 @@ int gTransactions = qv::bench::sized(1000000, 2000);
 int gRounds = qv::bench::sized(3, 1);
 fs::path programDir() { return workDir() / ("program-" + std::to_string(gTransactions)); }
 fs::path booksIn(const fs::path& program) { return program / "Sample Farm" / "CompanyDefault.MDB"; }
+// The books filled once, kept for the next runs: in the run's folder, or with
+// QV_BENCH_BOOKS=<folder> in that folder, kept there for other runs and other benches.
 fs::path keptBooks(int transactions) {
-  return workDir() / ("books-" + std::to_string(transactions) + "-keys.MDB");
+  const std::string name = "books-" + std::to_string(transactions) + "-keys.MDB";
+  if (const char* kept = std::getenv("QV_BENCH_BOOKS"); kept && *kept && !qv::bench::smallRun()) {
+    fs::create_directories(kept);
+    return fs::path(kept) / ("bench_scale-" + name);
+  }
+  return workDir() / name;
 }
 
 void exec(sqlite3* db, const std::string& sql) {

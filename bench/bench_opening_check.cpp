@@ -3,8 +3,10 @@
 //
 // - the check of the books the program has the engine make when it opens a company (the
 //   opening check, run beside the menu; the first save waits for it), beside the plain engine's
-//   PRAGMA quick_check on its own connection. Both sides' findings are compared: "ok" on the
-//   books, and damage found on a copy with a page of garbage;
+//   check made the fastest way it goes: PRAGMA quick_check(Records) and quick_check(Details) each
+//   on a thread and a connection of its own, the other tables and the free pages on a third.
+//   Both sides' findings are compared: "ok" on the books, and damage found on a copy with a page
+//   of garbage;
 // - the longest hold a save waits out: the backup utility's copy of the books made under one
 //   read transaction, by the engine's online backup (sqlite3_backup_step(-1)) into a file of its
 //   own and by a plain byte copy. Both copies are compared with the books (their rows and sums).
@@ -26,8 +28,10 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "BenchBooks.h"
@@ -50,10 +54,16 @@ fs::path workDir() { return fs::temp_directory_path() / "qv_bench_opening_check"
 }
 
 // The books of n purchases, made once and kept between runs.
+// With QV_BENCH_BOOKS=<folder>, kept in that folder for other runs and other benches.
 fs::path booksOf(int transactions) {
-  const fs::path books = workDir() / ("books-" + std::to_string(transactions) + ".MDB");
+  const std::string name = "books-" + std::to_string(transactions) + ".MDB";
+  const char* kept = std::getenv("QV_BENCH_BOOKS");
+  const fs::path books = kept && *kept && !qv::bench::smallRun()
+                             ? fs::path(kept) / ("bench_opening_check-" + name)
+                             : workDir() / name;
   if (fs::exists(books)) return books;
   fs::create_directories(workDir());
+  fs::create_directories(books.parent_path());
   const fs::path making = books.string() + ".making";
   fs::copy_file(fs::path(QV_PROGRAM_DIR) / "Sample Farm" / "2CompanyDefault.MDB", making,
                 fs::copy_options::overwrite_existing);
@@ -88,22 +98,60 @@ Run inAFreshProcess(const std::function<std::string()>& work) {
   return {std::atof(run.said.substr(0, line).c_str()), run.said.substr(line + 1)};
 }
 
-// The plain engine's check: its rows, "ok" when the file is whole. The file is read ahead in long
-// runs beside it, as the program reads it while it checks.
-std::string plainCheck(const fs::path& file) {
-  const qv::bench::PlainReadAhead ahead(file.string());
+// The rows of one check on a read-only connection of its own, "ok" for each part found whole.
+std::string plainRows(const fs::path& file, const std::vector<std::string>& statements) {
   sqlite3* db = nullptr;
   sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
-  sqlite3_stmt* s = nullptr;
   std::string rows;
-  int rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &s, nullptr);
-  while (rc == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW)
-    rows += reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
-  if (rc == SQLITE_OK && sqlite3_errcode(db) != SQLITE_DONE && sqlite3_errcode(db) != SQLITE_OK)
-    rows += sqlite3_errmsg(db);
-  sqlite3_finalize(s);
+  for (const std::string& sql : statements) {
+    sqlite3_stmt* s = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr);
+    while (rc == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW)
+      rows += reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+    if (rc != SQLITE_OK || (sqlite3_errcode(db) != SQLITE_DONE && sqlite3_errcode(db) != SQLITE_OK))
+      rows += sqlite3_errmsg(db);
+    sqlite3_finalize(s);
+  }
   sqlite3_close(db);
-  return rows == "ok" ? "whole" : "damaged";
+  return rows;
+}
+
+// The plain engine's check, the fastest way it goes: the ledger's two large tables each with its
+// indexes on a thread and a connection of its own (PRAGMA quick_check(table)), the other tables
+// and the free pages (the check of the schema's own table takes them in) on a third, the file
+// read ahead in long runs beside them by as many readers side by side as the program's check
+// has (one for each 64 MB, four at most).
+std::string plainCheck(const fs::path& file) {
+  const int readers = static_cast<int>(
+      std::clamp<std::uintmax_t>(fs::file_size(file) / (std::uintmax_t{64} << 20), 1, 4));
+  std::vector<std::unique_ptr<qv::bench::PlainReadAhead>> ahead;
+  for (int part = 0; part < readers; ++part)
+    ahead.push_back(std::make_unique<qv::bench::PlainReadAhead>(file.string(), part, readers));
+  std::vector<std::string> rest;
+  {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(db,
+                           "SELECT name FROM sqlite_master WHERE type = 'table' AND rootpage > 0 "
+                           "AND name NOT IN ('Records', 'Details') ORDER BY rootpage",
+                           -1, &s, nullptr) == SQLITE_OK)
+      while (sqlite3_step(s) == SQLITE_ROW)
+        rest.push_back(std::string("PRAGMA quick_check('") +
+                       reinterpret_cast<const char*>(sqlite3_column_text(s, 0)) + "')");
+    sqlite3_finalize(s);
+    sqlite3_close(db);
+  }
+  rest.emplace_back("PRAGMA quick_check(sqlite_master)");
+  std::string records, details;
+  std::thread a([&] { records = plainRows(file, {"PRAGMA quick_check(Records)"}); });
+  std::thread b([&] { details = plainRows(file, {"PRAGMA quick_check(Details)"}); });
+  const std::string others = plainRows(file, rest);
+  a.join();
+  b.join();
+  std::string whole;
+  for (std::size_t i = 0; i < rest.size(); ++i) whole += "ok";
+  return records == "ok" && details == "ok" && others == whole ? "whole" : "damaged";
 }
 
 std::string oursCheck(const fs::path& file) {

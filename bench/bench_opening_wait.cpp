@@ -4,7 +4,11 @@
 // Timed whole, in a fresh process on a fresh copy of bench_scale's books with their file out of
 // the page cache; beside it, in the same process and on the same clock, where its seconds went
 // and how long the check went on after the click (goal: no more than 1 s). For comparison, not
-// as a ratio, the same screen opened in another fresh process once the check has ended.
+// as a ratio, the same screen opened in another fresh process once the check has ended. What
+// Transactions shows (the tab's count, the cash account's balance, the newest transaction with
+// its lines, the list's first page) is compared key by key, both times it opens, against the
+// same figures read by bench_scale's plain SQLite statements in a fresh process of their own: a
+// figure that differs fails the run.
 //
 //   bench_opening_wait [transactions...] [--rounds=n]   (100000 1000000, 3 rounds)
 #include <QApplication>
@@ -23,6 +27,7 @@
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wunused-function"
 #include "BenchScaleOurs.h"
+#include "BenchScalePlain.h"
 #pragma GCC diagnostic pop
 
 namespace {
@@ -44,11 +49,13 @@ Outcome runChild(const QStringList& args) {
     static char* argv[] = {name, nullptr};
     int one = 1;
     QApplication app(one, argv);
-    const Outcome o = ours(action, program);
+    const Outcome o = args.value(0) == QLatin1String("--plain") ? plain(action, program)
+                                                                 : ours(action, program);
     std::ostringstream out;
     out.precision(9);
     out << o.seconds << "\n" << o.figures << "\n";
-    for (const auto& [key, value] : o.phases) out << key << "\t" << value << "\n";
+    for (const auto& [key, value] : o.phases) out << "P\t" << key << "\t" << value << "\n";
+    for (const auto& [key, value] : o.keyed) out << "K\t" << key << "\t" << value << "\n";
     return out.str();
   });
   std::istringstream in(run.said);
@@ -62,8 +69,11 @@ Outcome runChild(const QStringList& args) {
   o.seconds = std::atof(line.c_str());
   std::getline(in, o.figures);
   while (std::getline(in, line)) {
-    const std::size_t tab = line.find('\t');
-    if (tab != std::string::npos) o.phases[line.substr(0, tab)] = std::atof(line.c_str() + tab + 1);
+    const std::size_t tab = line.find('\t', 2);
+    if (line.size() < 2 || line[1] != '\t' || tab == std::string::npos) continue;
+    const std::string key = line.substr(2, tab - 2);
+    if (line[0] == 'P') o.phases[key] = std::atof(line.c_str() + tab + 1);
+    if (line[0] == 'K') o.keyed[key] = std::atoll(line.c_str() + tab + 1);
   }
   return o;
 }
@@ -99,6 +109,7 @@ int main(int argc, char** argv) {
     fillBooks(transactions);
     std::vector<double> whole, menu, screen, rest, alone;
     std::string figures;
+    std::size_t keys = 0;
     for (int round = 0; round < gRounds; ++round) {
       freshBooks(transactions);
       const Outcome o = runChild({QStringLiteral("--ours"), QStringLiteral("opening"),
@@ -106,20 +117,30 @@ int main(int argc, char** argv) {
       freshBooks(transactions);
       const Outcome t = runChild({QStringLiteral("--ours"), QStringLiteral("transactions"),
                                   QString::fromStdString(programDir().string())});
+      freshBooks(transactions);
+      const Outcome p = runChild({QStringLiteral("--plain"), QStringLiteral("transactions"),
+                                  QString::fromStdString(programDir().string())});
       whole.push_back(o.seconds);
       menu.push_back(phaseOf(o, "1 the menu shown"));
       screen.push_back(phaseOf(o, "2 Transactions opened at once"));
       rest.push_back(phaseOf(o, "3 the check's rest after the click"));
       alone.push_back(t.seconds);
       figures = o.figures;
-      if (o.figures != t.figures) {
+      // What the screen shows, opened at once and after the check, against the plain side's
+      // figures of the same keys.
+      if (o.figures != p.figures || t.figures != p.figures) {
         same = false;
-        std::printf("figures DIFFER: at once %s, after the check %s\n", o.figures.c_str(),
-                    t.figures.c_str());
+        std::printf("counts DIFFER: at once %s, after the check %s, plain %s\n",
+                    o.figures.c_str(), t.figures.c_str(), p.figures.c_str());
       }
+      same = qv::bench::sameFigures("Transactions opened at once", o.keyed, p.keyed) && same;
+      same = qv::bench::sameFigures("Transactions after the check", t.keyed, p.keyed) && same;
+      keys = p.keyed.size();
     }
-    std::printf("%d transactions, %d rounds: seconds, median (least to most)  rows %s\n",
-                transactions, gRounds, figures.c_str());
+    std::printf(
+        "%d transactions, %d rounds: seconds, median (least to most)  rows %s, %zu figures "
+        "%s the plain side's\n",
+        transactions, gRounds, figures.c_str(), keys, same ? "equal to" : "NOT all equal to");
     printRow("start, then Transactions at once", whole);
     printRow("  the menu shown", menu);
     printRow("  Transactions opened at once", screen);

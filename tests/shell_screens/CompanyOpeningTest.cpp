@@ -160,6 +160,41 @@ TEST_F(CompanyOpeningTest, AnExclusiveHoldOnTheBooksAtTheStartIsToldWithinASecon
   EXPECT_EQ(qv::forms::holdWaitWindow(), nullptr);
 }
 
+// Another program holds the books exclusively while the opening's check waits to begin: a save
+// made meanwhile waits with the wait window up, naming that program (not a check of the
+// program's own), and is refused at the program's limit, its words saying who held the books.
+TEST_F(CompanyOpeningTest, ASaveWaitingForTheOpeningsHeldCheckShowsTheHoldAndKeepsTheLimit) {
+  ASSERT_TRUE(runStartUp().has_value());
+  qv::db::FileChecks::forgetAll();
+  auto db = Database::open(books());
+  watchWaits();
+  Database::setLockWaitLimit(1000);
+  OtherHold other(books(), OtherHold::Kind::Exclusive, 20000, "python3");
+  ASSERT_TRUE(other.held());
+  qv::db::FileChecks::start({books()});
+  const auto started = std::chrono::steady_clock::now();
+  try {
+    qv::db::TransactionGuard guard(*db);
+    db->execute("Insert Into Entities (Entity) Values ('Smith')");
+    guard.commit();
+    ADD_FAILURE() << "saved";
+  } catch (const qv::db::DbError& e) {
+    EXPECT_EQ(e.description(),
+              "Another program (python3) is still writing to the company's files "
+              "(CompanyDefault.MDB of Sample Farm): the program waited 1 second for it, and "
+              "nothing was saved.\rWait until it has finished, then save again.");
+  }
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(1700))
+      << "waited past the limit";
+  EXPECT_TRUE(windowUp_);
+  EXPECT_EQ(waitText_,
+            "Another program (python3) is writing to the company's files (CompanyDefault.MDB of "
+            "Sample Farm).\rYour work will be saved when it has finished.");
+  ASSERT_FALSE(phases_.empty());
+  EXPECT_EQ(phases_.back(), HoldWait::Phase::Ends);
+  EXPECT_EQ(qv::forms::holdWaitWindow(), nullptr);
+}
+
 TEST_F(CompanyOpeningTest, AStartWithNothingToMendWritesNothingAndWaitsForNoReader) {
   // A first start mends what the shipped books lack; the next has nothing to mend.
   ASSERT_TRUE(runStartUp().has_value());

@@ -19,6 +19,12 @@ inline bool watchingFiles() { return filesWatched.load(std::memory_order_relaxed
 
 std::string canonicalKey(const std::string& path);
 
+// A connection of the check of the file (by its canonical path) waits for another program's
+// hold on it: told by the connection's waits at each of their turns.
+void checkMeetsHold(const std::string& key);
+// Whether the check of one of the connection's files is waiting for another program's hold.
+bool checkHeldOn(sqlite3* db);
+
 // Before the connection writes: waits for the checks of its files to end (when `waitForChecks`,
 // which only a connection holding no lock of its own may do), then refuses the write when one
 // of its files is known to be damaged (DbError with the file's problem).

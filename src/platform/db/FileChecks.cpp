@@ -13,6 +13,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -35,10 +36,19 @@ namespace {
 struct Entry {
   int queued = 0;  // checks of it asked for and not yet ended
   bool running = false;
-  sqlite3* connection = nullptr;  // of the check running, for its interruption
+  std::vector<sqlite3*> connections;  // of the check running, for its interruption
   FileProblem problem;
   bool told = true;
+  // The last moment a connection of the check was found waiting for another program's hold on
+  // the file (its waits call again at least every 100 ms while they last).
+  Clock::time_point heldCall{};
+  // The last check ended held out by another program's hold longer than the program waits:
+  // the file is checked anew before it is written.
+  bool heldOut = false;
 };
+
+// How long after its last call a check's wait for another hold is taken as going on.
+constexpr auto kHeldCallLasts = std::chrono::milliseconds(300);
 
 struct Worker {
   std::thread thread;
@@ -58,10 +68,11 @@ struct Registry {
 
   ~Registry() { stop(); }
 
-  // What the connections look at: checks to come and problems known.
+  // What the connections look at: checks to come, problems known, and checks to make anew.
   void recount() {
     int watched = 0;
-    for (const auto& [key, e] : files) watched += e.queued + (e.problem ? 1 : 0);
+    for (const auto& [key, e] : files)
+      watched += e.queued + (e.problem ? 1 : 0) + (e.heldOut ? 1 : 0);
     detail::filesWatched.store(watched, std::memory_order_relaxed);
   }
 
@@ -72,7 +83,7 @@ struct Registry {
       stopping = true;
       stopped = true;
       for (auto& [key, e] : files)
-        if (e.connection) sqlite3_interrupt(e.connection);
+        for (sqlite3* c : e.connections) sqlite3_interrupt(c);
       joining.swap(workers);
     }
     for (Worker& w : joining)
@@ -131,64 +142,217 @@ std::string detailOf(const std::vector<std::string>& rows) {
   return detail;
 }
 
+// A table of at least this many rows is checked with its indexes on a thread of its own.
+constexpr long long kOwnThreadRows = 50000;
+// The file read ahead by this many readers side by side at most.
+constexpr long long kReadersAtMost = 4;
+
+// What one connection of a file's check found: the engine's rows, or its error.
+struct PartFound {
+  int rc = SQLITE_DONE;
+  std::string engine;  // the engine's words of its error
+  std::vector<std::string> lines;
+  bool whole() const {
+    for (const std::string& line : lines)
+      if (line != "ok") return false;
+    return true;
+  }
+};
+
+// The connection of one part of a file's check: read-only, its waits for another program's
+// hold on the file the program's told waits (HoldWait.h), up to the same limit; told to
+// `running` while it is open, so that it can be interrupted.
+class CheckConnection {
+ public:
+  CheckConnection(const std::string& path, const std::function<void(sqlite3*, bool)>& running,
+                  bool waitForHolds = true)
+      : running_(running) {
+    if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX,
+                        nullptr) != SQLITE_OK) {
+      sqlite3_close(db_);
+      db_ = nullptr;
+      return;
+    }
+    sqlite3_extended_result_codes(db_, 1);
+    if (waitForHolds) detail::waitWithTheProgram(db_, path, waiting_);
+    waiting_.checking = true;
+    waiting_.stopped = &checkRegistry().stopped;
+    running_(db_, true);
+  }
+  ~CheckConnection() {
+    if (!db_) return;
+    running_(db_, false);
+    sqlite3_close(db_);
+    detail::holdWaitOver();
+  }
+  CheckConnection(const CheckConnection&) = delete;
+  CheckConnection& operator=(const CheckConnection&) = delete;
+
+  sqlite3* db() const { return db_; }
+
+  // Runs the statements in turn, their rows added to `found`; stops at the first error.
+  void run(const std::vector<std::string>& statements, PartFound& found) {
+    if (!db_) {
+      found.rc = SQLITE_CANTOPEN;
+      return;
+    }
+    for (const std::string& sql : statements) {
+      sqlite3_stmt* s = nullptr;
+      int rc = sqlite3_prepare_v2(db_, sql.c_str(), -1, &s, nullptr);
+      if (rc == SQLITE_OK) {
+        while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+          const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+          found.lines.emplace_back(text ? text : "");
+        }
+      }
+      detail::holdWaitOver();
+      if (rc != SQLITE_DONE) {
+        found.rc = sqlite3_extended_errcode(db_);
+        found.engine = sqlite3_errmsg(db_);
+      }
+      sqlite3_finalize(s);
+      if (found.rc != SQLITE_DONE) return;
+    }
+  }
+
+ private:
+  std::function<void(sqlite3*, bool)> running_;
+  // Made before the connection and kept until it has closed.
+  detail::HoldWaiting waiting_;
+  sqlite3* db_ = nullptr;
+};
+
+std::string quoted(const std::string& name) {
+  std::string q = "'";
+  for (char c : name) q += c == '\'' ? std::string("''") : std::string(1, c);
+  return q + "'";
+}
+
+// The parts of a file's check, each a list of statements for a connection of its own: every
+// table of kOwnThreadRows rows or more with its indexes alone (PRAGMA quick_check(table)), and
+// the rest together. A table's check leaves out the free pages: the check of the schema's own
+// table (page 1) takes them in, and ends the last part. A file with no large table is checked
+// whole, as one part. Empty when the schema cannot be read (`found` says why).
+std::vector<std::vector<std::string>> checkParts(sqlite3* db, PartFound& found) {
+  std::vector<std::pair<std::string, long long>> tables;
+  sqlite3_stmt* s = nullptr;
+  int rc = sqlite3_prepare_v2(
+      db, "SELECT name FROM sqlite_master WHERE type = 'table' AND rootpage > 0 ORDER BY rootpage",
+      -1, &s, nullptr);
+  if (rc == SQLITE_OK)
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW)
+      tables.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)), 0);
+  detail::holdWaitOver();
+  sqlite3_finalize(s);
+  if (rc != SQLITE_DONE) {
+    found.rc = sqlite3_extended_errcode(db);
+    found.engine = sqlite3_errmsg(db);
+    return {};
+  }
+  // A table's rows, as its last row's number tells them: a walk down the tree's right edge.
+  for (auto& [name, rows] : tables) {
+    sqlite3_stmt* last = nullptr;
+    const std::string sql = "SELECT max(rowid) FROM \"" + name + "\"";
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &last, nullptr) == SQLITE_OK &&
+        sqlite3_step(last) == SQLITE_ROW)
+      rows = sqlite3_column_int64(last, 0);
+    detail::holdWaitOver();
+    sqlite3_finalize(last);
+  }
+  std::vector<std::vector<std::string>> parts;
+  std::vector<std::string> rest;
+  for (const auto& [name, rows] : tables) {
+    if (rows >= kOwnThreadRows)
+      parts.push_back({"PRAGMA quick_check(" + quoted(name) + ")"});
+    else if (name != "sqlite_master")
+      rest.push_back("PRAGMA quick_check(" + quoted(name) + ")");
+  }
+  if (parts.empty()) rest = {"PRAGMA quick_check"};
+  rest.emplace_back("PRAGMA quick_check(sqlite_master)");
+  parts.push_back(std::move(rest));
+  return parts;
+}
+
 // Runs the check; nullopt when it could not run to its end (the file is gone, held too long,
-// or the check was stopped). `running` is told of the connection while it reads. Without
-// `waitForHolds` a file another program holds is not waited for (nullopt at once).
+// or the check was stopped). `running` is told of each of its connections while it is open.
+// The parts of the check run side by side, each on a thread and a connection of its own: the
+// check lasts as long as its longest part (its largest table with its indexes), not the sum.
+// Without `waitForHolds` a file another program holds is not waited for (nullopt at once).
 std::optional<FileProblem> runCheck(const std::string& path,
-                                    const std::function<void(sqlite3*)>& running,
-                                    bool waitForHolds = true) {
+                                    const std::function<void(sqlite3*, bool)>& running,
+                                    bool* heldOut = nullptr, bool waitForHolds = true) {
   std::error_code ec;
   if (!fs::is_regular_file(path, ec)) return std::nullopt;
   // An empty file would read as an empty database.
   if (fs::file_size(path, ec) == 0) return notADatabaseProblem(path);
-  // Made before the connection and kept until it has closed: another program's hold on the file
-  // is waited out as every connection of the program waits (HoldWait.h), up to the same limit.
-  detail::HoldWaiting waiting;
-  sqlite3* db = nullptr;
-  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) !=
-      SQLITE_OK) {
-    sqlite3_close(db);
-    return std::nullopt;
-  }
-  sqlite3_extended_result_codes(db, 1);
-  if (waitForHolds) detail::waitWithTheProgram(db, path, waiting);
-  waiting.checking = true;
-  waiting.stopped = &checkRegistry().stopped;
-  // The pages are read as the engine always reads them, never through a memory map: a check
-  // that exists to find damaged books must be told a read error of the disk as an error, where
-  // mapped memory that cannot be read ends the program. The check goes from page to page of its
-  // trees, all over the file: the file is read ahead in long runs beside it, so that those pages
-  // are met in the system's cache rather than fetched from the disk one at a time.
-  const FileReadAhead ahead(path);
-  running(db);
-  std::vector<std::string> lines;
-  sqlite3_stmt* s = nullptr;
-  int rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &s, nullptr);
-  if (rc == SQLITE_OK) {
-    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
-      const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
-      lines.emplace_back(text ? text : "");
+  std::vector<PartFound> found(1);
+  {
+    CheckConnection first(path, running, waitForHolds);
+    if (!first.db()) return std::nullopt;
+    // The pages are read as the engine always reads them, never through a memory map: a check
+    // that exists to find damaged books must be told a read error of the disk as an error,
+    // where mapped memory that cannot be read ends the program. The check goes from page to
+    // page of its trees, all over the file: the file is read ahead in long runs beside it, so
+    // that those pages are met in the system's cache rather than fetched from the disk one at
+    // a time; a large file in runs side by side, a reader for each 64 MB up to four, as its
+    // parts go all over it at once.
+    const auto size = static_cast<long long>(fs::file_size(path, ec));
+    const FileReadAhead ahead(
+        path, static_cast<int>(std::clamp<long long>(size / (64LL << 20), 1, kReadersAtMost)));
+    const std::vector<std::vector<std::string>> parts = checkParts(first.db(), found[0]);
+    if (!parts.empty()) {
+      found.resize(parts.size());
+      std::vector<std::thread> others;
+      for (std::size_t i = 0; i + 1 < parts.size(); ++i) {
+        const auto checkPart = [&, i] {
+          CheckConnection own(path, running, waitForHolds);
+          own.run(parts[i], found[i + 1]);
+        };
+        // Without a thread of its own, the part is checked on this one.
+        try {
+          others.emplace_back(checkPart);
+        } catch (const std::system_error&) {
+          checkPart();
+        }
+      }
+      // The last part, the rest of the tables and the free pages, on this thread.
+      first.run(parts.back(), found[0]);
+      for (std::thread& t : others) t.join();
     }
   }
-  rc = rc == SQLITE_DONE ? SQLITE_DONE : sqlite3_extended_errcode(db);
-  const std::string engine = sqlite3_errmsg(db);
-  sqlite3_finalize(s);
-  detail::holdWaitOver();
-  running(nullptr);
-  sqlite3_close(db);
-  switch (rc & 0xff) {
-    case SQLITE_DONE:
-      if (lines.size() == 1 && lines.front() == "ok") return FileProblem{};
-      return damagedProblem(path, detailOf(lines));
-    case SQLITE_NOTADB:
-      return notADatabaseProblem(path);
-    case SQLITE_CORRUPT:
-    case SQLITE_IOERR:
-    case SQLITE_FULL:
-      return damagedProblem(path, engine);
-    default:
-      return std::nullopt;  // interrupted, or held longer than the program waits
+  // What the parts found, the worst first: no database, the engine's error met in a page, then
+  // the damage its check tells of; a part that could not run to its end leaves the file as it
+  // was, unless another part found it damaged.
+  std::vector<std::string> lines;
+  const PartFound* failed = nullptr;
+  bool ended = true;
+  for (const PartFound& part : found) {
+    switch (part.rc & 0xff) {
+      case SQLITE_DONE:
+        if (!part.whole())
+          for (const std::string& line : part.lines)
+            if (line != "ok") lines.push_back(line);
+        break;
+      case SQLITE_NOTADB:
+        return notADatabaseProblem(path);
+      case SQLITE_CORRUPT:
+      case SQLITE_IOERR:
+      case SQLITE_FULL:
+        if (!failed) failed = &part;
+        break;
+      case SQLITE_BUSY:
+      case SQLITE_LOCKED:
+        if (heldOut) *heldOut = true;  // held longer than the program waits
+        ended = false;
+        break;
+      default:
+        ended = false;  // interrupted
+    }
   }
+  if (failed) return damagedProblem(path, failed->engine);
+  if (!lines.empty()) return damagedProblem(path, detailOf(lines));
+  if (!ended) return std::nullopt;
+  return FileProblem{};
 }
 
 // Checks the files in turn; each one's entry is brought up to date as its check ends.
@@ -203,6 +367,7 @@ void checkInTurn(std::vector<std::pair<std::string, std::string>> files,
       if (!stopped) r.files[key].running = true;
     }
     std::optional<FileProblem> found;
+    bool heldOut = false;
     if (!stopped) {
       // While the check reads, the backup utility replaces nothing of the folder; a folder it is
       // replacing files of is not checked now.
@@ -212,11 +377,17 @@ void checkInTurn(std::vector<std::pair<std::string, std::string>> files,
       const qv::files::FolderLock::Hold hold =
           qv::files::FolderLock::tryTake(folder, qv::files::FolderLock::Mode::Shared);
       if (hold || errno != EWOULDBLOCK)
-        found = runCheck(path, [&, key = key](sqlite3* connection) {
+        found = runCheck(path, [&, key = key](sqlite3* connection, bool open) {
           std::lock_guard<std::mutex> lock(r.mutex);
-          r.files[key].connection = connection;
-          if (connection && r.stopping) sqlite3_interrupt(connection);
-        });
+          std::vector<sqlite3*>& connections = r.files[key].connections;
+          if (!open) {
+            connections.erase(std::remove(connections.begin(), connections.end(), connection),
+                              connections.end());
+            return;
+          }
+          connections.push_back(connection);
+          if (r.stopping) sqlite3_interrupt(connection);
+        }, &heldOut);
     }
     bool tell = false;
     {
@@ -224,6 +395,7 @@ void checkInTurn(std::vector<std::pair<std::string, std::string>> files,
       Entry& e = r.files[key];
       e.running = false;
       --e.queued;
+      e.heldOut = heldOut && !found;
       if (found) {
         e.problem = *found;
         e.told = !e.problem;
@@ -274,6 +446,7 @@ void FileChecks::start(const std::vector<std::string>& paths) {
       ++e.queued;
       e.problem = {};
       e.told = true;
+      e.heldOut = false;
       files.emplace_back(path, key);
     }
     r.recount();
@@ -354,12 +527,12 @@ void FileChecks::forgetAll() {
 void FileChecks::stopAll() { checkRegistry().stop(); }
 
 FileProblem FileChecks::check(const std::string& path) {
-  return runCheck(path, [](sqlite3*) {}).value_or(FileProblem{});
+  return runCheck(path, [](sqlite3*, bool) {}).value_or(FileProblem{});
 }
 
 FileProblem FileChecks::checkNow(const std::string& path, bool waitForHolds) {
   const std::optional<FileProblem> found = runCheck(
-      path, [](sqlite3*) {}, waitForHolds);
+      path, [](sqlite3*, bool) {}, nullptr, waitForHolds);
   if (!found) return {};
   // What an earlier check found is forgotten: a file mended since is whole again.
   Registry& r = checkRegistry();
@@ -367,6 +540,7 @@ FileProblem FileChecks::checkNow(const std::string& path, bool waitForHolds) {
     std::lock_guard<std::mutex> lock(r.mutex);
     Entry& e = r.files[detail::canonicalKey(path)];
     e.problem = *found;
+    e.heldOut = false;
     e.told = true;  // told by whoever asked
     r.recount();
   }
@@ -487,38 +661,95 @@ std::string canonicalKey(const std::string& path) {
   return ec ? path : c.string();
 }
 
+void checkMeetsHold(const std::string& key) {
+  Registry& r = checkRegistry();
+  std::lock_guard<std::mutex> lock(r.mutex);
+  const auto it = r.files.find(key);
+  if (it != r.files.end()) it->second.heldCall = Clock::now();
+}
+
+bool checkHeldOn(sqlite3* db) {
+  Registry& r = checkRegistry();
+  const auto files = connectionFiles(db);
+  const auto now = Clock::now();
+  std::lock_guard<std::mutex> lock(r.mutex);
+  for (const auto& [path, key] : files) {
+    const auto it = r.files.find(key);
+    if (it != r.files.end() && isRunning(it->second) &&
+        now - it->second.heldCall < kHeldCallLasts)
+      return true;
+  }
+  return false;
+}
+
 void beforeWriting(sqlite3* db, bool waitForChecks) {
   const auto files = connectionFiles(db);
   if (waitForChecks) {
-    // Told as a hold of the file by the program's own check, after the same moment.
+    // Told as a hold of the file by the program's own check, after the same moment. While the
+    // check itself waits for another program's hold on the file, the wait is told as that hold
+    // and counts as a wait for it: the save waits for it no longer than the program waits for
+    // any other program (and a check that other program kept from its end is made anew before
+    // the save).
     Registry& r = checkRegistry();
     const auto started = Clock::now();
+    auto last = started;
+    long long heldMs = 0;  // of the wait, the time another program's hold kept the check waiting
+    bool wasHeld = false;
     bool told = false;
     std::string toldPath, text;
-    auto waited = [&] {
-      return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started).count();
+    auto msSince = [](Clock::time_point from) {
+      return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - from).count();
     };
     for (;;) {
-      std::string checking;
+      std::string checking, heldPath, heldOut, heldOutKey;
       {
         std::unique_lock<std::mutex> lock(r.mutex);
+        const auto now = Clock::now();
+        if (wasHeld)
+          heldMs += std::chrono::duration_cast<std::chrono::milliseconds>(now - last).count();
+        last = now;
         for (const auto& [path, key] : files) {
           const auto it = r.files.find(key);
-          if (it != r.files.end() && isRunning(it->second)) checking = path;
+          if (it == r.files.end()) continue;
+          if (isRunning(it->second)) {
+            checking = path;
+            if (now - it->second.heldCall < kHeldCallLasts) heldPath = path;
+          } else if (it->second.heldOut) {
+            heldOut = path;
+            heldOutKey = key;
+          }
         }
-        if (checking.empty()) break;
-        r.changed.wait_for(lock, std::chrono::milliseconds(100));
       }
-      if (!told && waited() >= kHoldWaitToldAfterMs) {
+      wasHeld = !heldPath.empty() || !heldOut.empty();
+      if (wasHeld && heldMs >= Database::lockWaitLimit()) {
+        if (told) tellHoldWait(HoldWait::Phase::Ends, toldPath, text, msSince(started));
+        throw DbError(err::Locked, holdRefusal(db, false, heldMs));
+      }
+      if (checking.empty() && !heldOut.empty()) {
+        {
+          std::lock_guard<std::mutex> lock(r.mutex);
+          r.files[heldOutKey].heldOut = false;  // a file gone meanwhile is not checked again
+          r.recount();
+        }
+        FileChecks::start({heldOut});
+        continue;
+      }
+      if (checking.empty()) break;
+      const std::string now = heldPath.empty() ? checking : heldPath;
+      const std::string words =
+          heldPath.empty() ? checkWaitText(checking, true) : holdWaitText(db, heldPath, true);
+      if (msSince(started) >= kHoldWaitToldAfterMs && (!told || words != text)) {
         told = true;
-        toldPath = checking;
-        text = checkWaitText(checking, true);
-        tellHoldWait(HoldWait::Phase::Begins, toldPath, text, waited());
+        toldPath = now;
+        text = words;
+        tellHoldWait(HoldWait::Phase::Begins, toldPath, text, msSince(started));
       } else if (told) {
-        tellHoldWait(HoldWait::Phase::GoesOn, toldPath, text, waited());
+        tellHoldWait(HoldWait::Phase::GoesOn, toldPath, text, msSince(started));
       }
+      std::unique_lock<std::mutex> lock(r.mutex);
+      r.changed.wait_for(lock, std::chrono::milliseconds(100));
     }
-    if (told) tellHoldWait(HoldWait::Phase::Ends, toldPath, text, waited());
+    if (told) tellHoldWait(HoldWait::Phase::Ends, toldPath, text, msSince(started));
   }
   // The refusal tells what the check found: it is not told a second time when the check ends.
   for (const auto& [path, key] : files)

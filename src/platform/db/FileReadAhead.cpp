@@ -93,31 +93,39 @@ bool readChunk(int fd, off_t offset, off_t length, std::vector<char>& buffer,
   return true;
 }
 
-void readThrough(int fd, const std::atomic<bool>& stop) {
+// The file's run `part` of `parts` runs of equal length (whole chunks), front to back.
+void readThrough(int fd, int part, int parts, const std::atomic<bool>& stop) {
   struct stat st {};
   if (::fstat(fd, &st) != 0 || st.st_size <= 0) return;
+  const off_t chunks = (st.st_size + kChunk - 1) / kChunk;
+  const off_t from = chunks * part / parts * kChunk;
+  const off_t to = std::min<off_t>(st.st_size, chunks * (part + 1) / parts * kChunk);
   std::vector<char> buffer;
   std::vector<unsigned char> residency;
-  for (off_t at = 0; at < st.st_size && !stop.load(std::memory_order_relaxed); at += kChunk)
-    if (!readChunk(fd, at, std::min(kChunk, st.st_size - at), buffer, residency)) break;
+  for (off_t at = from; at < to && !stop.load(std::memory_order_relaxed); at += kChunk)
+    if (!readChunk(fd, at, std::min(kChunk, to - at), buffer, residency)) break;
 }
 
 }  // namespace
 
 FileReadAhead::FileReadAhead(const Database& file) : FileReadAhead(file.path()) {}
 
-FileReadAhead::FileReadAhead(const std::string& path) {
+FileReadAhead::FileReadAhead(const std::string& path, int readers) {
+  const int parts = std::max(1, readers);
   // Only a help: without a thread the reader reads the pages itself.
   try {
-    thread_ = std::thread(
-        [this, path] { onOwnDescriptor(path, [this](int fd) { readThrough(fd, stop_); }); });
+    for (int part = 0; part < parts; ++part)
+      threads_.emplace_back([this, path, part, parts] {
+        onOwnDescriptor(path, [&](int fd) { readThrough(fd, part, parts, stop_); });
+      });
   } catch (const std::system_error&) {
   }
 }
 
 FileReadAhead::~FileReadAhead() {
   stop_.store(true, std::memory_order_relaxed);
-  if (thread_.joinable()) thread_.join();
+  for (std::thread& t : threads_)
+    if (t.joinable()) t.join();
 }
 
 }  // namespace qv::db

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace qv::db {
 
@@ -20,15 +21,18 @@ class Database;
 class FileReadAhead {
  public:
   explicit FileReadAhead(const Database& file);
-  // A database file by its path (a check on a connection of its own).
-  explicit FileReadAhead(const std::string& path);
+  // A database file by its path (a check on a connection of its own). With more than one
+  // reader, the file is read as that many runs of equal length side by side, each front to back
+  // on a thread of its own: a disk that serves several reads at once fills the cache sooner (a
+  // check whose parts go all over the file at once).
+  explicit FileReadAhead(const std::string& path, int readers = 1);
   ~FileReadAhead();
   FileReadAhead(const FileReadAhead&) = delete;
   FileReadAhead& operator=(const FileReadAhead&) = delete;
 
  private:
   std::atomic<bool> stop_{false};
-  std::thread thread_;
+  std::vector<std::thread> threads_;
 };
 
 }  // namespace qv::db

@@ -253,6 +253,12 @@ void tellHoldWait(HoldWait::Phase phase, const std::string& path, const std::str
   }
 }
 
+std::string holdWaitText(sqlite3* db, const std::string& path, bool writing) {
+  // The file the check waits for first: its holder, as the system names it.
+  if (const auto holder = heldBy(path)) return waitText({path, *holder}, writing);
+  return waitText(heldFile(db, path), writing);
+}
+
 bool writing(sqlite3* db) {
   if (!db) return false;
   for (int i = 0; const char* name = sqlite3_db_name(db, i); ++i)
@@ -280,21 +286,36 @@ void endToldWait() {
 
 int waitForHold(void* arg, int count) {
   auto* w = static_cast<HoldWaiting*>(arg);
+  const auto now = std::chrono::steady_clock::now();
   if (count == 0) {
     holdWaitOver();
-    w->started = std::chrono::steady_clock::now();
+    w->started = now;
     w->told = false;
+    w->ownCheckMs = 0;
+    w->forOwnCheck = false;
+    w->lastTurn = now;
   }
+  // The check's own waits are told to whoever waits for the check.
+  if (w->checking) checkMeetsHold(w->key);
+  if (w->forOwnCheck)
+    w->ownCheckMs +=
+        std::chrono::duration_cast<std::chrono::milliseconds>(now - w->lastTurn).count();
+  w->lastTurn = now;
   const long long waited = msSince(w->started);
+  // Of it, what another program's hold cost, which the program waits out up to its limit.
+  const long long counted = waited - w->ownCheckMs;
   const long long limit = Database::lockWaitLimit();
-  // The program's own check of the file ends by itself: it is waited for to its end.
-  const bool checking = !w->checking && FileChecks::runningOn(w->db);
+  // The program's own check of the file ends by itself: it is waited for to its end, save while
+  // the check itself waits for another program's hold, which counts as this wait does.
+  const bool checking =
+      !w->checking && FileChecks::runningOn(w->db) && !checkHeldOn(w->db);
+  w->forOwnCheck = checking;
   if (w->stopped && w->stopped->load()) {
     if (toldWait == w) endToldWait();
     return 0;
   }
-  if (waited >= limit && !checking) {
-    givenUp = GivenUp{heldFile(w->db, w->path), waited};
+  if (counted >= limit && !checking) {
+    givenUp = GivenUp{heldFile(w->db, w->path), counted};
     if (toldWait == w) endToldWait();
     return 0;
   }
@@ -312,7 +333,7 @@ int waitForHold(void* arg, int count) {
   static constexpr int kSteps[] = {1, 2, 5, 10, 15, 20, 25, 25, 50, 50, 100};
   constexpr int kStepCount = static_cast<int>(std::size(kSteps));
   const int step = kSteps[std::min(count, kStepCount - 1)];
-  const long long left = checking ? step : std::max<long long>(1, limit - waited);
+  const long long left = checking ? step : std::max<long long>(1, limit - counted);
   sqlite3_sleep(static_cast<int>(std::min<long long>(step, left)));
   return 1;
 }

@@ -38,6 +38,12 @@ struct HoldWaiting {
   std::string text;
   // A connection of the program's own check of its file: the check is not waited for by itself.
   bool checking = false;
+  // Of the wait in progress, the time spent waiting for the program's own check of the file
+  // while it read (it ends by itself: waited for to its end, not counted against the limit), and
+  // whether the last turn was such.
+  long long ownCheckMs = 0;
+  std::chrono::steady_clock::time_point lastTurn;
+  bool forOwnCheck = false;
   // Set when the wait is to give up at once (the program stops its checks).
   const std::atomic<bool>* stopped = nullptr;
 };
@@ -54,6 +60,10 @@ void waitWithTheProgram(sqlite3* db, const std::string& path, HoldWaiting& waiti
 inline void holdWaitOver() {
   if (toldWait) endToldWait();
 }
+
+// What a connection waiting for another hold on `path` (one of its files) is told: who holds it
+// and what follows (`writing`: the work is saved when it has finished).
+std::string holdWaitText(sqlite3* db, const std::string& path, bool writing);
 
 // Tells the observer of a wait (the layer's own waits for its checks use it too).
 void tellHoldWait(HoldWait::Phase phase, const std::string& path, const std::string& text,

@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -152,6 +153,138 @@ TEST_F(FileChecksTest, DamageAStatementMeetsLaterIsToldSoAndRefusesEveryWrite) {
   EXPECT_TRUE(fileBytes(path) == before);
 }
 
+// Books of 60,000 purchases: the ledger's two tables are large enough to be checked each with
+// its indexes on a thread of its own, beside the rest of the file. Filled once, copied for each
+// case.
+class LargeBooksCheckTest : public FileChecksTest {
+ protected:
+  static void SetUpTestSuite() {
+    filled_ = new qv::test::TempDir();
+    const std::string path =
+        filled_->copyFromProgram("Sample Farm/2CompanyDefault.MDB", "Filled/CompanyDefault.MDB");
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    const char* fill =
+        "BEGIN;"
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 60000) "
+        "INSERT INTO Details (\"Transaction\", Type, Date, Name, Amount, Entity, Account, "
+        "Enterprise, \"Group\", DRorCR) SELECT 100000 + i, 'Purchases', '2026-01-01', "
+        "'Vendor ' || (i % 97), i * 0.01, 'Cash', 'Cash', ' ', 'Checking', 'CR' FROM n;"
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 60000) "
+        "INSERT INTO Records (\"Transaction\", Line, Entity, Account, Enterprise, \"Group\", "
+        "Amount, DBorCR) SELECT 100000 + i, 1, 'Farm', 'Chemicals', ' ', ' ', i * 0.01, 'DB' "
+        "FROM n;"
+        "COMMIT;";
+    ASSERT_EQ(sqlite3_exec(db, fill, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+    filledPath_ = new std::string(path);
+  }
+  static void TearDownTestSuite() {
+    delete filledPath_;
+    delete filled_;
+  }
+  std::string largeBooks() {
+    const std::string path = (dir_.path() / "Acme" / "CompanyDefault.MDB").string();
+    std::filesystem::create_directories(dir_.path() / "Acme");
+    std::filesystem::copy_file(*filledPath_, path,
+                               std::filesystem::copy_options::overwrite_existing);
+    return path;
+  }
+  // A page of a table's or an index's tree, of the kind asked for ('leaf' or 'internal'), from
+  // the middle of its pages.
+  static long long pageOf(const std::string& path, const std::string& tree,
+                          const std::string& kind) {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(db,
+                       "SELECT pageno FROM dbstat WHERE name = ?1 AND pagetype = ?2 ORDER BY "
+                       "pageno LIMIT 1 OFFSET (SELECT count(*) / 2 FROM dbstat WHERE name = ?1 "
+                       "AND pagetype = ?2)",
+                       -1, &s, nullptr);
+    sqlite3_bind_text(s, 1, tree.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(s, 2, kind.c_str(), -1, SQLITE_TRANSIENT);
+    const long long page = sqlite3_step(s) == SQLITE_ROW ? sqlite3_column_int64(s, 0) : 0;
+    sqlite3_finalize(s);
+    sqlite3_close(db);
+    return page;
+  }
+  // The check finds the books damaged, and says so by the file's name.
+  static void expectFoundDamaged(const std::string& path) {
+    const FileProblem found = FileChecks::check(path);
+    EXPECT_EQ(found.number, err::NotADatabase);
+    EXPECT_EQ(found.message.rfind("The file CompanyDefault.MDB of Acme is damaged", 0), 0u)
+        << found.message;
+  }
+  static std::string* filledPath_;
+  static qv::test::TempDir* filled_;
+};
+
+std::string* LargeBooksCheckTest::filledPath_ = nullptr;
+qv::test::TempDir* LargeBooksCheckTest::filled_ = nullptr;
+
+TEST_F(LargeBooksCheckTest, WholeLargeBooksAreFoundWhole) {
+  const std::string path = largeBooks();
+  EXPECT_FALSE(FileChecks::check(path));
+  FileChecks::start({path});
+  ASSERT_TRUE(FileChecks::waitFor({path}, 30000));
+  EXPECT_FALSE(FileChecks::problemOf(path));
+}
+
+// A page of garbage in a leaf and in an inner page of each large table and of its indexes: each
+// checked on a connection of its own, each found, the file named.
+TEST_F(LargeBooksCheckTest, DamageInEachLargeTableAndItsIndexesIsFound) {
+  const struct {
+    const char* tree;
+    const char* kind;
+  } cases[] = {
+      {"Records", "leaf"},           {"Records", "internal"},
+      {"Records_Key", "leaf"},       {"Records_TransactionLine", "internal"},
+      {"Details", "leaf"},           {"Details", "internal"},
+      {"Details_Name", "leaf"},      {"Details_Statement", "internal"},
+      {"Details_Transaction", "leaf"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.tree) + " " + c.kind);
+    const std::string path = largeBooks();
+    const long long page = pageOf(path, c.tree, c.kind);
+    ASSERT_GT(page, 1);
+    qv::test::garblePage(path, page);
+    expectFoundDamaged(path);
+  }
+}
+
+// A damaged page of the free pages' list (the first of its trunk pages), which no table's check
+// reads: the free pages are checked beside the tables, in large books and in small ones alike.
+TEST_F(LargeBooksCheckTest, DamageInTheFreePagesIsFound) {
+  for (const bool large : {true, false}) {
+    SCOPED_TRACE(large ? "large books" : "the shipped books");
+    const std::string path = large ? largeBooks() : books();
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           large ? "DELETE FROM Details WHERE \"Transaction\" % 2 = 0"
+                                 : "DELETE FROM Details; DELETE FROM Records",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(db, "PRAGMA freelist_count", -1, &s, nullptr);
+    sqlite3_step(s);
+    EXPECT_GT(sqlite3_column_int64(s, 0), 0);
+    sqlite3_finalize(s);
+    sqlite3_close(db);
+    EXPECT_FALSE(FileChecks::check(path)) << "whole before the damage";
+    // The first trunk page, as the file's header names it.
+    const std::string bytes = fileBytes(path);
+    const auto byte = [&](std::size_t at) { return static_cast<unsigned char>(bytes[at]); };
+    const long long trunk = (static_cast<long long>(byte(32)) << 24) | (byte(33) << 16) |
+                            (byte(34) << 8) | byte(35);
+    ASSERT_GT(trunk, 1);
+    qv::test::garblePage(path, trunk);
+    expectFoundDamaged(path);
+  }
+}
+
 // The waits of this thread: the check's own connection waits on a thread of its own, as it
 // would without a word to the user.
 struct Seen {
@@ -159,19 +292,44 @@ struct Seen {
   std::vector<std::string> texts;
   std::thread::id thread = std::this_thread::get_id();
   bool ours() const { return std::this_thread::get_id() == thread; }
+  // Watches this thread's waits: their phases, and the words of each begun.
+  void watch() {
+    setHoldWaitObserver([this](const HoldWait& w) {
+      if (!ours()) return;
+      phases.push_back(w.phase);
+      if (w.phase == HoldWait::Phase::Begins) texts.push_back(w.text);
+    });
+  }
 };
 
+// An entity saved into the books in a transaction of its own, as a screen saves: the refusal,
+// when it was refused.
+std::optional<DbError> refusalOfASave(Database& db, const std::string& entity) {
+  try {
+    TransactionGuard guard(db);
+    db.execute("Insert Into Entities (Entity) Values ('" + entity + "')");
+    guard.commit();
+  } catch (const DbError& e) {
+    return e;
+  }
+  return std::nullopt;
+}
+
+// A refusal with the damage the books' check found.
+void expectDamageRefusal(const std::optional<DbError>& refused) {
+  ASSERT_TRUE(refused) << "saved into the damaged books";
+  EXPECT_EQ(refused->number(), err::NotADatabase);
+  EXPECT_EQ(refused->description().rfind("The file CompanyDefault.MDB of Acme is damaged", 0), 0u)
+      << refused->description();
+}
+
 // The check waits its turn behind another program's hold; the save waits for the check, told
-// as a wait for it, and then lands.
+// as a wait for that program's hold (the check cannot begin before it is over), and then lands.
 TEST_F(FileChecksTest, ASaveIntoAFileWhoseCheckIsGoingOnWaitsForTheCheck) {
   const std::string path = books();
   auto db = Database::open(path);
   Seen seen;
-  setHoldWaitObserver([&](const HoldWait& w) {
-    if (!seen.ours()) return;
-    seen.phases.push_back(w.phase);
-    if (w.phase == HoldWait::Phase::Begins) seen.texts.push_back(w.text);
-  });
+  seen.watch();
   OtherHold backup(path, OtherHold::Kind::Exclusive, 1200, "QvBackup");
   ASSERT_TRUE(backup.held());
   FileChecks::start({path});
@@ -187,6 +345,10 @@ TEST_F(FileChecksTest, ASaveIntoAFileWhoseCheckIsGoingOnWaitsForTheCheck) {
   EXPECT_FALSE(FileChecks::problemOf(path));
   ASSERT_FALSE(seen.texts.empty());
   EXPECT_EQ(seen.texts.front(),
+            "The backup utility (QvBackup) is working on the company's files (CompanyDefault.MDB "
+            "of Acme).\rYour work will be saved when it has finished.");
+  // While the check itself reads, the wait is told as the check's.
+  EXPECT_EQ(checkWaitText(path, true),
             "The program is checking the company's files (CompanyDefault.MDB of Acme) for "
             "damage.\rYour work will be saved when the check has finished and has found the "
             "file whole; should it find damage, you are told what is wrong, and nothing is "
@@ -211,24 +373,61 @@ TEST_F(FileChecksTest, TheChecksWaitEndingInDamageToldOnce) {
   OtherHold backup(path, OtherHold::Kind::Exclusive, 1000, "QvBackup");
   ASSERT_TRUE(backup.held());
   FileChecks::start({path});
-  try {
-    TransactionGuard guard(*db);
-    db->execute("Insert Into Entities (Entity) Values ('Smith')");
-    guard.commit();
-    ADD_FAILURE() << "saved";
-  } catch (const DbError& e) {
-    EXPECT_EQ(e.number(), err::NotADatabase);
-    EXPECT_EQ(e.description().rfind("The file CompanyDefault.MDB of Acme is damaged", 0), 0u)
-        << e.description();
-  }
+  expectDamageRefusal(refusalOfASave(*db, "Smith"));
   ASSERT_FALSE(seen.texts.empty());
-  EXPECT_NE(seen.texts.front().find("should it find damage, you are told what is wrong, and "
-                                    "nothing is saved."),
-            std::string::npos)
+  EXPECT_EQ(seen.texts.front().rfind("The backup utility (QvBackup) is working on", 0), 0u)
       << seen.texts.front();
+  EXPECT_NE(checkWaitText(path, true)
+                .find("should it find damage, you are told what is wrong, and nothing is saved."),
+            std::string::npos);
   EXPECT_FALSE(FileChecks::takeUntold(path)) << "told a second time";
   db.reset();
   EXPECT_TRUE(fileBytes(path) == before);
+}
+
+// Another program holds the books exclusively (the check cannot even begin to read them) longer
+// than the program waits: the save waiting for the check is told of that program's hold, not of
+// a check, and is refused at the program's limit, not at the limit twice over (the check's wait,
+// then its own). The check that hold kept from its end is made anew before the next save: the
+// books, damaged, refuse it.
+TEST_F(FileChecksTest, ASaveWaitingForACheckHeldByAnotherProgramKeepsTheLimit) {
+  const std::string path = books();
+  damage(path, Damage::GarbagePage);
+  const std::string before = fileBytes(path);
+  auto db = Database::open(path);
+  const int savedLimit = Database::lockWaitLimit();
+  Database::setLockWaitLimit(1000);
+  Seen seen;
+  seen.watch();
+  OtherHold other(path, OtherHold::Kind::Exclusive, 20000, "python3");
+  ASSERT_TRUE(other.held());
+  FileChecks::start({path});
+  const auto started = std::chrono::steady_clock::now();
+  const std::optional<DbError> refused = refusalOfASave(*db, "Smith");
+  ASSERT_TRUE(refused) << "saved";
+  EXPECT_EQ(refused->number(), err::Locked);
+  EXPECT_EQ(refused->description(),
+            "Another program (python3) is still writing to the company's files "
+            "(CompanyDefault.MDB of Acme): the program waited 1 second for it, and nothing was "
+            "saved.\rWait until it has finished, then save again.");
+  const auto took = std::chrono::steady_clock::now() - started;
+  EXPECT_GE(took, std::chrono::milliseconds(900));
+  EXPECT_LT(took, std::chrono::milliseconds(1700)) << "waited past the limit";
+  // The check, held as long, gives up too.
+  ASSERT_TRUE(FileChecks::waitFor({path}, 10000));
+  Database::setLockWaitLimit(savedLimit);
+  ASSERT_FALSE(seen.texts.empty());
+  EXPECT_EQ(seen.texts.front(),
+            "Another program (python3) is writing to the company's files (CompanyDefault.MDB of "
+            "Acme).\rYour work will be saved when it has finished.");
+  for (const std::string& text : seen.texts)
+    EXPECT_EQ(text.find("checking"), std::string::npos) << text;
+  ASSERT_FALSE(seen.phases.empty());
+  EXPECT_EQ(seen.phases.back(), HoldWait::Phase::Ends);
+  other.end();
+  expectDamageRefusal(refusalOfASave(*db, "Jones"));
+  db.reset();
+  EXPECT_TRUE(fileBytes(path) == before) << "the file was written";
 }
 
 // Another program's save begun on the payroll database while the program writes the books and
