@@ -70,6 +70,14 @@ class TransactionsScreenTest : public EmptyLedgerTest {
     list->setCurrentItem(items.first());
     emit list->itemClicked(items.first());
   }
+  // Chooses the Charge It tab's liability account as a choice in its list does.
+  void chooseLiabilityAccount(const QString& name) {
+    auto* account = screen().accountCombo;
+    const int index = account->findText(name);
+    ASSERT_GE(index, 0) << name.toStdString();
+    account->setCurrentIndex(index);
+    emit account->activated(index);
+  }
   static QStringList entries(const QListWidget* list) {
     QStringList texts;
     for (int i = 0; i < list->count(); ++i) texts << list->item(i)->text();

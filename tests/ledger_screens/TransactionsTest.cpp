@@ -552,11 +552,7 @@ TEST_F(TransactionsScreenTest, DepositedTransactionIsNotDeleted) {
 TEST_F(TransactionsScreenTest, LiabilityAccountChoiceFillsTheGroupList) {
   screen().tabStrip->setTab(Tab::ChargeIt);
   click("RAdd");
-  auto* account = screen().accountCombo;
-  const int index = account->findText(QStringLiteral("Principle Payable - ST"));
-  ASSERT_GE(index, 0);
-  account->setCurrentIndex(index);
-  emit account->activated(index);
+  chooseLiabilityAccount(QStringLiteral("Principle Payable - ST"));
   EXPECT_EQ(screen().LastLiabilityAccount, QStringLiteral("Principle Payable - ST"));
   EXPECT_EQ(screen().groupCombo->itemText(0), QStringLiteral("ADD NEW GROUP"));
   click("RUpdate");
@@ -580,11 +576,7 @@ TEST_F(TransactionsScreenTest, AChargeItCheckIsOfferedTheLiabilitysNextNumber) {
          qv::db::Value(account), qv::db::Value(group)});
   screen().tabStrip->setTab(Tab::ChargeIt);
   click("RAdd");
-  auto* account = screen().accountCombo;
-  const int index = account->findText(QStringLiteral("Principle Payable - ST"));
-  ASSERT_GE(index, 0);
-  account->setCurrentIndex(index);
-  emit account->activated(index);
+  chooseLiabilityAccount(QStringLiteral("Principle Payable - ST"));
   screen().groupCombo->setEditText(QStringLiteral("Operating Loan"));
   screen().referenceBox->setText(QStringLiteral(" "));
   emit screen().referenceBox->gotFocus();
