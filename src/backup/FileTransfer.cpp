@@ -131,39 +131,38 @@ void copyBytes(const QString& source, const QString& target) {
   // table, which would let go of those locks. The new file is written there too.
   int error = 0;
   QString what;
-  const int opened =
-      qv::files::readApart(QFile::encodeName(source).toStdString(), [&](int in) {
-        const int out = ::open(to.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-        if (out < 0) {
-          error = errno;
-          what = QStringLiteral("Cannot write ") + target;
-          return;
-        }
-        auto abandon = [&](int rc, const QString& failed) {
-          ::close(out);
-          ::unlink(to.constData());
-          error = rc;
-          what = failed;
-        };
-        std::vector<char> buffer(1 << 20);
-        for (;;) {
-          const ssize_t n = ::read(in, buffer.data(), buffer.size());
-          if (n < 0) {
-            if (errno == EINTR) continue;
-            return abandon(errno, QStringLiteral("Cannot read ") + source);
-          }
-          if (n == 0) break;
-          if (const int rc = qv::files::step::write(out, buffer.data(), static_cast<size_t>(n)))
-            return abandon(rc, QStringLiteral("Cannot write ") + target);
-        }
-        if (const int rc = qv::files::step::sync(out))
-          return abandon(rc, QStringLiteral("Cannot write ") + target);
-        if (::close(out) != 0) {
-          error = errno;
-          what = QStringLiteral("Cannot write ") + target;
-          ::unlink(to.constData());
-        }
-      });
+  const int opened = qv::files::readApart(QFile::encodeName(source).toStdString(), [&](int in) {
+    const int out = ::open(to.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (out < 0) {
+      error = errno;
+      what = QStringLiteral("Cannot write ") + target;
+      return;
+    }
+    auto abandon = [&](int rc, const QString& failed) {
+      ::close(out);
+      ::unlink(to.constData());
+      error = rc;
+      what = failed;
+    };
+    std::vector<char> buffer(1 << 20);
+    for (;;) {
+      const ssize_t n = ::read(in, buffer.data(), buffer.size());
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        return abandon(errno, QStringLiteral("Cannot read ") + source);
+      }
+      if (n == 0) break;
+      if (const int rc = qv::files::step::write(out, buffer.data(), static_cast<size_t>(n)))
+        return abandon(rc, QStringLiteral("Cannot write ") + target);
+    }
+    if (const int rc = qv::files::step::sync(out))
+      return abandon(rc, QStringLiteral("Cannot write ") + target);
+    if (::close(out) != 0) {
+      error = errno;
+      what = QStringLiteral("Cannot write ") + target;
+      ::unlink(to.constData());
+    }
+  });
   if (opened != 0) fail(opened, QStringLiteral("Cannot read ") + source);
   if (error != 0) fail(error, what);
 }

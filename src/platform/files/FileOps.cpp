@@ -47,6 +47,29 @@ int renameNoReplace(const QString& from, const QString& to) {
 
 QString reasonText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
+// What failed of a copy: the errno of a read, or of a write.
+struct CopyFailure {
+  int reading = 0;
+  int writing = 0;
+};
+
+// Copies the rest of one file into another, descriptor to descriptor.
+CopyFailure copyAll(int in, int out) {
+  std::vector<char> buffer(std::size_t{1} << 16);
+  for (;;) {
+    const ssize_t n = ::read(in, buffer.data(), buffer.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return {errno, 0};
+    if (n == 0) return {};
+    for (ssize_t done = 0; done < n;) {
+      const ssize_t put = ::write(out, buffer.data() + done, static_cast<size_t>(n - done));
+      if (put < 0 && errno == EINTR) continue;
+      if (put <= 0) return {0, put < 0 ? errno : EIO};
+      done += put;
+    }
+  }
+}
+
 QString joinPath(const QString& folder, const QString& name) {
   if (folder.isEmpty()) return name;
   if (folder.endsWith(QLatin1Char('/'))) return folder + name;
@@ -79,10 +102,11 @@ bool FileOps::copyFile(const QString& source, const QString& target, Overwrite o
     setError(error, QStringLiteral("File already exists: ") + target);
     return false;
   }
+  // A source that cannot be read is told before anything is made beside the target.
   const QByteArray sourcePath = QFile::encodeName(source);
   if (::access(sourcePath.constData(), R_OK) != 0) {
-    setError(error, QStringLiteral("Cannot read ") + source + QStringLiteral(": ") +
-                        reasonText(errno));
+    setError(error,
+             QStringLiteral("Cannot read ") + source + QStringLiteral(": ") + reasonText(errno));
     return false;
   }
   QFileInfo targetInfo(target);
@@ -97,39 +121,17 @@ bool FileOps::copyFile(const QString& source, const QString& target, Overwrite o
   // moment before, the books): it is read apart, so that no descriptor of it is closed in the
   // process's own table, which would let go of the connection's locks on it.
   const int into = out.handle();
-  int readError = 0, writeError = 0;
-  const int opened = readApart(
-      sourcePath.toStdString(),
-      [&](int in) {
-        std::vector<char> buffer(std::size_t{1} << 16);
-        for (;;) {
-          const ssize_t n = ::read(in, buffer.data(), buffer.size());
-          if (n < 0 && errno == EINTR) continue;
-          if (n < 0) {
-            readError = errno;
-            return;
-          }
-          if (n == 0) return;
-          for (ssize_t done = 0; done < n;) {
-            const ssize_t put = ::write(into, buffer.data() + done, static_cast<size_t>(n - done));
-            if (put < 0 && errno == EINTR) continue;
-            if (put <= 0) {
-              writeError = put < 0 ? errno : EIO;
-              return;
-            }
-            done += put;
-          }
-        }
-      },
-      {into});
-  if (opened != 0 || readError != 0) {
+  CopyFailure failed;
+  const int opened =
+      readApart(sourcePath.toStdString(), [&](int in) { failed = copyAll(in, into); }, {into});
+  if (opened != 0 || failed.reading != 0) {
     setError(error, QStringLiteral("Cannot read ") + source + QStringLiteral(": ") +
-                        reasonText(opened != 0 ? opened : readError));
+                        reasonText(opened != 0 ? opened : failed.reading));
     return false;
   }
-  if (writeError != 0) {
-    setError(error,
-             QStringLiteral("Cannot write ") + target + QStringLiteral(": ") + reasonText(writeError));
+  if (failed.writing != 0) {
+    setError(error, QStringLiteral("Cannot write ") + target + QStringLiteral(": ") +
+                        reasonText(failed.writing));
     return false;
   }
   // The copy must be on disk before it takes the target name.
@@ -171,10 +173,9 @@ bool FileOps::renameFile(const QString& source, const QString& target, QString* 
   }
   int rc = renameNoReplace(source, target);
   if (rc != 0) {
-    setError(error, rc == EEXIST
-                        ? QStringLiteral("File already exists: ") + target
-                        : QStringLiteral("Cannot rename ") + source + QStringLiteral(": ") +
-                              reasonText(rc));
+    setError(error, rc == EEXIST ? QStringLiteral("File already exists: ") + target
+                                 : QStringLiteral("Cannot rename ") + source +
+                                       QStringLiteral(": ") + reasonText(rc));
     return false;
   }
   return true;
