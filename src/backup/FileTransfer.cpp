@@ -20,6 +20,7 @@
 #include "platform/db/HoldWait.h"
 #include "platform/files/FileOps.h"
 #include "platform/files/FileSteps.h"
+#include "platform/files/OwnDescriptors.h"
 #include "platform/files/PendingReplacements.h"
 #include "platform/files/ReplacementSet.h"
 
@@ -124,41 +125,46 @@ DatabaseReadLock::~DatabaseReadLock() {
 }
 
 void copyBytes(const QString& source, const QString& target) {
-  const QByteArray from = QFile::encodeName(source);
   const QByteArray to = QFile::encodeName(target);
-  const int in = ::open(from.constData(), O_RDONLY);
-  if (in < 0) fail(errno, QStringLiteral("Cannot read ") + source);
-  const int out = ::open(to.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
-  if (out < 0) {
-    const int error = errno;
-    ::close(in);
-    fail(error, QStringLiteral("Cannot write ") + target);
-  }
-  auto abandon = [&](int error, const QString& what) {
-    ::close(in);
-    ::close(out);
-    ::unlink(to.constData());
-    fail(error, what);
-  };
-  std::vector<char> buffer(1 << 20);
-  for (;;) {
-    const ssize_t n = ::read(in, buffer.data(), buffer.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      abandon(errno, QStringLiteral("Cannot read ") + source);
+  // The source may be a database this process holds (the read lock of a restore, the write hold
+  // of a repair): it is read apart, so that no descriptor of it is closed in the process's own
+  // table, which would let go of those locks. The new file is written there too.
+  int error = 0;
+  QString what;
+  const int opened = qv::files::readApart(QFile::encodeName(source).toStdString(), [&](int in) {
+    const int out = ::open(to.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (out < 0) {
+      error = errno;
+      what = QStringLiteral("Cannot write ") + target;
+      return;
     }
-    if (n == 0) break;
-    if (const int rc = qv::files::step::write(out, buffer.data(), static_cast<size_t>(n)))
-      abandon(rc, QStringLiteral("Cannot write ") + target);
-  }
-  if (const int rc = qv::files::step::sync(out))
-    abandon(rc, QStringLiteral("Cannot write ") + target);
-  ::close(in);
-  if (::close(out) != 0) {
-    const int error = errno;
-    ::unlink(to.constData());
-    fail(error, QStringLiteral("Cannot write ") + target);
-  }
+    auto abandon = [&](int rc, const QString& failed) {
+      ::close(out);
+      ::unlink(to.constData());
+      error = rc;
+      what = failed;
+    };
+    std::vector<char> buffer(1 << 20);
+    for (;;) {
+      const ssize_t n = ::read(in, buffer.data(), buffer.size());
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        return abandon(errno, QStringLiteral("Cannot read ") + source);
+      }
+      if (n == 0) break;
+      if (const int rc = qv::files::step::write(out, buffer.data(), static_cast<size_t>(n)))
+        return abandon(rc, QStringLiteral("Cannot write ") + target);
+    }
+    if (const int rc = qv::files::step::sync(out))
+      return abandon(rc, QStringLiteral("Cannot write ") + target);
+    if (::close(out) != 0) {
+      error = errno;
+      what = QStringLiteral("Cannot write ") + target;
+      ::unlink(to.constData());
+    }
+  });
+  if (opened != 0) fail(opened, QStringLiteral("Cannot read ") + source);
+  if (error != 0) fail(error, what);
 }
 
 FolderInUse::FolderInUse(const QString& folder)

@@ -17,6 +17,7 @@
 #include "platform/db/Database.h"
 #include "support/FirstFigure.h"
 #include "support/OtherHold.h"
+#include "support/WriteLock.h"
 #include "support/backup/BackupFolders.h"
 
 namespace qv::test {
@@ -69,6 +70,22 @@ TEST_F(DatabaseHoldsTest, AHeldFileRefusesEveryWriterAndIsReadThroughItsHold) {
     sqlite3_finalize(s);
   }
   EXPECT_EQ(writeElsewhere(books(), "INSERT INTO Entities (Entity) VALUES ('Other')"), SQLITE_OK);
+}
+
+// A held file copied byte for byte (a repair keeps the damaged file so where the disk gives no
+// second names) stays held through the copy: it is read apart, and no other program can write
+// the file before the run lets it go. (The system is asked: the engine in a copy of this process
+// would go by what this one holds.)
+TEST_F(DatabaseHoldsTest, AHeldFileCopiedByteForByteStaysHeld) {
+  const std::string path = books().string();
+  WriteHold hold(q(books()));
+  ASSERT_TRUE(hold.held());
+  ASSERT_TRUE(lockTakenForOthers(path));
+  qv::backup::copyBytes(q(books()), q(company() / "Kept.MDB"));
+  EXPECT_TRUE(lockTakenForOthers(path));
+  EXPECT_TRUE(lockTakenForOthers(path, EngineLock::Read));
+  hold.release();
+  EXPECT_FALSE(lockTakenForOthers(path));
 }
 
 TEST_F(DatabaseHoldsTest, AFileThatIsNoDatabaseIsNotHeldAndASaveInTheWayIsTold) {

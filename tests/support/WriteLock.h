@@ -1,6 +1,9 @@
 #pragma once
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -54,5 +57,32 @@ class WriteLock {
   sqlite3* db_ = nullptr;
   bool held_ = false;
 };
+
+// Whether another process finds the engine's lock on the file taken, as the system tells it: the
+// child asks the system alone (the engine in a copy of this process would go by what this one
+// holds). The write lock is the engine's reserved byte, which a save takes as it begins; a read
+// lock is one on its range of shared bytes, which a reader holds and a writer must have alone to
+// commit.
+enum class EngineLock { Write, Read };
+inline bool lockTakenForOthers(const std::string& path, EngineLock lock = EngineLock::Write) {
+  const pid_t child = fork();
+  if (child == 0) {
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    struct flock wanted {};
+    wanted.l_type = F_WRLCK;
+    wanted.l_whence = SEEK_SET;
+    wanted.l_start = lock == EngineLock::Write ? 0x40000001 : 0x40000002;
+    wanted.l_len = lock == EngineLock::Write ? 1 : 510;
+    const bool taken = fd >= 0 && ::fcntl(fd, F_GETLK, &wanted) == 0 && wanted.l_type != F_UNLCK;
+    _exit(taken ? 1 : 0);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 1;
+}
+
+inline bool writeLockTakenForOthers(const std::string& path) {
+  return lockTakenForOthers(path, EngineLock::Write);
+}
 
 }  // namespace qv::test

@@ -212,12 +212,14 @@ void TimeSheetImport::CompactExceptionsDatabase(const QString& companyFolder) {
   Database::compact(s8(path), s8(fresh));
   const QString old = path + QStringLiteral(".old");
   QFile::remove(old);
-  if (!QFile::rename(path, old)) {
+  // Renamed, never copied over (a copy would open and close the file in the process's own table
+  // of descriptors, letting go of every lock the program holds on it).
+  if (!qv::files::FileOps::renameFile(path, old)) {
     QFile::remove(fresh);
     return;
   }
-  if (!QFile::rename(fresh, path)) {
-    QFile::rename(old, path);
+  if (!qv::files::FileOps::renameFile(fresh, path)) {
+    qv::files::FileOps::renameFile(old, path);
     return;
   }
   QFile::remove(old);

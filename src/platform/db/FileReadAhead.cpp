@@ -1,7 +1,6 @@
 #include "platform/db/FileReadAhead.h"
 
 #include <fcntl.h>
-#include <sched.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,6 +12,7 @@
 #include <vector>
 
 #include "platform/db/Database.h"
+#include "platform/files/OwnDescriptors.h"
 
 namespace qv::db {
 
@@ -21,36 +21,6 @@ namespace {
 #ifndef MADV_POPULATE_READ
 constexpr int MADV_POPULATE_READ = 22;  // Linux 5.14
 #endif
-
-// The calling thread's own table of descriptors, with none of the process's in it: what the
-// thread opens and closes from then on is its own alone.
-bool ownDescriptorTable() {
-  if (::close_range(3, ~0U, CLOSE_RANGE_UNSHARE) == 0) return true;
-  // A system without close_range: the table copied, and the process's descriptors in the copy
-  // closed (a descriptor closed in the copy lets go of no lock the process's table holds).
-  if (::unshare(CLONE_FILES) != 0) return false;
-  const int last = static_cast<int>(::sysconf(_SC_OPEN_MAX));
-  for (int fd = 3; fd < last; ++fd) ::close(fd);
-  return true;
-}
-
-// Runs work with a descriptor of the file opened for reading on a table of descriptors of the
-// calling thread's own (the process's others not in it), and closes it after. The system's record
-// locks belong to a table of descriptors, and closing any descriptor of a database file lets go
-// of every lock that table holds on it: closed in the process's own table, it would take a save's
-// write lock from under it. So the read-ahead's reads go through a descriptor that no other
-// program sees open once they are done (the backup utility refuses to replace a file it finds
-// open in another program). Call it on a thread of its own, which keeps the table until it ends.
-// False, with work not run, when the thread cannot have a table of its own or the file cannot be
-// opened.
-bool onOwnDescriptor(const std::string& path, const std::function<void(int fd)>& work) {
-  if (!ownDescriptorTable()) return false;
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  work(fd);
-  ::close(fd);
-  return true;
-}
 
 constexpr off_t kChunk = off_t{8} << 20;
 
@@ -115,8 +85,10 @@ FileReadAhead::FileReadAhead(const std::string& path, int readers) {
   // Only a help: without a thread the reader reads the pages itself.
   try {
     for (int part = 0; part < parts; ++part)
+      // Each reads through a descriptor of its thread's own table: see OwnDescriptors.h.
       threads_.emplace_back([this, path, part, parts] {
-        onOwnDescriptor(path, [&](int fd) { readThrough(fd, part, parts, stop_); });
+        qv::files::readOnOwnDescriptor(path,
+                                       [&](int fd) { readThrough(fd, part, parts, stop_); });
       });
   } catch (const std::system_error&) {
   }

@@ -8,11 +8,11 @@
 // them, and then every kept sum is dropped.
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <mutex>
 #include <optional>
 #include <stdexcept>
@@ -22,6 +22,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/DbInternal.h"
 #include "platform/db/FieldInfo.h"
+#include "platform/files/OwnDescriptors.h"
 
 namespace qv::db {
 
@@ -188,9 +189,14 @@ std::optional<FileStamp> stampOf(const std::string& path) {
   stamp.size = static_cast<std::uintmax_t>(st.st_size);
   stamp.writtenSeconds = st.st_mtim.tv_sec;
   stamp.writtenNanoseconds = st.st_mtim.tv_nsec;
-  std::ifstream in(path, std::ios::binary);
+  // Read apart: a descriptor of the file closed in the process's own table would let go of the
+  // locks another connection of the program holds on it.
   std::array<char, 100> header{};
-  if (!in.read(header.data(), header.size())) return std::nullopt;
+  bool read = false;
+  const int opened = qv::files::readApart(path, [&](int fd) {
+    read = ::pread(fd, header.data(), header.size(), 0) == static_cast<ssize_t>(header.size());
+  });
+  if (opened != 0 || !read) return std::nullopt;
   for (int i = 0; i < 4; ++i) {
     stamp.counters[static_cast<std::size_t>(i)] = static_cast<unsigned char>(header[24 + i]);
     stamp.counters[static_cast<std::size_t>(4 + i)] = static_cast<unsigned char>(header[92 + i]);

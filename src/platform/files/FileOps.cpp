@@ -8,9 +8,12 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include <fcntl.h>
 #include <unistd.h>
+
+#include "platform/files/OwnDescriptors.h"
 
 namespace qv::files {
 
@@ -40,6 +43,31 @@ int renameNoReplace(const QString& from, const QString& to) {
   if (errno == EEXIST) return EEXIST;
   if (entryExists(to)) return EEXIST;
   return std::rename(f.constData(), t.constData()) == 0 ? 0 : errno;
+}
+
+QString reasonText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+
+// What failed of a copy: the errno of a read, or of a write.
+struct CopyFailure {
+  int reading = 0;
+  int writing = 0;
+};
+
+// Copies the rest of one file into another, descriptor to descriptor.
+CopyFailure copyAll(int in, int out) {
+  std::vector<char> buffer(std::size_t{1} << 16);
+  for (;;) {
+    const ssize_t n = ::read(in, buffer.data(), buffer.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return {errno, 0};
+    if (n == 0) return {};
+    for (ssize_t done = 0; done < n;) {
+      const ssize_t put = ::write(out, buffer.data() + done, static_cast<size_t>(n - done));
+      if (put < 0 && errno == EINTR) continue;
+      if (put <= 0) return {0, put < 0 ? errno : EIO};
+      done += put;
+    }
+  }
 }
 
 QString joinPath(const QString& folder, const QString& name) {
@@ -74,10 +102,11 @@ bool FileOps::copyFile(const QString& source, const QString& target, Overwrite o
     setError(error, QStringLiteral("File already exists: ") + target);
     return false;
   }
-  QFile in(source);
-  if (!in.open(QIODevice::ReadOnly)) {
+  // A source that cannot be read is told before anything is made beside the target.
+  const QByteArray sourcePath = QFile::encodeName(source);
+  if (::access(sourcePath.constData(), R_OK) != 0) {
     setError(error,
-             QStringLiteral("Cannot read ") + source + QStringLiteral(": ") + in.errorString());
+             QStringLiteral("Cannot read ") + source + QStringLiteral(": ") + reasonText(errno));
     return false;
   }
   QFileInfo targetInfo(target);
@@ -88,27 +117,29 @@ bool FileOps::copyFile(const QString& source, const QString& target, Overwrite o
                         QStringLiteral(": ") + out.errorString());
     return false;
   }
-  char buffer[65536];
-  for (;;) {
-    qint64 n = in.read(buffer, sizeof buffer);
-    if (n < 0) {
-      setError(error,
-               QStringLiteral("Cannot read ") + source + QStringLiteral(": ") + in.errorString());
-      return false;
-    }
-    if (n == 0) break;
-    if (out.write(buffer, n) != n) {
-      setError(error,
-               QStringLiteral("Cannot write ") + target + QStringLiteral(": ") + out.errorString());
-      return false;
-    }
+  // The source may be a database a connection of the program holds (a template checked or read a
+  // moment before, the books): it is read apart, so that no descriptor of it is closed in the
+  // process's own table, which would let go of the connection's locks on it.
+  const int into = out.handle();
+  CopyFailure failed;
+  const int opened =
+      readApart(sourcePath.toStdString(), [&](int in) { failed = copyAll(in, into); }, {into});
+  if (opened != 0 || failed.reading != 0) {
+    setError(error, QStringLiteral("Cannot read ") + source + QStringLiteral(": ") +
+                        reasonText(opened != 0 ? opened : failed.reading));
+    return false;
+  }
+  if (failed.writing != 0) {
+    setError(error, QStringLiteral("Cannot write ") + target + QStringLiteral(": ") +
+                        reasonText(failed.writing));
+    return false;
   }
   // The copy must be on disk before it takes the target name.
-  if (!out.flush() || ::fsync(out.handle()) != 0) {
+  if (!out.flush() || ::fsync(into) != 0) {
     setError(error, QStringLiteral("Cannot write ") + target);
     return false;
   }
-  out.setPermissions(in.permissions());
+  out.setPermissions(QFile::permissions(source));
   const QString tempName = out.fileName();
   out.close();
 
@@ -124,7 +155,7 @@ bool FileOps::copyFile(const QString& source, const QString& target, Overwrite o
   if (rc != 0) {
     setError(error, rc == EEXIST ? QStringLiteral("File already exists: ") + target
                                  : QStringLiteral("Cannot write ") + target + QStringLiteral(": ") +
-                                       QString::fromLocal8Bit(std::strerror(rc)));
+                                       reasonText(rc));
     return false;  // the temporary file removes itself
   }
   out.setAutoRemove(false);
@@ -142,10 +173,9 @@ bool FileOps::renameFile(const QString& source, const QString& target, QString* 
   }
   int rc = renameNoReplace(source, target);
   if (rc != 0) {
-    setError(error, rc == EEXIST
-                        ? QStringLiteral("File already exists: ") + target
-                        : QStringLiteral("Cannot rename ") + source + QStringLiteral(": ") +
-                              QString::fromLocal8Bit(std::strerror(rc)));
+    setError(error, rc == EEXIST ? QStringLiteral("File already exists: ") + target
+                                 : QStringLiteral("Cannot rename ") + source +
+                                       QStringLiteral(": ") + reasonText(rc));
     return false;
   }
   return true;

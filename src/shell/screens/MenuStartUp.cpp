@@ -352,7 +352,7 @@ void MenuStartUp::putFreshLastInPlace(const QString& company, const QString& ver
   // The damaged file keeps its bytes under the other name; the fresh one takes the name in one
   // rename, so the name is never missing.
   QFile::remove(kept);
-  if (!QFile::copy(path, kept) ||
+  if (!FileOps::copyFile(path, kept) ||
       std::rename(QFile::encodeName(fresh).constData(), QFile::encodeName(path).constData()) != 0) {
     QFile::remove(fresh);
     throw DbError(qv::db::err::FileInUse,

@@ -8,6 +8,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "support/DatabaseTestSupport.h"
+#include "support/WriteLock.h"
 
 using namespace qv::db;
 using namespace qv::db::testing;
@@ -252,6 +253,24 @@ TEST(KeyedSumTest, HeldAcrossAReopenOnlyWhileTheFileIsUnchanged) {
     db->execute("Insert Into Lines (Entity, Account, Amount) Values ('Cash', 'Checking', 100)");
     EXPECT_DOUBLE_EQ(kept(*db, "Cash", "Checking"), c.expected + 100);
   }
+}
+
+// The look at the file's header that tells whether held sums may be taken up again, as a
+// connection closes and when the file opens again, reads the file apart: the write lock another
+// connection of the program holds on it (a save spanning two files holds the second through the
+// first one's connection) is kept through both.
+TEST(KeyedSumTest, HeldAcrossAReopenWithoutLettingGoOfAnotherConnectionsLock) {
+  TempDir dir;
+  auto db = makeLedger(dir);
+  const std::string path = db->path();
+  EXPECT_DOUBLE_EQ(kept(*db, "Cash", "Checking"), 7.25);
+  const qv::test::WriteLock save(path);
+  ASSERT_TRUE(save.held());
+  db.reset();
+  EXPECT_TRUE(qv::test::writeLockTakenForOthers(path));
+  db = Database::open(path);
+  EXPECT_TRUE(keptTablesPresent(*db));
+  EXPECT_TRUE(qv::test::writeLockTakenForOthers(path));
 }
 
 TEST(KeyedSumTest, WhatAnUnfinishedTransactionAddedIsNotHeld) {

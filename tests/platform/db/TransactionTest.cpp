@@ -9,16 +9,24 @@
 #include <filesystem>
 #include <functional>
 #include <stdexcept>
+#include <vector>
 
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/db/FileReadAhead.h"
 #include "platform/db/Recordset.h"
+#include "platform/files/FileOps.h"
 #include "support/DatabaseTestSupport.h"
+#include "support/FileBytes.h"
+#include "support/WriteLock.h"
 
 using namespace qv::db;
 using namespace qv::db::testing;
+using qv::files::FileOps;
+using qv::test::EngineLock;
+using qv::test::lockTakenForOthers;
 using qv::test::TempDir;
+using qv::test::writeLockTakenForOthers;
 
 namespace {
 
@@ -180,26 +188,6 @@ TEST(TransactionTest, ASavepointOfADepthTakenAgainTakesBackOnlyItsOwnWrites) {
   EXPECT_EQ(errorOf([&] { db->rollback(); }), 3034);
 }
 
-// Whether another process finds the file's write lock taken, as the system tells it (the child
-// asks the system alone: the engine in a copy of this process would go by what this one holds).
-bool writeLockTakenForOthers(const std::string& path) {
-  const pid_t child = fork();
-  if (child == 0) {
-    const int fd = ::open(path.c_str(), O_RDONLY);
-    struct flock reserved {};
-    reserved.l_type = F_WRLCK;
-    reserved.l_whence = SEEK_SET;
-    reserved.l_start = 0x40000001;  // the engine's reserved byte
-    reserved.l_len = 1;
-    const bool taken =
-        fd >= 0 && ::fcntl(fd, F_GETLK, &reserved) == 0 && reserved.l_type != F_UNLCK;
-    _exit(taken ? 1 : 0);
-  }
-  int status = 0;
-  waitpid(child, &status, 0);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 1;
-}
-
 namespace {
 
 // A save into fresh books, one account written, with the read-ahead run in its middle: the
@@ -260,4 +248,42 @@ TEST(TransactionTest, AReadAheadLeavesNoDescriptorOfTheFileOpen) {
   { const FileReadAhead ahead(*db); }
   { const FileReadAhead byPath(path); }
   EXPECT_EQ(descriptorsOn(path), before);
+}
+
+// A copy of a database file the program holds (a template read or checked a moment before and
+// still open, copied into a new company or subsystem) reads the file apart as the read-ahead
+// does: every lock this process's connections hold on the file stays held through it, a save's
+// write lock and a reader's read lock alike, and another program may not write the file until
+// they are let go. Nothing of the copy stays open.
+TEST(TransactionTest, ACopyOfAHeldFileKeepsEveryLockOnIt) {
+  struct Case {
+    const char* what;
+    const char* begin;  // on a connection of this process
+    EngineLock lock;
+  };
+  const std::vector<Case> cases = {
+      {"a save begun", "BEGIN IMMEDIATE", EngineLock::Write},
+      {"a read under way", "BEGIN; SELECT count(*) FROM sqlite_master", EngineLock::Read},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    const std::string path = makeBooks(dir)->path();
+    sqlite3* held = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &held), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(held, c.begin, nullptr, nullptr, nullptr), SQLITE_OK);
+    ASSERT_TRUE(lockTakenForOthers(path, c.lock));
+    const int before = descriptorsOn(path);
+    const std::string copy = dir.file("Copy.MDB");
+    QString error;
+    EXPECT_TRUE(FileOps::copyFile(QString::fromStdString(path), QString::fromStdString(copy),
+                                  FileOps::Overwrite::No, &error))
+        << error.toStdString();
+    EXPECT_TRUE(lockTakenForOthers(path, c.lock));
+    EXPECT_EQ(descriptorsOn(path), before);
+    sqlite3_exec(held, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(held);
+    EXPECT_FALSE(lockTakenForOthers(path, c.lock));
+    EXPECT_EQ(qv::test::fileBytes(copy), qv::test::fileBytes(path));
+  }
 }
