@@ -5,7 +5,7 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 cd "$here"
 
 packages=(cmake g++ ninja-build ccache lld pkg-config qt6-base-dev libsqlite3-dev libzip-dev
-          zlib1g-dev
+          zlib1g-dev libisal-dev
           libgtest-dev libgmock-dev libbenchmark-dev poppler-utils unzip fonts-liberation xvfb xauth
           cups printer-driver-cups-pdf)
 missing=()
