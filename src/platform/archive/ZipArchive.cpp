@@ -5,8 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <isa-l/crc.h>
+#include <isa-l/igzip_lib.h>
 #include <zip.h>
-#include <zlib.h>
 
 #include <QByteArrayView>
 #include <QCryptographicHash>
@@ -532,26 +532,21 @@ ContentDigest ZipReader::readHeld(const std::string& name, Sink* sink, bool chec
     throw ArchiveError("The entry " + name + " of " + path_ +
                        " could not be read: " + archiveMessage(zip_));
   const bool deflated = held.method == ZIP_CM_DEFLATE;
-  struct Inflater {
-    z_stream z{};
-    bool ready = false;
-    ~Inflater() {
-      if (ready) inflateEnd(&z);
-    }
-  } inflater;
+  // ISA-L's inflater: the same stream as zlib's reads, in about half its time.
+  std::unique_ptr<inflate_state> inflater;
   if (sink && deflated) {
-    if (inflateInit2(&inflater.z, -MAX_WBITS) != Z_OK) throw damaged("it cannot be inflated");
-    inflater.ready = true;
+    inflater = std::make_unique<inflate_state>();
+    isal_inflate_init(inflater.get());
   }
   StreamDigest digest(held.method);
   std::vector<char> in(1 << 20), out(sink && deflated ? 1 << 20 : 0);
   std::uint64_t inflated = 0;
-  uLong crc = crc32(0L, Z_NULL, 0);
+  std::uint32_t crc = 0;
   bool ended = !deflated;
   auto take = [&](const char* data, std::size_t n) {
     inflated += n;
     if (inflated > held.size) throw damaged("it is longer than it says");
-    if (checkCrc) crc = crc32_z(crc, reinterpret_cast<const Bytef*>(data), n);
+    if (checkCrc) crc = crc32_gzip_refl(crc, reinterpret_cast<const std::uint8_t*>(data), n);
     (*sink)(data, n);
   };
   for (;;) {
@@ -565,28 +560,25 @@ ContentDigest ZipReader::readHeld(const std::string& name, Sink* sink, bool chec
       continue;
     }
     if (ended) throw damaged("it holds more than its compressed stream");
-    z_stream& z = inflater.z;
-    z.next_in = reinterpret_cast<Bytef*>(in.data());
-    z.avail_in = static_cast<uInt>(n);
+    inflate_state& z = *inflater;
+    z.next_in = reinterpret_cast<std::uint8_t*>(in.data());
+    z.avail_in = static_cast<std::uint32_t>(n);
     do {
-      z.next_out = reinterpret_cast<Bytef*>(out.data());
-      z.avail_out = static_cast<uInt>(out.size());
-      const int rc = inflate(&z, Z_NO_FLUSH);
-      if (rc == Z_STREAM_END)
-        ended = true;
-      else if (rc != Z_OK && rc != Z_BUF_ERROR)
-        throw damaged(z.msg ? z.msg : "it cannot be inflated");
+      z.next_out = reinterpret_cast<std::uint8_t*>(out.data());
+      z.avail_out = static_cast<std::uint32_t>(out.size());
+      if (isal_inflate(&z) < 0) throw damaged("it cannot be inflated");
+      ended = z.block_state == ISAL_BLOCK_FINISH;
       const std::size_t got = out.size() - z.avail_out;
       if (got > 0) take(out.data(), got);
-      if (rc == Z_BUF_ERROR && got == 0) break;
     } while (!ended && (z.avail_in > 0 || z.avail_out == 0));
-    if (ended && z.avail_in > 0) throw damaged("it holds more than its compressed stream");
+    // Whole bytes the inflater read ahead past the stream's end are bytes after it too.
+    if (ended && (z.avail_in > 0 || z.read_in_length >= 8))
+      throw damaged("it holds more than its compressed stream");
   }
   if (sink) {
     if (!ended) throw damaged("it is cut short");
     if (inflated != held.size) throw damaged("it is shorter than it says");
-    if (checkCrc && static_cast<std::uint32_t>(crc) != held.crc)
-      throw damaged("its checksum does not match");
+    if (checkCrc && crc != held.crc) throw damaged("its checksum does not match");
   }
   ContentDigest result;
   result.size = held.size;
@@ -641,12 +633,12 @@ ContentDigest ZipReader::compareWith(const std::string& name, int fd, const std:
   // it is taken from the mapped file on a thread of its own while the entry inflates, rather
   // than from each inflated run after it. Declared after the mapping, the future waits for its
   // thread (as one of std::async does) before the mapping goes, on every path.
-  std::future<uLong> fileCrc;
+  std::future<std::uint32_t> fileCrc;
   if (mapped.bytes) {
     try {
       fileCrc = std::async(std::launch::async, [&mapped] {
-        return crc32_z(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(mapped.bytes),
-                       static_cast<z_size_t>(mapped.size));
+        return crc32_gzip_refl(0, reinterpret_cast<const std::uint8_t*>(mapped.bytes),
+                               mapped.size);
       });
     } catch (const std::system_error&) {
     }
@@ -654,7 +646,7 @@ ContentDigest ZipReader::compareWith(const std::string& name, int fd, const std:
   const ContentDigest digest = readHeld(name, &compare, !fileCrc.valid());
   char beyond = 0;
   if (::pread(fd, &beyond, 1, static_cast<off_t>(at)) != 0) throw differs();
-  if (fileCrc.valid() && static_cast<std::uint32_t>(fileCrc.get()) != entry(name).crc)
+  if (fileCrc.valid() && fileCrc.get() != entry(name).crc)
     throw ArchiveError("The entry " + name + " of " + path_ +
                        " is damaged: its checksum does not match");
   return digest;
