@@ -575,7 +575,7 @@ int main(int argc, char** argv) {
       const double writing = told.count("Writing") ? told["Writing"] : told["Reading"];
       std::printf(
           "  backup's steps: to the first file compressed %.3fs, compressing %.3fs, the manifest "
-          "and the checks' end %.3fs, the read-back %.3fs, the flush and the rename %.3fs\n",
+          "and the checks' end with the flush %.3fs, the read-back %.3fs, the rename %.3fs\n",
           told["Compressing"], writing - told["Compressing"], told["Reading"] - writing,
           lastReadBack - told["Reading"], told["Done"] - lastReadBack);
     }
