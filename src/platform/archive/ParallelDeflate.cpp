@@ -18,7 +18,10 @@ namespace qv::archive {
 
 struct ParallelDeflate::Deflater {
   isal_zstream z{};
-  std::vector<std::uint8_t> levelBuffer = std::vector<std::uint8_t>(ISAL_DEF_LVL2_DEFAULT);
+  // The work space igzip's level needs.
+  std::vector<std::uint8_t> levelBuffer = std::vector<std::uint8_t>(
+      kLevel == 1 ? ISAL_DEF_LVL1_DEFAULT
+                  : kLevel == 2 ? ISAL_DEF_LVL2_DEFAULT : ISAL_DEF_LVL3_DEFAULT);
   // The block's stream inflated again, for its check (one byte more than the block: a stream
   // that gives more is caught).
   std::unique_ptr<inflate_state> check = std::make_unique<inflate_state>();

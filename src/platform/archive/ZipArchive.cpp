@@ -566,9 +566,13 @@ ContentDigest ZipReader::readHeld(const std::string& name, Sink* sink, bool chec
     do {
       z.next_out = reinterpret_cast<std::uint8_t*>(out.data());
       z.avail_out = static_cast<std::uint32_t>(out.size());
+      const std::uint32_t before = z.avail_in;
       if (isal_inflate(&z) < 0) throw damaged("it cannot be inflated");
       ended = z.block_state == ISAL_BLOCK_FINISH;
       const std::size_t got = out.size() - z.avail_out;
+      // An inflater that takes nothing and gives nothing would never end.
+      if (!ended && got == 0 && before > 0 && z.avail_in == before)
+        throw damaged("it cannot be inflated");
       if (got > 0) take(out.data(), got);
     } while (!ended && (z.avail_in > 0 || z.avail_out == 0));
     // Whole bytes the inflater read ahead past the stream's end are bytes after it too.
