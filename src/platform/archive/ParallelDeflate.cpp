@@ -118,6 +118,8 @@ void ParallelDeflate::deflateBlock(std::uint64_t index, Deflater& deflater,
     if (z.avail_in == 0 && z.avail_out > 0 &&
         (!last || z.internal_state.state == ZSTATE_END))
       break;
+    // Never more than twice the room a stored block needs: a deflater that goes on past it fails.
+    if (block.bytes.size() > 2 * length + 4096) return failed(".");
     block.bytes.resize(block.bytes.size() * 2);
   }
   const std::size_t made = z.total_out;
