@@ -6,8 +6,8 @@
 //
 // The backup reads a snapshot of the files (copied together under their read locks): the
 // snapshot is timed apart, against a plain copy of the same files, and the rest of the backup
-// against libzip. libzip deflates on one thread; the backup on every processor the rounds may
-// use (two unless --as-started: run under taskset to time it on 1, 4 or 8). Then the accounting program saves while backups run back to back: two
+// against libzip; the whole backup against tar into pigz -6 on as many threads. libzip deflates
+// on one thread; the backup on every processor the rounds may use (two unless --as-started: run under taskset to time it on 1, 4 or 8). Then the accounting program saves while backups run back to back: two
 // processes of their own save in a loop (purchases through the posting contract, paychecks
 // through the paycheck store), every backup must be made and hold the company as one moment
 // (checked from its entries: each whole, each paycheck's pay record and transaction both or
@@ -36,6 +36,7 @@
 // same size (with 0 backups while saves land).
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sqlite3.h>
 #include <unistd.h>
 #include <zip.h>
@@ -185,6 +186,29 @@ Timed timed(const std::function<void()>& work) {
   const double cpu = qv::bench::processorSeconds();
   const double wall = qv::bench::seconds(work);
   return {wall, qv::bench::processorSeconds() - cpu};
+}
+
+// The plain tool of the same work: the files through tar into pigz at level 6, on as many
+// threads as the backup deflates on and on the same processors; its processor time is its
+// processes'. Not timed (a wall of 0) where pigz is not installed.
+Timed plainPigz(const fs::path& out, const fs::path& folder, const std::vector<std::string>& names,
+                unsigned threads) {
+  static const bool installed = std::system("command -v pigz >/dev/null 2>&1") == 0;
+  if (!installed) return {};
+  std::string command = "tar cf - -C '" + folder.string() + "'";
+  for (const std::string& name : names) command += " '" + name + "'";
+  command += " | pigz -6 -p " + std::to_string(threads) + " > '" + out.string() + "'";
+  auto children = [] {
+    rusage use{};
+    getrusage(RUSAGE_CHILDREN, &use);
+    return use.ru_utime.tv_sec + use.ru_stime.tv_sec +
+           (use.ru_utime.tv_usec + use.ru_stime.tv_usec) / 1e6;
+  };
+  const double cpu = children();
+  const double wall = qv::bench::seconds([&] {
+    if (std::system(command.c_str()) != 0) die("pigz failed: " + command);
+  });
+  return {wall, children() - cpu};
 }
 
 // The plain side of a backup: the files added to a new archive, deflated at level 6.
@@ -504,6 +528,7 @@ int main(int argc, char** argv) {
   const fs::path theirs = plain / "MyBack.Zip";
   const fs::path key = program / qv::backup::BackupSettings::keyFileName().toStdString();
 
+  std::vector<double> pigzRatios;
   std::vector<double> backupRatios, wholeBackupRatios, snapshotRatios, restoreRatios, flushedRatios,
       wholeRatios, copies;
   // The rounds on the same two processors for both sides (the saving loops after them run
@@ -519,6 +544,11 @@ int main(int argc, char** argv) {
     const Timed copy = timed([&] { plainCopy(company, names, plain / "copy"); });
     fs::remove_all(plain / "copy");
     const Timed zip = timed([&] { plainZip(theirs, company, names); });
+    const fs::path gz = plain / "books.tar.gz";
+    const Timed pigz =
+        plainPigz(gz, company, names, qv::archive::ParallelDeflate::usableProcessors());
+    const double pigzBytes = fs::exists(gz) ? static_cast<double>(fs::file_size(gz)) : 0;
+    fs::remove(gz);
     double held = 0;
     // With QV_BENCH_PARTS, the backup's steps as its progress tells them: the moment each
     // step is first told, and the read-back's last word.
@@ -545,8 +575,7 @@ int main(int argc, char** argv) {
       const double writing = told.count("Writing") ? told["Writing"] : told["Reading"];
       std::printf(
           "  backup's steps: to the first file compressed %.3fs, compressing %.3fs, the manifest "
-          "and the checks' end %.3fs, the read-back %.3fs, the seals put in, the flush, the "
-          "digests read again and the rename %.3fs\n",
+          "and the checks' end with the flush %.3fs, the read-back %.3fs, the rename %.3fs\n",
           told["Compressing"], writing - told["Compressing"], told["Reading"] - writing,
           lastReadBack - told["Reading"], told["Done"] - lastReadBack);
     }
@@ -585,6 +614,15 @@ int main(int argc, char** argv) {
         restore.wall / unzip.wall, restore.processor, unzip.processor, unzip.wall + unzip.flushWall,
         restore.wall / (unzip.wall + unzip.flushWall), whole.wall, whole.wall / unzip.wall,
         whole.processor);
+    if (pigz.wall > 0) {
+      std::printf(
+          "  pigz -6 -p %u %.2fs (backup whole %.2fx, processor %.2fs against %.2fs); sizes %.1f "
+          "MB, pigz's %.1f MB, libzip's %.1f MB\n",
+          qv::archive::ParallelDeflate::usableProcessors(), pigz.wall, backup.wall / pigz.wall,
+          backup.processor, pigz.processor, fs::file_size(ours) / 1e6,
+          pigzBytes / 1e6, fs::file_size(theirs) / 1e6);
+      pigzRatios.push_back(backup.wall / pigz.wall);
+    }
     std::fflush(stdout);
     backupRatios.push_back(rest / zip.wall);
     wholeBackupRatios.push_back(backup.wall / zip.wall);
@@ -597,6 +635,7 @@ int main(int argc, char** argv) {
   if (known) sched_setaffinity(0, sizeof everywhere, &everywhere);
   summary("backup less its snapshot", backupRatios, "(goal under 1.20)");
   summary("backup with its snapshot", wholeBackupRatios, "");
+  if (!pigzRatios.empty()) summary("backup against pigz", pigzRatios, "(goal at most 1.00)");
   summary("snapshot, plain copy", snapshotRatios, "");
   summary("restore", restoreRatios, "(goal under 1.20)");
   summary("restore, libzip flushed", flushedRatios, "");

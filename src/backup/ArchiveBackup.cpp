@@ -1,7 +1,5 @@
 #include "backup/ArchiveBackup.h"
 
-#include <fcntl.h>
-#include <unistd.h>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -104,8 +102,8 @@ QString failed(const QString& what, const std::exception& error) {
   return what + QStringLiteral("  ") + QString::fromStdString(error.what());
 }
 
-// The share of a backup done, for its wait window: the snapshot a tenth of it, deflating the
-// copies two thirds, reading the archive back against them the rest.
+// The share of a backup done, for its wait window: the snapshot a fifth of it, deflating the
+// copies (each block checked as it is made) three quarters, reading the archive back the rest.
 class BackupShares {
  public:
   BackupShares(const ArchiveBackup::Progress& tell, const QString& folder, const QStringList& files)
@@ -137,7 +135,7 @@ class BackupShares {
   void finished() { say(QStringLiteral("Done"), 1.0); }
 
  private:
-  static constexpr double kCopy = 0.10, kDeflate = 0.65, kReadBack = 0.22;
+  static constexpr double kCopy = 0.20, kDeflate = 0.74, kReadBack = 0.04;
   double fraction(double done) const {
     return total_ == 0 ? 1.0 : std::min(1.0, done / static_cast<double>(total_));
   }
@@ -421,65 +419,46 @@ ArchiveBackup::Outcome ArchiveBackup::backup(const QString& sourceFolder, Archiv
       checks.push_back(std::async(std::launch::async,
                                   [copy, name, kind] { return foundWhole(copy, name, *kind); }));
     }
-    sources.push_back({manifestName().toStdString(), {}, {}, [&manifest, &checks, &found] {
+    // Each entry's stream is checked as it is made (each block inflated again on the thread
+    // that deflated it, against the very bytes read from the copy), and its digest taken as it
+    // is written. The manifest, written last, waits for the checks of the databases and seals
+    // each one found whole with the digest of its entry as the archive holds it.
+    std::vector<qv::archive::WrittenEntry> written;
+    sources.push_back({manifestName().toStdString(), {}, {}, [&] {
                          for (auto& check : checks) found.push_back(check.get());
+                         for (std::size_t i = 0; key && i < written.size() && i < found.size(); ++i)
+                           if (found[i].sealable)
+                             manifest.checked << ArchiveManifest::Checked{
+                                 manifest.files[static_cast<qsizetype>(i)], written[i].digest.size,
+                                 ArchiveManifest::seal(*key, manifest.files[static_cast<qsizetype>(i)],
+                                                       written[i].digest)};
                          return manifest.text().toStdString();
                        }});
     const std::string freshPath = QFile::encodeName(fresh).toStdString();
-    qv::archive::writeZip(freshPath, sources,
-                          [&](std::size_t entry, double share) { shares.deflated(entry, share); });
+    qv::archive::writeZip(
+        freshPath, sources, [&](std::size_t entry, double share) { shares.deflated(entry, share); },
+        0, &written);
     checks.clear();
     for (const FoundWhole& f : found)
       if (!f.problem.isEmpty()) throw TransferError(transfer::NotADatabase, f.problem);
-    // Read back in full against the copies: each entry inflates to the very bytes checked.
-    // The manifest then seals each database found whole with the digest of its entry as the
-    // archive holds it.
-    std::vector<qv::archive::ContentDigest> digests;
-    {
-      qv::archive::ZipReader check(freshPath);
-      if (check.entries().size() != sources.size())
-        throw qv::archive::ArchiveError("The archive written does not hold every file.");
-      for (qsizetype i = 0; i < manifest.files.size(); ++i) {
-        const std::string copy = sources[static_cast<std::size_t>(i)].filePath;
-        const int fd = ::open(copy.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0)
-          throw TransferError(transferNumber(errno),
-                              QStringLiteral("Cannot read ") + QString::fromStdString(copy));
-        const QString shown = QDir(sourceFolder).filePath(manifest.files[i]);
-        try {
-          digests.push_back(check.compareWith(
-              sources[static_cast<std::size_t>(i)].name, fd, QFile::encodeName(shown).toStdString(),
-              [&](std::uint64_t done) { shares.readBack(static_cast<std::size_t>(i), done); }));
-        } catch (...) {
-          ::close(fd);
-          throw;
-        }
-        ::close(fd);
-      }
-    }
-    for (std::size_t i = 0; key && i < digests.size(); ++i)
-      if (found[i].sealable)
-        manifest.checked << ArchiveManifest::Checked{
-            manifest.files[static_cast<qsizetype>(i)], digests[i].size,
-            ArchiveManifest::seal(*key, manifest.files[static_cast<qsizetype>(i)], digests[i])};
-    if (!manifest.checked.isEmpty())
-      qv::archive::putText(freshPath, manifestName().toStdString(), manifest.text().toStdString());
-    // On the disk, and read back again, before the new archive replaces the old one.
+    if (written.size() != static_cast<std::size_t>(manifest.files.size()))
+      throw qv::archive::ArchiveError("The archive written does not hold every file.");
+    // On the disk, then read back where the proof needs it before the new archive replaces the
+    // old one: its directory and local headers, each entry's stream as the archive holds it
+    // (its length and checksum against the stream made, which inflated to the copy's bytes),
+    // and the manifest inflated and compared whole. None is inflated again.
     namespace step = qv::files::step;
     if (const int rc = step::syncFile(freshPath))
       throw TransferError(transferNumber(rc), QStringLiteral("Cannot write ") + fresh +
                                                   QStringLiteral(": ") + systemText(rc));
     {
       qv::archive::ZipReader check(freshPath);
-      if (check.entries().size() != sources.size())
-        throw qv::archive::ArchiveError("The archive written does not hold every file.");
-      for (std::size_t i = 0; i < digests.size(); ++i)
-        if (check.digestOf(sources[i].name) != digests[i])
-          throw qv::archive::ArchiveError("The entry " + sources[i].name +
-                                          " changed after it was read back.");
-      const auto written = ArchiveManifest::parse(
+      check.checkWritten(written, sources.size(), [&](std::size_t entry) {
+        shares.readBack(entry, 0);
+      });
+      const auto read = ArchiveManifest::parse(
           QString::fromStdString(check.readText(manifestName().toStdString(), kManifestLimit)));
-      if (!written || written->text() != manifest.text())
+      if (!read || read->text() != manifest.text())
         throw qv::archive::ArchiveError("The manifest written does not read back.");
     }
     if (const int rc = step::rename(QFile::encodeName(fresh).toStdString(),

@@ -19,7 +19,8 @@ struct ArchiveManifest {
   QStringList files;
   // The databases the backup found whole as it archived them, each with this installation's
   // seal (an HMAC under the key only the installation holds) over its name and the digest of its
-  // entry as the archive holds it, read back to the very bytes found whole. A restore on the
+  // entry as the archive holds it, each block of which inflated to the very bytes found whole
+  // as it was made. A restore on the
   // same installation that reads an entry of that digest need not check its bytes page by page
   // again; a seal it cannot verify vouches for nothing.
   struct Checked {
@@ -44,7 +45,9 @@ struct ArchiveManifest {
 // folder (the program settings), with a manifest. A backup reads a snapshot of the files (all
 // of them copied at one moment under their read locks, Snapshot), so that saves wait only for
 // the copy and a save landing later changes nothing the backup reads; the archive is written
-// from the snapshot under a temporary name, read back in full against it, and only then takes
+// from the snapshot under a temporary name (each block of an entry inflated again against the
+// snapshot's bytes as it is made), flushed, read back where the proof needs it (its directory,
+// each entry's compressed bytes against the stream made, the manifest) and only then takes
 // the archive's name, so the previous backup stays whole until the new one is known good. A
 // restore checks the whole archive before it replaces anything and replaces the files as one
 // set, holding each database it replaces under the engine's write lock (WriteHold).

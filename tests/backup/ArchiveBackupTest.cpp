@@ -1,7 +1,9 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <zip.h>
 #include <zlib.h>
@@ -14,6 +16,7 @@
 #include "backup/ArchiveFixture.h"
 #include "backup/FileTransfer.h"
 #include "platform/archive/ZipArchive.h"
+#include "platform/files/FileSteps.h"
 
 namespace qv::test {
 namespace {
@@ -512,6 +515,71 @@ TEST_F(ArchiveBackupTest, TheManifestKeepsItsMarksAndTakesNoBrokenOne) {
     ASSERT_TRUE(read) << line;
     EXPECT_TRUE(read->checked.isEmpty()) << line;
   }
+}
+
+// The read-back proves the archive on the disk is the one written: a byte changed in the new
+// archive after it was written (the backup stopped as it comes to flush it) fails the backup,
+// wherever it is, and the last backup stays.
+TEST_F(ArchiveBackupTest, AByteChangedInTheNewArchiveAfterItsWriteFailsTheBackup) {
+  ASSERT_TRUE(ArchiveBackup::backupCompany("Sample Farm", mediaPath()).done);
+  const fs::path zip = media.path() / "MyBack.Zip", fresh = media.path() / "MyBack.Zip.new";
+  const std::string first = bytes(zip);
+  // The file steps of a backup, counted: its last three are the new archive's flush, its
+  // rename and the folder's flush.
+  qv::files::FileFault::failStep(1L << 40);
+  ASSERT_TRUE(ArchiveBackup::backupCompany("Sample Farm", mediaPath()).done);
+  const long flush = qv::files::FileFault::steps() - 2;
+  qv::files::FileFault::disarm();
+  write(zip, first);
+  // Where in the archive: found from the archive itself (the signatures of its local headers,
+  // its central directory and its end).
+  auto at = [&](const std::string& data, const char* what) -> std::size_t {
+    const std::string local("PK\3\4", 4), central("PK\1\2", 4), end("PK\5\6", 4);
+    if (std::string(what) == "the first entry's stream") return data.size() / 4;
+    if (std::string(what) == "the second entry's local checksum")
+      return data.find(local, data.find(local) + 4) + 14;
+    if (std::string(what) == "the central directory's size of an entry")
+      return data.find(central) + 24;
+    if (std::string(what) == "the manifest's stream") return data.find(central) - 3;
+    return data.find(end) + 10;  // the count of entries
+  };
+  for (const char* where : {"the first entry's stream", "the second entry's local checksum",
+                            "the central directory's size of an entry", "the manifest's stream",
+                            "the end's count of entries"}) {
+    const pid_t child = fork();
+    if (child == 0) {
+      qv::files::FileFault::stopAtStep(flush);
+      const auto outcome = ArchiveBackup::backupCompany("Sample Farm", mediaPath());
+      write(media.path() / "outcome.txt", outcome.message.toStdString());
+      _exit(outcome.done ? 0 : 3);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, WUNTRACED), child) << where;
+    ASSERT_TRUE(WIFSTOPPED(status)) << where;
+    std::string data = bytes(fresh);
+    ASSERT_FALSE(data.empty()) << where;
+    const std::size_t byte = at(data, where);
+    ASSERT_LT(byte, data.size()) << where;
+    data[byte] = static_cast<char>(data[byte] ^ 0x04);
+    {
+      // Changed in place, as the disk would hand it back.
+      const int fd = ::open(fresh.c_str(), O_WRONLY);
+      ASSERT_GE(fd, 0);
+      ASSERT_EQ(::pwrite(fd, data.data() + byte, 1, static_cast<off_t>(byte)), 1);
+      ::close(fd);
+    }
+    ::kill(child, SIGCONT);
+    ASSERT_EQ(waitpid(child, &status, 0), child) << where;
+    ASSERT_TRUE(WIFEXITED(status)) << where;
+    const std::string told = bytes(media.path() / "outcome.txt");
+    EXPECT_EQ(WEXITSTATUS(status), 3) << where << ": " << told;
+    EXPECT_NE(told.find("Errors detected.  Backup Aborted."), std::string::npos) << told;
+    EXPECT_EQ(bytes(zip), first) << where;
+    EXPECT_FALSE(fs::exists(fresh)) << where;
+    fs::remove(media.path() / "outcome.txt");
+  }
+  // With nothing changed, the backup is made and read back.
+  ASSERT_TRUE(ArchiveBackup::backupCompany("Sample Farm", mediaPath()).done);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <utility>
@@ -25,12 +26,24 @@ class ArchiveFixture : public BackupFolders {
   QString archive() const { return QString::fromStdString((media.path() / "MyBack.Zip").string()); }
   std::filesystem::path archiveFile() const { return media.path() / "MyBack.Zip"; }
 
-  // An archive made by hand, with the given entries (name, text).
+  // An archive made by hand, with the given entries (name, text): the manifest as a text, the
+  // others deflated as a backup deflates its files.
   void makeArchive(const std::vector<std::pair<std::string, std::string>>& entries) {
     std::filesystem::remove(archiveFile());
     std::vector<qv::archive::ZipSource> sources;
-    for (const auto& [name, text] : entries) sources.push_back({name, {}, text});
+    std::vector<std::filesystem::path> files;
+    for (const auto& [name, text] : entries) {
+      if (name == "QvBackup.manifest") {
+        sources.push_back({name, {}, text});
+        continue;
+      }
+      files.push_back(media.path() / ("entry" + std::to_string(files.size()) + ".bin"));
+      std::ofstream(files.back(), std::ios::binary | std::ios::trunc)
+          .write(text.data(), static_cast<std::streamsize>(text.size()));
+      sources.push_back({name, files.back().string(), {}});
+    }
     qv::archive::writeZip(archiveFile().string(), sources);
+    for (const auto& file : files) std::filesystem::remove(file);
   }
   // An archive made by hand with libzip, entry by entry in the order given, each deflated or
   // stored as it is (so that one of its bytes can be changed).
@@ -104,7 +117,12 @@ class ArchiveFixture : public BackupFolders {
       zip_set_file_compression(za, static_cast<zip_uint64_t>(i), ZIP_CM_STORE, 0);
       EXPECT_EQ(zip_close(za), 0);
     } else {
-      qv::archive::writeZip(scratch.string(), {{"x", {}, data}});
+      // A file's entry, deflated as the backup deflates its copies.
+      const std::filesystem::path file = media.path() / "scratch.bin";
+      std::ofstream(file, std::ios::binary | std::ios::trunc)
+          .write(data.data(), static_cast<std::streamsize>(data.size()));
+      qv::archive::writeZip(scratch.string(), {{"x", file.string(), {}}});
+      std::filesystem::remove(file);
     }
     const auto digest = qv::archive::ZipReader(scratch.string()).digestOf("x");
     std::filesystem::remove(scratch);

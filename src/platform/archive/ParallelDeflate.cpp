@@ -2,30 +2,30 @@
 
 #include <sched.h>
 #include <unistd.h>
+#include <isa-l/crc.h>
+#include <isa-l/igzip_lib.h>
 #include <zlib.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <system_error>
+#include <utility>
 
 #include "platform/archive/ZipArchive.h"
 
 namespace qv::archive {
 
 struct ParallelDeflate::Deflater {
-  z_stream z{};
-  bool ready = false;
-  Deflater() {
-    // As zip deflates: raw stream, the largest window and memory.
-    ready = deflateInit2(&z, kLevel, Z_DEFLATED, -MAX_WBITS, MAX_MEM_LEVEL, Z_DEFAULT_STRATEGY) ==
-            Z_OK;
-  }
-  ~Deflater() {
-    if (ready) deflateEnd(&z);
-  }
-  Deflater(const Deflater&) = delete;
-  Deflater& operator=(const Deflater&) = delete;
+  isal_zstream z{};
+  // The work space igzip's level needs.
+  std::vector<std::uint8_t> levelBuffer = std::vector<std::uint8_t>(
+      kLevel == 1 ? ISAL_DEF_LVL1_DEFAULT
+                  : kLevel == 2 ? ISAL_DEF_LVL2_DEFAULT : ISAL_DEF_LVL3_DEFAULT);
+  // The block's stream inflated again, for its check (one byte more than the block: a stream
+  // that gives more is caught).
+  std::unique_ptr<inflate_state> check = std::make_unique<inflate_state>();
+  std::vector<std::uint8_t> back;
 };
 
 unsigned ParallelDeflate::usableProcessors() {
@@ -36,10 +36,11 @@ unsigned ParallelDeflate::usableProcessors() {
 }
 
 ParallelDeflate::ParallelDeflate(int fd, std::uint64_t size, const std::string& shownPath,
-                                 unsigned threads)
+                                 unsigned threads, Handed handed)
     : fd_(fd),
       size_(size),
       shown_(shownPath),
+      handed_(std::move(handed)),
       blocks_(std::max<std::uint64_t>(1, (size + kBlock - 1) / kBlock)) {
   if (threads == 0) threads = usableProcessors();
   threads = static_cast<unsigned>(std::min<std::uint64_t>(threads, blocks_));
@@ -89,34 +90,59 @@ void ParallelDeflate::deflateBlock(std::uint64_t index, Deflater& deflater,
     }
     got += static_cast<std::size_t>(n);
   }
-  const auto* data = reinterpret_cast<const Bytef*>(input.data());
-  block.crc = static_cast<std::uint32_t>(crc32_z(crc32(0L, Z_NULL, 0), data + before, length));
-  z_stream& z = deflater.z;
-  if (!deflater.ready || deflateReset(&z) != Z_OK ||
-      (before > 0 && deflateSetDictionary(&z, data, static_cast<uInt>(before)) != Z_OK)) {
-    block.error = "The file " + shown_ + " could not be compressed.";
-    return;
-  }
+  auto* data = reinterpret_cast<std::uint8_t*>(input.data());
+  block.crc = crc32_gzip_refl(0, data + before, length);
+  auto failed = [&](const char* why) {
+    block.error = "The file " + shown_ + " could not be compressed" + why;
+  };
+  isal_zstream& z = deflater.z;
+  isal_deflate_init(&z);
+  z.level = kLevel;
+  z.level_buf = deflater.levelBuffer.data();
+  z.level_buf_size = static_cast<std::uint32_t>(deflater.levelBuffer.size());
+  z.gzip_flag = IGZIP_DEFLATE;
   const bool last = index + 1 == blocks_;
-  const int flush = last ? Z_FINISH : Z_SYNC_FLUSH;
-  block.bytes.resize(deflateBound(&z, static_cast<uLong>(length)) + 64);
-  z.next_in = const_cast<Bytef*>(data + before);
-  z.avail_in = static_cast<uInt>(length);
-  std::size_t made = 0;
+  z.flush = SYNC_FLUSH;
+  z.end_of_stream = last ? 1 : 0;
+  if (before > 0 && isal_deflate_set_dict(&z, data, static_cast<std::uint32_t>(before)) != COMP_OK)
+    return failed(".");
+  // Room for the block stored as it is, with its blocks' headers, the flush and the end.
+  block.bytes.resize(length + length / 64 + 1024);
+  z.next_in = data + before;
+  z.avail_in = static_cast<std::uint32_t>(length);
   for (;;) {
-    z.next_out = reinterpret_cast<Bytef*>(block.bytes.data() + made);
-    z.avail_out = static_cast<uInt>(block.bytes.size() - made);
-    const int rc = deflate(&z, flush);
-    made = block.bytes.size() - z.avail_out;
-    if (rc == Z_STREAM_ERROR) {
-      block.error = "The file " + shown_ + " could not be compressed.";
-      return;
-    }
-    // A sync flush is complete when deflate left room in the output; the finish when it ends.
-    if (last ? rc == Z_STREAM_END : z.avail_out > 0) break;
-    if (z.avail_out == 0) block.bytes.resize(block.bytes.size() * 2);
+    z.next_out = reinterpret_cast<std::uint8_t*>(block.bytes.data()) + z.total_out;
+    z.avail_out = static_cast<std::uint32_t>(block.bytes.size() - z.total_out);
+    if (isal_deflate(&z) != COMP_OK) return failed(".");
+    // The block is complete when its input is taken and igzip left room in the output.
+    if (z.avail_in == 0 && z.avail_out > 0 &&
+        (!last || z.internal_state.state == ZSTATE_END))
+      break;
+    // Never more than twice the room a stored block needs: a deflater that goes on past it fails.
+    if (block.bytes.size() > 2 * length + 4096) return failed(".");
+    block.bytes.resize(block.bytes.size() * 2);
   }
+  const std::size_t made = z.total_out;
   block.bytes.resize(made);
+  // The check: the stream inflates, with the same dictionary, to the very bytes read, no more,
+  // and ends the stream exactly when it is the last block.
+  inflate_state& check = *deflater.check;
+  isal_inflate_init(&check);
+  if (before > 0 &&
+      isal_inflate_set_dict(&check, data, static_cast<std::uint32_t>(before)) != COMP_OK)
+    return failed(".");
+  deflater.back.resize(length + 1);
+  check.next_in = reinterpret_cast<std::uint8_t*>(block.bytes.data());
+  check.avail_in = static_cast<std::uint32_t>(made);
+  check.next_out = deflater.back.data();
+  check.avail_out = static_cast<std::uint32_t>(deflater.back.size());
+  const int rc = isal_inflate(&check);
+  const std::size_t got = deflater.back.size() - check.avail_out;
+  if ((rc != ISAL_DECOMP_OK && rc != ISAL_END_INPUT) || check.avail_in != 0 || got != length ||
+      std::memcmp(deflater.back.data(), data + before, length) != 0 ||
+      (check.block_state == ISAL_BLOCK_FINISH) != last)
+    return failed(": what it was compressed to does not inflate to it.");
+  block.heldCrc = crc32_gzip_refl(0, reinterpret_cast<std::uint8_t*>(block.bytes.data()), made);
 }
 
 void ParallelDeflate::work() {
@@ -138,6 +164,7 @@ void ParallelDeflate::work() {
       std::swap(slot.bytes, block.bytes);
       std::swap(slot.error, block.error);
       slot.crc = block.crc;
+      slot.heldCrc = block.heldCrc;
       slot.length = block.length;
       slot.ready = true;
     }
@@ -165,6 +192,7 @@ std::size_t ParallelDeflate::read(char* out, std::size_t n) {
         std::swap(current_.bytes, slot.bytes);
         std::swap(current_.error, slot.error);
         current_.crc = slot.crc;
+        current_.heldCrc = slot.heldCrc;
         current_.length = slot.length;
         slot.ready = false;
       }
@@ -178,6 +206,10 @@ std::size_t ParallelDeflate::read(char* out, std::size_t n) {
       crc_ = static_cast<std::uint32_t>(
           crc32_combine(crc_, current_.crc, static_cast<z_off_t>(current_.length)));
       done_ += current_.length;
+      heldCrc_ = static_cast<std::uint32_t>(crc32_combine(
+          heldCrc_, current_.heldCrc, static_cast<z_off_t>(current_.bytes.size())));
+      held_ += current_.bytes.size();
+      if (handed_) handed_(current_.bytes.data(), current_.bytes.size());
       continue;
     }
     const std::size_t k = std::min(n - given, current_.bytes.size() - at_);

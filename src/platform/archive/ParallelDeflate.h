@@ -3,6 +3,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -12,21 +13,28 @@
 namespace qv::archive {
 
 // The deflate stream (raw, as a zip entry holds it) of a file's first `size` bytes, made on
-// several threads at once. The file is cut into blocks of kBlock bytes; each block is deflated
-// on its own, with the kWindow bytes before it as its dictionary, and ended on a byte boundary
-// (a sync flush; the last block ends the stream), so that the blocks joined in order are one
-// stream that any inflater reads as if it had been made in one piece, and the same bytes
-// whatever the number of threads. The checksum (CRC-32) of each block is taken on its thread
-// and the blocks' are combined. At most a few blocks per thread are held at any time.
+// several threads at once by ISA-L's igzip. The file is cut into blocks of kBlock bytes; each
+// block is deflated on its own, with the kWindow bytes before it as its dictionary, and ended on
+// a byte boundary (a sync flush; the last block ends the stream), so that the blocks joined in
+// order are one stream that any inflater reads as if it had been made in one piece, and the same
+// bytes whatever the number of threads. Each block is checked on the thread that made it: its
+// stream inflated (with the same dictionary) must give back the very bytes read from the file,
+// or the file fails as one that could not be compressed. The checksums (CRC-32) of each block's
+// bytes and of its stream are taken on its thread and the blocks' combined. At most a few blocks
+// per thread are held at any time.
 class ParallelDeflate {
  public:
   static constexpr std::size_t kBlock = std::size_t{1} << 20;
   static constexpr std::size_t kWindow = std::size_t{32} << 10;
-  static constexpr int kLevel = 6;
+  // igzip's level 2: as fast as its level 1 and a little smaller (see docs/benchmarks.md).
+  static constexpr int kLevel = 2;
+  // Told each block's stream as read hands it out, in order (to digest the stream).
+  using Handed = std::function<void(const char* stream, std::size_t n)>;
 
   // fd must stay open, and the file no shorter than size, until the stream has been read.
   // threads 0: one per processor this process may run on. shownPath names the file in errors.
-  ParallelDeflate(int fd, std::uint64_t size, const std::string& shownPath, unsigned threads = 0);
+  ParallelDeflate(int fd, std::uint64_t size, const std::string& shownPath, unsigned threads = 0,
+                  Handed handed = {});
   ~ParallelDeflate();
   ParallelDeflate(const ParallelDeflate&) = delete;
   ParallelDeflate& operator=(const ParallelDeflate&) = delete;
@@ -38,6 +46,9 @@ class ParallelDeflate {
   std::uint64_t done() const { return done_; }
   // The checksum of the file's bytes whose stream has been handed out (all of them at the end).
   std::uint32_t crc() const { return crc_; }
+  // The stream's bytes handed out by read, and their checksum.
+  std::uint64_t held() const { return held_; }
+  std::uint32_t heldCrc() const { return heldCrc_; }
 
   // The processors this process may run on (as an affinity mask, taskset, allows), at least 1.
   static unsigned usableProcessors();
@@ -46,7 +57,8 @@ class ParallelDeflate {
   struct Block {
     bool ready = false;
     std::vector<char> bytes;  // the block's stream
-    std::uint32_t crc = 0;
+    std::uint32_t crc = 0;      // of the file's bytes
+    std::uint32_t heldCrc = 0;  // of the stream
     std::size_t length = 0;  // the file's bytes it holds
     std::string error;
   };
@@ -59,6 +71,7 @@ class ParallelDeflate {
   const int fd_;
   const std::uint64_t size_;
   const std::string shown_;
+  const Handed handed_;
   const std::uint64_t blocks_;
   std::size_t slots_ = 1;
   std::vector<Block> waiting_;  // block i in slot i % slots_
@@ -77,6 +90,8 @@ class ParallelDeflate {
   std::size_t at_ = 0;
   std::uint64_t done_ = 0;
   std::uint32_t crc_ = 0;
+  std::uint64_t held_ = 0;
+  std::uint32_t heldCrc_ = 0;
 };
 
 }  // namespace qv::archive

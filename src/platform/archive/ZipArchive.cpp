@@ -4,8 +4,9 @@
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <isa-l/crc.h>
+#include <isa-l/igzip_lib.h>
 #include <zip.h>
-#include <zlib.h>
 
 #include <QByteArrayView>
 #include <QCryptographicHash>
@@ -106,21 +107,101 @@ zip_int64_t lateTextSource(void* state, void* data, zip_uint64_t length, zip_sou
   }
 }
 
+// The digest of an entry as the archive holds it, taken on a thread of its own from copies of
+// the bytes read, so that the reading never waits for it.
+class StreamDigest {
+ public:
+  explicit StreamDigest(std::uint16_t method) {
+    const unsigned char head[] = {'q',
+                                  'v',
+                                  ' ',
+                                  'e',
+                                  'n',
+                                  't',
+                                  'r',
+                                  'y',
+                                  static_cast<unsigned char>(method),
+                                  static_cast<unsigned char>(method >> 8)};
+    hash_.addData(QByteArrayView(head, sizeof head));
+    try {
+      thread_ = std::thread([this] { work(); });
+    } catch (const std::system_error&) {
+      // No thread to spare: the reader digests as it reads.
+    }
+  }
+  ~StreamDigest() { stop(); }
+  StreamDigest(const StreamDigest&) = delete;
+  StreamDigest& operator=(const StreamDigest&) = delete;
+
+  void add(const char* data, std::size_t n) {
+    if (!thread_.joinable()) {
+      hash_.addData(QByteArrayView(data, static_cast<qsizetype>(n)));
+      return;
+    }
+    {
+      std::lock_guard lock(mutex_);
+      waiting_.emplace_back(data, n);
+    }
+    wake_.notify_one();
+  }
+  std::array<unsigned char, 32> finish() {
+    stop();
+    std::array<unsigned char, 32> digest{};
+    const QByteArrayView result = hash_.resultView();
+    std::memcpy(digest.data(), result.data(), digest.size());
+    return digest;
+  }
+
+ private:
+  void stop() {
+    {
+      std::lock_guard lock(mutex_);
+      done_ = true;
+    }
+    wake_.notify_one();
+    if (thread_.joinable()) thread_.join();
+  }
+  void work() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      wake_.wait(lock, [&] { return done_ || !waiting_.empty(); });
+      std::vector<std::string> taken;
+      taken.swap(waiting_);
+      lock.unlock();
+      for (const std::string& bytes : taken)
+        hash_.addData(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
+      lock.lock();
+      if (done_ && waiting_.empty()) return;
+    }
+  }
+
+  QCryptographicHash hash_{QCryptographicHash::Blake2b_256};
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::vector<std::string> waiting_;
+  bool done_ = false;
+  std::thread thread_;
+};
+
 // The source of a file's entry, deflated on every processor this process may use
 // (ParallelDeflate) and handed to the archive as it is made: the archive takes it as an entry
 // already deflated, and writes its stream, size and checksum as they come.
 struct DeflatedFile {
+  std::string name;
   std::string path;
   int fd = -1;
   struct stat st {};
   unsigned threads = 0;
   std::function<void(double)> told;
+  std::unique_ptr<StreamDigest> digest;  // of the stream as the archive holds it
   std::unique_ptr<ParallelDeflate> stream;
   bool ended = false;
   std::uint32_t crc = 0;
   std::string* error = nullptr;  // what went wrong, for the archive's failure
+  std::vector<WrittenEntry>* written = nullptr;  // told of the entry when its stream ends
   ~DeflatedFile() {
     stream.reset();
+    digest.reset();
     if (fd >= 0) ::close(fd);
   }
 };
@@ -136,8 +217,13 @@ zip_int64_t deflatedFileSource(void* state, void* data, zip_uint64_t length,
     case ZIP_SOURCE_OPEN:
       try {
         file->ended = false;
+        file->stream.reset();
+        file->digest = std::make_unique<StreamDigest>(ZIP_CM_DEFLATE);
         file->stream = std::make_unique<ParallelDeflate>(
-            file->fd, static_cast<std::uint64_t>(file->st.st_size), file->path, file->threads);
+            file->fd, static_cast<std::uint64_t>(file->st.st_size), file->path, file->threads,
+            [digest = file->digest.get()](const char* bytes, std::size_t n) {
+              digest->add(bytes, n);
+            });
       } catch (const std::exception& e) {
         if (file->error) *file->error = e.what();
         return -1;
@@ -151,9 +237,19 @@ zip_int64_t deflatedFileSource(void* state, void* data, zip_uint64_t length,
         if (file->told && file->st.st_size > 0)
           file->told(static_cast<double>(file->stream->done()) /
                      static_cast<double>(file->st.st_size));
-        if (n == 0 && length > 0) {
+        if (n == 0 && length > 0 && !file->ended) {
           file->ended = true;
           file->crc = file->stream->crc();
+          if (file->written) {
+            WrittenEntry entry;
+            entry.name = file->name;
+            entry.crc = file->crc;
+            entry.held = file->stream->held();
+            entry.heldCrc = file->stream->heldCrc();
+            entry.digest.size = file->stream->done();
+            entry.digest.hash = file->digest->finish();
+            file->written->push_back(std::move(entry));
+          }
         }
         return static_cast<zip_int64_t>(n);
       } catch (const std::exception& e) {
@@ -207,9 +303,13 @@ zip_int64_t deflatedFileSource(void* state, void* data, zip_uint64_t length,
   }
 }
 
-zip_source_t* deflatedSource(zip_t* za, const std::string& path, unsigned threads,
-                             std::function<void(double)> told, std::string* error) {
+zip_source_t* deflatedSource(zip_t* za, const ZipSource& source, unsigned threads,
+                             std::function<void(double)> told, std::string* error,
+                             std::vector<WrittenEntry>* written) {
+  const std::string& path = source.filePath;
   auto file = std::make_unique<DeflatedFile>();
+  file->name = source.name;
+  file->written = written;
   file->path = path;
   file->threads = threads;
   file->told = std::move(told);
@@ -217,9 +317,9 @@ zip_source_t* deflatedSource(zip_t* za, const std::string& path, unsigned thread
   file->fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (file->fd < 0 || ::fstat(file->fd, &file->st) != 0 || !S_ISREG(file->st.st_mode))
     return nullptr;
-  zip_source_t* source = zip_source_function(za, deflatedFileSource, file.get());
-  if (source) file.release();
-  return source;
+  zip_source_t* made = zip_source_function(za, deflatedFileSource, file.get());
+  if (made) file.release();
+  return made;
 }
 
 zip_source_t* lateSource(zip_t* za, const std::function<std::string()>& make) {
@@ -299,87 +399,13 @@ class DiskFeed {
   std::thread thread_;
 };
 
-// The digest of an entry as the archive holds it, taken on a thread of its own from copies of
-// the bytes read, so that the reading never waits for it.
-class StreamDigest {
- public:
-  explicit StreamDigest(std::uint16_t method) {
-    const unsigned char head[] = {'q',
-                                  'v',
-                                  ' ',
-                                  'e',
-                                  'n',
-                                  't',
-                                  'r',
-                                  'y',
-                                  static_cast<unsigned char>(method),
-                                  static_cast<unsigned char>(method >> 8)};
-    hash_.addData(QByteArrayView(head, sizeof head));
-    try {
-      thread_ = std::thread([this] { work(); });
-    } catch (const std::system_error&) {
-      // No thread to spare: the reader digests as it reads.
-    }
-  }
-  ~StreamDigest() { stop(); }
-  StreamDigest(const StreamDigest&) = delete;
-  StreamDigest& operator=(const StreamDigest&) = delete;
-
-  void add(const char* data, std::size_t n) {
-    if (!thread_.joinable()) {
-      hash_.addData(QByteArrayView(data, static_cast<qsizetype>(n)));
-      return;
-    }
-    {
-      std::lock_guard lock(mutex_);
-      waiting_.emplace_back(data, n);
-    }
-    wake_.notify_one();
-  }
-  std::array<unsigned char, 32> finish() {
-    stop();
-    std::array<unsigned char, 32> digest{};
-    const QByteArrayView result = hash_.resultView();
-    std::memcpy(digest.data(), result.data(), digest.size());
-    return digest;
-  }
-
- private:
-  void stop() {
-    {
-      std::lock_guard lock(mutex_);
-      done_ = true;
-    }
-    wake_.notify_one();
-    if (thread_.joinable()) thread_.join();
-  }
-  void work() {
-    std::unique_lock lock(mutex_);
-    for (;;) {
-      wake_.wait(lock, [&] { return done_ || !waiting_.empty(); });
-      std::vector<std::string> taken;
-      taken.swap(waiting_);
-      lock.unlock();
-      for (const std::string& bytes : taken)
-        hash_.addData(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
-      lock.lock();
-      if (done_ && waiting_.empty()) return;
-    }
-  }
-
-  QCryptographicHash hash_{QCryptographicHash::Blake2b_256};
-  std::mutex mutex_;
-  std::condition_variable wake_;
-  std::vector<std::string> waiting_;
-  bool done_ = false;
-  std::thread thread_;
-};
-
 }  // namespace
 
 
 void writeZip(const std::string& path, const std::vector<ZipSource>& sources,
-              const WriteProgress& progress, unsigned threads) {
+              const WriteProgress& progress, unsigned threads,
+              std::vector<WrittenEntry>* written) {
+  if (written) written->clear();
   std::error_code ec;
   if (fs::exists(path, ec)) throw ArchiveError("The archive " + path + " already exists.");
   int code = 0;
@@ -401,7 +427,7 @@ void writeZip(const std::string& path, const std::vector<ZipSource>& sources,
     // A file's entry comes deflated on every processor; a text is deflated by the archive.
     zip_source_t* data =
         !source.filePath.empty()
-            ? deflatedSource(za, source.filePath, threads, std::move(told), &sourceError)
+            ? deflatedSource(za, source, threads, std::move(told), &sourceError, written)
         : source.lateText
             ? lateSource(za, progress ? std::function<std::string()>([&progress, i, &source] {
                 progress(i, 0.0);
@@ -424,34 +450,6 @@ void writeZip(const std::string& path, const std::vector<ZipSource>& sources,
   if (zip_close(za) != 0) fail("The archive " + path + " could not be written");
 }
 
-void putText(const std::string& path, const std::string& name, const std::string& text) {
-  int code = 0;
-  zip_t* za = zip_open(path.c_str(), 0, &code);
-  if (!za) throw ArchiveError("The archive " + path + " could not be read: " + openMessage(code));
-  auto fail = [&](const std::string& what) {
-    const std::string message = what + ": " + archiveMessage(za);
-    zip_discard(za);
-    throw ArchiveError(message);
-  };
-  zip_source_t* data = zip_source_buffer(za, text.data(), text.size(), 0);
-  if (!data) fail("The entry " + name + " could not be made");
-  const zip_int64_t at = zip_name_locate(za, name.c_str(), ZIP_FL_ENC_UTF_8);
-  const zip_int64_t index =
-      at >= 0
-          ? (zip_file_replace(za, static_cast<zip_uint64_t>(at), data, ZIP_FL_ENC_UTF_8) == 0 ? at
-                                                                                              : -1)
-          : zip_file_add(za, name.c_str(), data, ZIP_FL_ENC_UTF_8);
-  if (index < 0) {
-    zip_source_free(data);
-    fail("The entry " + name + " could not be put into " + path);
-  }
-  if (zip_set_file_compression(za, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 6) != 0)
-    fail("The entry " + name + " could not be compressed");
-  // Written under a temporary name that takes the path once complete; the other entries are
-  // copied as they are held, not compressed again.
-  if (zip_close(za) != 0) fail("The archive " + path + " could not be written");
-}
-
 ZipReader::ZipReader(const std::string& path) : path_(path) {
   int code = 0;
   zip_ = zip_open(path.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
@@ -467,7 +465,8 @@ ZipReader::ZipReader(const std::string& path) : path_(path) {
     }
     ZipEntry entry{
         st.name, st.size, st.crc, true,
-        static_cast<std::uint16_t>((st.valid & ZIP_STAT_COMP_METHOD) ? st.comp_method : 0xffff)};
+        static_cast<std::uint16_t>((st.valid & ZIP_STAT_COMP_METHOD) ? st.comp_method : 0xffff),
+        (st.valid & ZIP_STAT_COMP_SIZE) ? st.comp_size : 0};
     zip_uint8_t system = 0;
     zip_uint32_t attributes = 0;
     if (zip_file_get_external_attributes(zip_, static_cast<zip_uint64_t>(i), 0, &system,
@@ -533,26 +532,21 @@ ContentDigest ZipReader::readHeld(const std::string& name, Sink* sink, bool chec
     throw ArchiveError("The entry " + name + " of " + path_ +
                        " could not be read: " + archiveMessage(zip_));
   const bool deflated = held.method == ZIP_CM_DEFLATE;
-  struct Inflater {
-    z_stream z{};
-    bool ready = false;
-    ~Inflater() {
-      if (ready) inflateEnd(&z);
-    }
-  } inflater;
+  // ISA-L's inflater: the same stream as zlib's reads, in about half its time.
+  std::unique_ptr<inflate_state> inflater;
   if (sink && deflated) {
-    if (inflateInit2(&inflater.z, -MAX_WBITS) != Z_OK) throw damaged("it cannot be inflated");
-    inflater.ready = true;
+    inflater = std::make_unique<inflate_state>();
+    isal_inflate_init(inflater.get());
   }
   StreamDigest digest(held.method);
   std::vector<char> in(1 << 20), out(sink && deflated ? 1 << 20 : 0);
   std::uint64_t inflated = 0;
-  uLong crc = crc32(0L, Z_NULL, 0);
+  std::uint32_t crc = 0;
   bool ended = !deflated;
   auto take = [&](const char* data, std::size_t n) {
     inflated += n;
     if (inflated > held.size) throw damaged("it is longer than it says");
-    if (checkCrc) crc = crc32_z(crc, reinterpret_cast<const Bytef*>(data), n);
+    if (checkCrc) crc = crc32_gzip_refl(crc, reinterpret_cast<const std::uint8_t*>(data), n);
     (*sink)(data, n);
   };
   for (;;) {
@@ -566,28 +560,29 @@ ContentDigest ZipReader::readHeld(const std::string& name, Sink* sink, bool chec
       continue;
     }
     if (ended) throw damaged("it holds more than its compressed stream");
-    z_stream& z = inflater.z;
-    z.next_in = reinterpret_cast<Bytef*>(in.data());
-    z.avail_in = static_cast<uInt>(n);
+    inflate_state& z = *inflater;
+    z.next_in = reinterpret_cast<std::uint8_t*>(in.data());
+    z.avail_in = static_cast<std::uint32_t>(n);
     do {
-      z.next_out = reinterpret_cast<Bytef*>(out.data());
-      z.avail_out = static_cast<uInt>(out.size());
-      const int rc = inflate(&z, Z_NO_FLUSH);
-      if (rc == Z_STREAM_END)
-        ended = true;
-      else if (rc != Z_OK && rc != Z_BUF_ERROR)
-        throw damaged(z.msg ? z.msg : "it cannot be inflated");
+      z.next_out = reinterpret_cast<std::uint8_t*>(out.data());
+      z.avail_out = static_cast<std::uint32_t>(out.size());
+      const std::uint32_t before = z.avail_in;
+      if (isal_inflate(&z) < 0) throw damaged("it cannot be inflated");
+      ended = z.block_state == ISAL_BLOCK_FINISH;
       const std::size_t got = out.size() - z.avail_out;
+      // An inflater that takes nothing and gives nothing would never end.
+      if (!ended && got == 0 && before > 0 && z.avail_in == before)
+        throw damaged("it cannot be inflated");
       if (got > 0) take(out.data(), got);
-      if (rc == Z_BUF_ERROR && got == 0) break;
     } while (!ended && (z.avail_in > 0 || z.avail_out == 0));
-    if (ended && z.avail_in > 0) throw damaged("it holds more than its compressed stream");
+    // Whole bytes the inflater read ahead past the stream's end are bytes after it too.
+    if (ended && (z.avail_in > 0 || z.read_in_length >= 8))
+      throw damaged("it holds more than its compressed stream");
   }
   if (sink) {
     if (!ended) throw damaged("it is cut short");
     if (inflated != held.size) throw damaged("it is shorter than it says");
-    if (checkCrc && static_cast<std::uint32_t>(crc) != held.crc)
-      throw damaged("its checksum does not match");
+    if (checkCrc && crc != held.crc) throw damaged("its checksum does not match");
   }
   ContentDigest result;
   result.size = held.size;
@@ -642,12 +637,12 @@ ContentDigest ZipReader::compareWith(const std::string& name, int fd, const std:
   // it is taken from the mapped file on a thread of its own while the entry inflates, rather
   // than from each inflated run after it. Declared after the mapping, the future waits for its
   // thread (as one of std::async does) before the mapping goes, on every path.
-  std::future<uLong> fileCrc;
+  std::future<std::uint32_t> fileCrc;
   if (mapped.bytes) {
     try {
       fileCrc = std::async(std::launch::async, [&mapped] {
-        return crc32_z(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(mapped.bytes),
-                       static_cast<z_size_t>(mapped.size));
+        return crc32_gzip_refl(0, reinterpret_cast<const std::uint8_t*>(mapped.bytes),
+                               mapped.size);
       });
     } catch (const std::system_error&) {
     }
@@ -655,7 +650,7 @@ ContentDigest ZipReader::compareWith(const std::string& name, int fd, const std:
   const ContentDigest digest = readHeld(name, &compare, !fileCrc.valid());
   char beyond = 0;
   if (::pread(fd, &beyond, 1, static_cast<off_t>(at)) != 0) throw differs();
-  if (fileCrc.valid() && static_cast<std::uint32_t>(fileCrc.get()) != entry(name).crc)
+  if (fileCrc.valid() && fileCrc.get() != entry(name).crc)
     throw ArchiveError("The entry " + name + " of " + path_ +
                        " is damaged: its checksum does not match");
   return digest;
@@ -728,6 +723,39 @@ void ZipReader::extract(const std::string& name, const std::string& targetPath, 
     const int error = errno;
     fs::remove(targetPath, ec);
     throw failed(error);
+  }
+}
+
+void ZipReader::checkWritten(const std::vector<WrittenEntry>& written, std::size_t count,
+                             const std::function<void(std::size_t)>& reading) const {
+  if (entries_.size() != count)
+    throw ArchiveError("The archive " + path_ + " does not hold every entry written.");
+  std::vector<char> buffer(1 << 20);
+  for (std::size_t i = 0; i < written.size(); ++i) {
+    const WrittenEntry& w = written[i];
+    if (reading) reading(i);
+    const ZipEntry& held = entry(w.name);
+    auto changed = [&] {
+      return ArchiveError("The entry " + w.name + " of " + path_ + " changed after it was written.");
+    };
+    if (held.method != ZIP_CM_DEFLATE || held.size != w.digest.size || held.crc != w.crc ||
+        held.held != w.held)
+      throw changed();
+    OpenEntry open{zip_fopen(zip_, w.name.c_str(), ZIP_FL_COMPRESSED)};
+    if (!open.file)
+      throw ArchiveError("The entry " + w.name + " of " + path_ +
+                         " could not be read: " + archiveMessage(zip_));
+    std::uint64_t read = 0;
+    std::uint32_t crc = 0;
+    for (;;) {
+      const zip_int64_t n = zip_fread(open.file, buffer.data(), buffer.size());
+      if (n < 0) throw changed();
+      if (n == 0) break;
+      crc = crc32_gzip_refl(crc, reinterpret_cast<std::uint8_t*>(buffer.data()),
+                            static_cast<std::uint64_t>(n));
+      read += static_cast<std::uint64_t>(n);
+    }
+    if (read != w.held || crc != w.heldCrc) throw changed();
   }
 }
 

@@ -25,6 +25,7 @@ struct ZipEntry {
   // A plain file: not a folder, a link or a device, as far as the archive tells.
   bool regular = true;
   std::uint16_t method = 0;  // how it is compressed (0 stored, 8 deflated)
+  std::uint64_t held = 0;    // its bytes as the archive holds them (compressed)
 };
 
 // What goes into a new archive: entries from files on disk, and small texts.
@@ -46,18 +47,30 @@ struct ContentDigest {
   bool operator==(const ContentDigest&) const = default;
 };
 
+// What writeZip wrote of a file's entry, taken as its stream was made: the file's bytes (their
+// size and checksum, the entry's digest) and the stream as the archive holds it (its length and
+// checksum), for checkWritten. Each block of the stream was inflated again on the thread that
+// made it and gave back the very bytes read from the file (ParallelDeflate).
+struct WrittenEntry {
+  std::string name;
+  std::uint32_t crc = 0;
+  std::uint64_t held = 0;
+  std::uint32_t heldCrc = 0;
+  ContentDigest digest;
+};
+
 // How far the writing of an archive has come: the entry being written (its index among the
 // sources) and the share of that entry done, 0 to 1.
 using WriteProgress = std::function<void(std::size_t entry, double share)>;
 // Writes a new zip archive at path, deflated at zip's usual level. The path must not exist;
 // nothing is left under it when writing fails. A file's entry is deflated on `threads` threads
 // (0: one per processor the process may run on) in blocks joined into one stream
-// (ParallelDeflate): the archive is the same whatever their number.
+// (ParallelDeflate): the archive is the same whatever their number. Given `written`, it is told
+// of each file's entry, in order, as soon as its stream has been written (so a late text made
+// after it may use it).
 void writeZip(const std::string& path, const std::vector<ZipSource>& sources,
-              const WriteProgress& progress = {}, unsigned threads = 0);
-// Puts a text entry into an existing archive (in place of the entry of that name), the other
-// entries copied as they are held; the archive takes its new content whole or not at all.
-void putText(const std::string& path, const std::string& name, const std::string& text);
+              const WriteProgress& progress = {}, unsigned threads = 0,
+              std::vector<WrittenEntry>* written = nullptr);
 
 // An archive opened for reading. Opening checks the archive's directory; a truncated or
 // foreign file is refused with ArchiveError.
@@ -91,6 +104,14 @@ class ZipReader {
                             const std::function<void(std::uint64_t)>& compared = {}) const;
   // The digest of the entry as the archive holds it, read to its end.
   ContentDigest digestOf(const std::string& name) const;
+  // That the archive holds `count` entries, and each written one as writeZip made it: its
+  // directory's size, checksum, method and length, and its stream as the archive holds it (read
+  // once, its checksum taken, not inflated: each block was inflated when it was made). With
+  // the directory and the local headers, which opening checks against each other, that is
+  // every byte of the archive but the text entries, which the caller reads. `reading` is told
+  // each entry's index as it is read.
+  void checkWritten(const std::vector<WrittenEntry>& written, std::size_t count,
+                    const std::function<void(std::size_t)>& reading = {}) const;
   // Reads every entry to its end, so that each checksum is checked.
   void verifyAll() const;
 

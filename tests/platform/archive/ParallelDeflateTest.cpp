@@ -126,6 +126,58 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"severalBlocks", 3 * kBlock + 54321}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.what); });
 
+// What writeZip tells of a file's entry is what the archive holds (its sizes, checksums and
+// digest), checkWritten takes the archive as written, and a byte changed anywhere in the entry's
+// stream afterwards is caught by it, without inflating anything.
+TEST(ParallelDeflate, TheEntryWrittenIsCheckedAgainstTheArchive) {
+  const qv::test::TempDir dir;
+  const std::string bytes = bookLikeBytes(3 * kBlock + 54321);
+  const std::string file = dir.file("Books.MDB");
+  writeFile(file, bytes);
+  const std::string archive = dir.file("t.zip");
+  std::vector<qv::archive::WrittenEntry> written;
+  qv::archive::writeZip(archive, {{"Books.MDB", file, {}}, {"Note.txt", {}, "a note"}}, {}, 3,
+                        &written);
+  ASSERT_EQ(written.size(), 1u);
+  std::uint64_t held = 0;
+  {
+    const ZipReader reader(archive);
+    const qv::archive::ZipEntry& entry = reader.entries()[0];
+    EXPECT_EQ(written[0].name, "Books.MDB");
+    EXPECT_EQ(written[0].crc, crcOf(bytes));
+    EXPECT_EQ(written[0].held, entry.held);
+    EXPECT_EQ(written[0].digest, reader.digestOf("Books.MDB"));
+    EXPECT_NO_THROW(reader.checkWritten(written, 2));
+    EXPECT_THROW(reader.checkWritten(written, 3), qv::archive::ArchiveError);
+    held = entry.held;
+  }
+  const std::string good = qv::test::fileBytes(archive);
+  // The stream starts after the first local header (30 bytes, the name, the extra field).
+  const auto u16 = [&](std::size_t at) {
+    return static_cast<std::size_t>(static_cast<unsigned char>(good[at])) |
+           static_cast<std::size_t>(static_cast<unsigned char>(good[at + 1])) << 8;
+  };
+  ASSERT_EQ(good.compare(0, 4, std::string("PK\3\4", 4)), 0);
+  const std::size_t from = 30 + u16(26) + u16(28);
+  ASSERT_LT(from + held, good.size());
+  std::vector<std::size_t> places = {from, from + held - 1};
+  // And 64 places spread over the stream between them.
+  for (std::size_t at = from + 1; at < from + held - 1; at += held / 64) places.push_back(at);
+  for (std::size_t at : places) {
+    std::string changed = good;
+    changed[at] = static_cast<char>(changed[at] ^ 0x10);
+    writeFile(archive, changed);
+    try {
+      const ZipReader reader(archive);
+      reader.checkWritten(written, 2);
+      ADD_FAILURE() << "a byte changed at " << at << " was not caught";
+    } catch (const qv::archive::ArchiveError& e) {
+      EXPECT_NE(std::string(e.what()).find("changed after it was written"), std::string::npos)
+          << e.what();
+    }
+  }
+}
+
 // A stream whose blocks see no dictionary deflates worse: the blocks do take the bytes before
 // them (the stream is smaller than the blocks deflated each alone).
 TEST(ParallelDeflate, EachBlockDeflatesWithTheBytesBeforeIt) {
