@@ -229,11 +229,6 @@ bool sortsBefore(const SortKey& a, const SortKey& b) {
   return a.written < b.written;
 }
 
-// While the items are listed the connection keeps in memory every page the item query reads
-// and sorts: the query reads the bank's headers along the date and looks each one up across the
-// table, then sorts them all; with the connection's usual cache it reads most table pages
-// again and again, and its sort spills over into merged runs.
-constexpr long long kListingCacheKiB = 65536;
 
 // The items go into the work table this many to an insert (the last few one by one): each
 // statement run carries the work of a batch.
@@ -379,7 +374,10 @@ std::vector<std::uint32_t> ListReconciliationItems(
   const Value cutOff = bound(qv::basic::DateAdd("d", 1, statementDate.dateOnly()));
   std::unique_ptr<ItemWriter> writer;
   {
-    const LongRead listing(books, kListingCacheKiB);
+    // The connection keeps its usual cache: the item query reads the uncleared headers from
+    // their own index in one pass and looks none up in the table, and its sort is held in
+    // memory apart from the cache, so a larger cache would only hold pages read once.
+    const LongRead listing(books);
     // Each row of the item query goes into the work table as it is read.
     qv::db::TransactionGuard guard(books);
     books.execute("Delete * From ReconStuff");

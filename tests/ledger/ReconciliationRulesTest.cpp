@@ -76,8 +76,8 @@ TEST_F(BankBooks, ItemsUpToTheStatementDateInTheirOrder) {
   EXPECT_EQ(items[1].Indexer, 1);
 }
 
-// The listing keeps the pages it reads in a larger cache, and reads the file through a memory
-// map, while it runs, and only then.
+// The listing leaves the connection's cache and its reads of the file (no memory map) as they
+// were, also when it fails.
 TEST_F(BankBooks, AListingLeavesTheConnectionsSettingsAsTheyWere) {
   auto setting = [&](const char* name) {
     sqlite3_stmt* s = nullptr;
