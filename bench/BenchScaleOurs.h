@@ -348,6 +348,9 @@ Outcome ours(const std::string& action, const fs::path& program) {
     malloc_trim(0);  // what is left once the freed memory goes back to the system
     o.phases["3b memory live, MiB"] = memoryMiB("VmRSS:") - before;
     o.phases["4 memory at the peak, MiB"] = memoryMiB("VmHWM:") - before;
+    // The whole process at its peak so far, before the bench's own checking below (which keeps
+    // several keyed figures per row and makes the process's end peak its own).
+    o.phases["4b the process at its peak, MiB"] = memoryMiB("VmHWM:");
     double shown = 0;
     for (const FlexGrid* g : {screen.unclearedGrid, screen.clearedMarksGrid})
       for (int r = 1; r < g->Rows(); ++r)

@@ -525,7 +525,10 @@ Outcome plain(const std::string& action, const fs::path& program) {
     std::vector<StatementItem> rows;
     double total = 0, balance = 0;
     timed([&] {
-      // The books read ahead and as many pages kept as ours keeps while it lists.
+      // The books read ahead, and 64 MB of pages kept, so that the sorts, which go to a temporary
+      // file beyond the cache, stay in memory as ours does (its temporary store is in memory):
+      // with the usual cache the plain side takes 2.9 to 3.5 s at 1,000,000 where it takes 2.4 to
+      // 3.2 s so.
       const qv::bench::PlainReadAhead ahead(books.string());
       exec(db, "PRAGMA cache_size = -65536");
       exec(db, "BEGIN");

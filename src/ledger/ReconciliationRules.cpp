@@ -74,6 +74,19 @@ bool PrepareReconStuff(qv::db::Database& books, QString* failure) {
   return remakeTable(books, "ReconStuff", reconStuffFields(), failure);
 }
 
+void PrepareUnclearedIndex(qv::db::Database& books) {
+  // Its first columns and their order are the date index's (Details_Register), so that the
+  // headers come in the same order; the unique transaction then settles the rest. A header
+  // leaves it when it is cleared.
+  const char* sql =
+      "CREATE INDEX IF NOT EXISTS \"Details_Uncleared\" ON \"Details\" (\"Group\", \"Date\", "
+      "\"Entity\", \"Account\", \"Amount\", \"Adjustment\", \"AmountAdjustment\", "
+      "\"Transaction\", \"DRorCR\", \"Reference\", \"Name\", \"Reconciled\", \"RecDate\") WHERE "
+      "\"Reconciled\" = 0";
+  char* error = nullptr;
+  if (sqlite3_exec(books.handle(), sql, nullptr, nullptr, &error) != SQLITE_OK) sqlite3_free(error);
+}
+
 QStringList ReconAccountList(qv::db::Database& books, ReconciliationMode mode) {
   return qv::db::namesForList(
       books.openRecordset(mode == ReconciliationMode::NewStatement ? "Unreconciled3"
@@ -216,11 +229,6 @@ bool sortsBefore(const SortKey& a, const SortKey& b) {
   return a.written < b.written;
 }
 
-// While the items are listed the connection keeps in memory every page the item query reads
-// and sorts: the query reads the bank's headers along the date and looks each one up across the
-// table, then sorts them all; with the connection's usual cache it reads most table pages
-// again and again, and its sort spills over into merged runs.
-constexpr long long kListingCacheKiB = 65536;
 
 // The items go into the work table this many to an insert (the last few one by one): each
 // statement run carries the work of a batch.
@@ -339,6 +347,16 @@ bool ItemWriter::next(std::vector<Value>& values, std::size_t at) {
   return true;
 }
 
+// The item query's fields an item is made from; the line where the books' item queries list
+// lines too (those of books not yet updated list headers alone).
+std::string listedFields(qv::db::Database& books) {
+  std::string fields = "[Transaction], DRorCR, Reconciled, [Date], Reference, Name, Amount";
+  for (const FieldInfo& f : books.fields("UnReconciled1"))
+    if (QString::fromStdString(f.name).compare(QLatin1String("Line"), Qt::CaseInsensitive) == 0)
+      return fields + ", Line";
+  return fields;
+}
+
 std::vector<std::uint32_t> ItemWriter::sortedOrder() {
   std::sort(keys_.begin(), keys_.end(), sortsBefore);
   std::vector<std::uint32_t> order;
@@ -356,22 +374,33 @@ std::vector<std::uint32_t> ListReconciliationItems(
   const Value cutOff = bound(qv::basic::DateAdd("d", 1, statementDate.dateOnly()));
   std::unique_ptr<ItemWriter> writer;
   {
-    const LongRead listing(books, kListingCacheKiB);
+    // The connection keeps its usual cache: the item query reads the uncleared headers from
+    // their own index in one pass and looks none up in the table, and its sort is held in
+    // memory apart from the cache, so a larger cache would only hold pages read once.
+    const LongRead listing(books);
     // Each row of the item query goes into the work table as it is read.
     qv::db::TransactionGuard guard(books);
     books.execute("Delete * From ReconStuff");
     // The item query reads the bank's headers and lines through most of the books, which the
     // listing reads ahead in long runs beside it.
+    // Only the fields an item keeps are read: the others (the group, the marks' date, the debit
+    // and credit columns) are neither worked out for each row nor carried through the sort.
+    const std::string fields = listedFields(books);
     std::unique_ptr<qv::db::RowReader> rows;
     if (mode == ReconciliationMode::NewStatement)
-      rows = books.readRows(
-          "Select * from UnReconciled1 where [Group] = ? and [Date] < ? order by Reference, [Date]",
-          {bound(account), cutOff});
+      rows = books.readRows("Select " + fields +
+                                " from UnReconciled1 where [Group] = ? and [Date] < ? order by "
+                                "Reference, [Date]",
+                            {bound(account), cutOff});
     else
-      rows = books.readRows(
-          "Select * from Unreconciled1 where [Group] = ? And [Date] < ? Union ALL Select * from "
-          "Reconciled1 where [RecDate] = ? and [Group] = ? Order By Reference, [Date]",
-          {bound(account), cutOff, bound(statementDate.dateOnly()), bound(account)});
+      rows = books.readRows("Select " + fields +
+                                " from Unreconciled1 where [Group] = ? And [Date] < ? Union ALL "
+                                "Select " +
+                                fields +
+                                " from Reconciled1 where [RecDate] = ? and [Group] = ? Order By "
+                                "Reference, [Date]",
+                            {bound(account), cutOff, bound(statementDate.dateOnly()),
+                             bound(account)});
     // Each item is handed on as it is written, with what the table gives back for it, and its
     // place in the table's sorted read is found without reading the table again; where a
     // written value may come back otherwise (a date or number of an unusual kind, a table not

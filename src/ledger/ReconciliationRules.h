@@ -44,6 +44,13 @@ struct ReconItem {
 // Drops ReconStuff when it is there and makes it anew. False (with the reason) when it cannot.
 bool PrepareReconStuff(qv::db::Database& books, QString* failure);
 
+// Makes, once, the index of the uncleared bank headers (Details_Uncleared) that a new
+// statement's items are listed from: their group and date, then every field the item query
+// reads of them, so that the listing reads the index alone, in the order the date index gave,
+// and looks no header up in the table. It holds only the headers not yet cleared. Books it
+// cannot be made in (read-only, a field missing) are listed as before, without it.
+void PrepareUnclearedIndex(qv::db::Database& books);
+
 // The bank accounts offered: those of Unreconciled3 for a new statement, else Reconciled3.
 QStringList ReconAccountList(qv::db::Database& books, ReconciliationMode mode);
 // The statement dates of an account ("mm/dd/yyyy"), newest first: the days items were cleared

@@ -76,8 +76,8 @@ TEST_F(BankBooks, ItemsUpToTheStatementDateInTheirOrder) {
   EXPECT_EQ(items[1].Indexer, 1);
 }
 
-// The listing keeps the pages it reads in a larger cache, and reads the file through a memory
-// map, while it runs, and only then.
+// The listing leaves the connection's cache and its reads of the file (no memory map) as they
+// were, also when it fails.
 TEST_F(BankBooks, AListingLeavesTheConnectionsSettingsAsTheyWere) {
   auto setting = [&](const char* name) {
     sqlite3_stmt* s = nullptr;
@@ -778,6 +778,55 @@ TEST_F(BankBooks, TheListedItemsAreTheWorkTablesSortedRead) {
                                               QStringLiteral("Checking"), Date{2026, 3, 31});
   EXPECT_EQ(listed.size(), 164u);
   expectSameItems(listed, readBackSorted(books()));
+}
+
+// The index of the uncleared headers changes neither the items listed nor their order: ties of
+// side, reference and date (amounts and names apart, entered out of their order, a side or an
+// account spelt in other letters), cleared headers left out, a journal line, headers of
+// another account; a header cleared leaves the index and the listing.
+TEST_F(BankBooks, TheUnclearedIndexListsTheSameItemsInTheSameOrder) {
+  long t = 300;
+  for (const double amount : {30.0, 10.0, 20.0, 10.0, 5.0})
+    item(++t, "CR", amount, "2026-03-05", "7");
+  item(++t, "cr", 10.0, "2026-03-05", "7");
+  item(++t, "CR", 10.0, "2026-03-05", "7", false, nullptr, "Purchases", "CASH");
+  item(++t, "CR", 10.0, "2026-03-05", "", false, "1940-01-01");
+  item(++t, "CR", 10.0, "2026-03-05", "");
+  item(++t, "DB", 40.0, "2026-03-05", "");
+  item(++t, "DB", 15.0, "2026-03-05", "");
+  item(++t, "CR", 9.0, "2026-03-04", "7");
+  item(++t, "CR", 8.0, "2026-03-05", "7", true, "2026-02-28");
+  item(++t, "CR", 7.0, "2026-03-05", "7", false, nullptr, "Purchases", "Cash", "Savings");
+  for (int i = 0; i < 60; ++i)
+    item(++t, i % 3 ? "CR" : "DB", 1.0 + i % 4, ("2026-03-1" + std::to_string(i % 5)).c_str(),
+         std::to_string(i % 6).c_str());
+  postBankCharge(books(), 6.0, Date{2026, 3, 5});
+
+  auto listed = [&] {
+    return LoadReconciliationItems(books(), ReconciliationMode::NewStatement,
+                                   QStringLiteral("Checking"), Date{2026, 3, 31});
+  };
+  auto hasIndex = [&] {
+    return books().openRecordset(
+                      "Select Count(*) As N From sqlite_master Where name = 'Details_Uncleared'")
+               ->field("N")
+               .toInt() == 1;
+  };
+  ASSERT_FALSE(hasIndex());
+  const auto withoutIndex = listed();
+  ASSERT_EQ(withoutIndex.size(), 73u);
+  PrepareUnclearedIndex(books());
+  PrepareUnclearedIndex(books());  // made once
+  ASSERT_TRUE(hasIndex());
+  expectSameItems(listed(), withoutIndex);
+
+  // Cleared on a statement, a header leaves the index, and the listing of the next statement.
+  SaveReconciliation(books(), {{302, true, 0}}, Date{2026, 3, 31});
+  auto without302 = withoutIndex;
+  std::erase_if(without302, [](const ReconItem& i) { return i.Transaction == 302; });
+  expectSameItems(listed(), without302);
+  books().execute("Drop Index Details_Uncleared");
+  expectSameItems(listed(), without302);
 }
 
 // The reference as the work table keeps it: cleaned when it begins with a blank, cut or padded

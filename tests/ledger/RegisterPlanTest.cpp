@@ -171,5 +171,26 @@ TEST(ReconciliationPlan, AnOldStatementsItemsAreOneWindowOfTheMarks) {
       << steps;
 }
 
+// A new statement's uncleared headers are one window of their own index, read alone: no header
+// is looked up in the table.
+TEST(ReconciliationPlan, ANewStatementsHeadersAreReadFromTheUnclearedIndexAlone) {
+  qv::test::TempDir dir;
+  auto books = Database::open(dir.copyFromProgram("Sample Farm/2CompanyDefault.MDB", "B.MDB"));
+  PrepareReconStuff(*books, nullptr);
+  PrepareUnclearedIndex(*books);
+  const auto texts = statementsOf(*books, [&] {
+    LoadReconciliationItems(*books, ReconciliationMode::NewStatement, QStringLiteral("Checking"),
+                            Date{2026, 6, 30});
+  });
+  std::string items;
+  for (const std::string& t : texts)
+    if (t.find("UnReconciled1") != std::string::npos) items = t;
+  ASSERT_FALSE(items.empty());
+  const std::string steps = planOf(books->handle(), items);
+  EXPECT_NE(steps.find("SEARCH Details USING COVERING INDEX Details_Uncleared (Group=? AND Date<?)"),
+            std::string::npos)
+      << steps;
+}
+
 }  // namespace
 }  // namespace qv::ledger

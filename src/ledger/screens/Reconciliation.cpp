@@ -315,6 +315,7 @@ void Reconciliation::load() {
   qv::forms::setMousePointer(qv::forms::MousePointer::Hourglass);
   QString failure;
   const bool made = PrepareReconStuff(*books_, &failure);
+  PrepareUnclearedIndex(*books_);
   qv::forms::setMousePointer(qv::forms::MousePointer::Default);
   if (!made) qv::forms::msgBox(failure);
   accountCombo->setEnabled(false);
