@@ -8,14 +8,20 @@ row's rounds (their least and greatest ratio, and their median), and says per ro
 README's median lies within the rounds of both passes: a row stands when it does.
 
     bench/readme_rows.py [--build build] [--large] [--passes 2] [--only NAME ...] [--log DIR]
+                         [--table FILE] [--from-log DIR] [--dry]
 
 --large also runs the rows of 1,000,000 transactions (and the 500,000-row grid), which take
 most of an hour and about 4 GB of the temporary folder; without it they are told as not run.
 --only keeps the rows whose name holds one of the texts given (`bench_scale menu`, `1,000,000`).
 Each benchmark's whole output, with the machine's load before and after it, is kept under the
-log folder (a new temporary folder unless told); the benchmarks' books are made in a folder of
-the log's own and removed at the end (--keep keeps them). Every benchmark runs at nice 10. The script exits 1 when a row does not stand,
-2 when a benchmark failed or a row's figure was not found.
+log folder (a new temporary folder unless told), with the clock at its start and end; the
+benchmarks' books are made in a folder of the log's own and removed at the end (--keep keeps
+them). Every benchmark runs at nice 10. --table writes the rows run as a Markdown table (each
+pass's rounds and median, the clock and the load over both passes, whether the row stands).
+--from-log runs nothing and reads the outputs an earlier run kept, so that the page, once edited,
+is held again to the same outputs; --dry runs nothing and tells each row's median as the page
+gives it. The script exits 1 when a row does not stand, 2 when a benchmark failed or a row's
+figure was not found (on the page or in the benchmark's output).
 """
 
 import argparse
@@ -192,6 +198,10 @@ def load():
     return " ".join(open("/proc/loadavg").read().split()[:3])
 
 
+def utc(t):
+    return time.strftime("%d %b %H:%M:%S UTC", time.gmtime(t))
+
+
 def run(build, name, log, tmp):
     argv, _ = RUNS[name]
     cmd = [os.path.join(build, "bench", argv[0])] + argv[1:]
@@ -200,13 +210,26 @@ def run(build, name, log, tmp):
     env = dict(os.environ, TMPDIR=tmp)
     done = subprocess.run(["nice", "-n", "10"] + cmd, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
                           text=True, env=env)
-    took = time.time() - started
+    ended = time.time()
     after = load()
     with open(log, "w", encoding="utf-8") as f:
-        f.write("# %s\n# load before %s, after %s; %.0f s; exit %d\n" %
-                (" ".join(cmd), before, after, took, done.returncode))
+        f.write("# %s\n# load before %s, after %s; %.0f s; exit %d\n# from %s to %s\n" %
+                (" ".join(cmd), before, after, ended - started, done.returncode, utc(started),
+                 utc(ended)))
         f.write(done.stdout)
-    return done.stdout, done.returncode, "%s .. %s" % (before.split()[0], after.split()[0])
+    return done.stdout, done.returncode, (before.split()[0], after.split()[0], utc(started), utc(ended))
+
+
+def read_log(log):
+    """An earlier run's output, exit and load as run() gave them, from its log file."""
+    lines = open(log, encoding="utf-8").read().split("\n")
+    m = re.match(r"# load before (\S+) .*, after (\S+) .*; exit (-?\d+)", lines[1])
+    if not m:
+        raise SystemExit("%s: not a log of this script" % log)
+    t = re.match(r"# from (.*) to (.*)", lines[2])
+    rest = 3 if t else 2
+    when = (m.group(1), m.group(2), t.group(1) if t else "?", t.group(2) if t else "?")
+    return "\n".join(lines[rest:]), int(m.group(3)), when
 
 
 def rounds_of(output, pattern, nth):
@@ -216,6 +239,22 @@ def rounds_of(output, pattern, nth):
     m = found[nth]
     g = m.groups()[-3:]
     return tuple(float(x) for x in g)
+
+
+def claimed_of(cells, text, row, readme_pattern):
+    """The page's median for a row, or None when its pattern finds none."""
+    source = text if row is None else cells.get(row, "")
+    m = re.search(readme_pattern, source, re.S)
+    return float(m.group(1)) if m else None
+
+
+def span(whens):
+    """When the runs that gave a row began, and the load over them: "17 Dec 23:11 and 23:20 UTC,
+    load 1.0 to 3.7"."""
+    loads = [float(x) for w in whens for x in w[:2]]
+    starts = [w[2].split() for w in whens]
+    clock = " and ".join(s[2][:5] if len(s) > 2 else "?" for s in starts)
+    return "%s UTC, load %.1f to %.1f" % (" ".join(starts[0][:2]) + " " + clock, min(loads), max(loads))
 
 
 def main():
@@ -228,56 +267,95 @@ def main():
     ap.add_argument("--only", nargs="*", default=[])
     ap.add_argument("--log", default=None)
     ap.add_argument("--keep", action="store_true", help="keep the benchmarks' books (under the log)")
+    ap.add_argument("--from-log", metavar="DIR",
+                    help="run nothing: read the outputs an earlier run kept in DIR")
+    ap.add_argument("--dry", action="store_true",
+                    help="run nothing: only tell each row's median as the page gives it")
+    ap.add_argument("--table", metavar="FILE", help="also write the rows run as a Markdown table")
     args = ap.parse_args()
-    log = args.log or tempfile.mkdtemp(prefix="qv_readme_rows-")
-    os.makedirs(log, exist_ok=True)
     cells, text = readme_cells(args.readme)
-    # The benchmarks' books in a folder of this run's own, apart from any other run's.
-    tmp = os.path.join(log, "tmp")
-    os.makedirs(tmp, exist_ok=True)
-
     rows = [r for r in ROWS if not args.only or any(o in r[0] for o in args.only)]
+
+    if args.dry:
+        missing = 0
+        for name, row, readme_pattern, run_name, _, _ in rows:
+            claimed = claimed_of(cells, text, row, readme_pattern)
+            missing += claimed is None
+            print("%-58s %7s  %s" % (name, "%.2f" % claimed if claimed is not None else "NOT FOUND",
+                                     "(large)" if RUNS[run_name][1] else ""))
+        print("%d of the %d rows' medians found on the page" % (len(rows) - missing, len(rows)))
+        return 2 if missing else 0
+
     wanted = []
     for r in rows:
         if r[3] not in wanted and (args.large or not RUNS[r[3]][1]):
             wanted.append(r[3])
-    outputs = {}  # (pass, run) -> (output, exit, load)
-    for p in range(1, args.passes + 1):
-        for name in wanted:
-            print("pass %d: %s ..." % (p, " ".join(RUNS[name][0])), file=sys.stderr, flush=True)
-            outputs[(p, name)] = run(args.build, name, os.path.join(
-                log, "pass%d-%s.txt" % (p, name.replace(" ", "-"))), tmp)
-    if not args.keep:
-        shutil.rmtree(tmp, ignore_errors=True)
+    outputs = {}  # (pass, run) -> (output, exit, (load before, load after, from, to))
+    if args.from_log:
+        log = args.from_log
+        for p in range(1, args.passes + 1):
+            for name in list(wanted):
+                path = os.path.join(log, "pass%d-%s.txt" % (p, name.replace(" ", "-")))
+                if os.path.exists(path):
+                    outputs[(p, name)] = read_log(path)
+        wanted = [n for n in wanted if all((p, n) in outputs for p in range(1, args.passes + 1))]
+    else:
+        log = args.log or tempfile.mkdtemp(prefix="qv_readme_rows-")
+        os.makedirs(log, exist_ok=True)
+        # The benchmarks' books in a folder of this run's own, apart from any other run's.
+        tmp = os.path.join(log, "tmp")
+        os.makedirs(tmp, exist_ok=True)
+        for p in range(1, args.passes + 1):
+            for name in wanted:
+                print("pass %d: %s ..." % (p, " ".join(RUNS[name][0])), file=sys.stderr, flush=True)
+                outputs[(p, name)] = run(args.build, name, os.path.join(
+                    log, "pass%d-%s.txt" % (p, name.replace(" ", "-"))), tmp)
+        if not args.keep:
+            shutil.rmtree(tmp, ignore_errors=True)
 
     failed = standing = measured = 0
-    print("%-58s %7s  %-28s  %-28s  %s" % ("row", "README", "pass 1: min..max (median) load",
+    table = []
+    print("%-58s %7s  %-34s  %-34s  %s" % ("row", "README", "pass 1: min..max (median) load",
                                            "pass 2", "stands"))
     for name, row, readme_pattern, run_name, out_pattern, nth in rows:
-        source = text if row is None else cells.get(row, "")
-        m = re.search(readme_pattern, source, re.S)
-        claimed = float(m.group(1)) if m else None
+        claimed = claimed_of(cells, text, row, readme_pattern)
+        shown = "%.2f" % claimed if claimed is not None else "?"
         if run_name not in wanted:
-            print("%-58s %7s  not run (a large row: --large)" % (name, "%.2f" % claimed if m else "?"))
+            print("%-58s %7s  not run%s" % (name, shown, " (a large row: --large)"
+                                            if RUNS[run_name][1] and not args.large else ""))
             continue
         measured += 1
-        seen, stands = [], claimed is not None
+        if claimed is None:
+            failed += 1  # the page's figure not found: the row cannot stand
+        seen, cells_md, stands = [], [], claimed is not None
         for p in range(1, args.passes + 1):
             output, code, when = outputs[(p, run_name)]
             r = rounds_of(output, out_pattern, nth) if code == 0 else None
             if r is None:
                 seen.append("FAILED (exit %d)" % code if code else "not found")
+                cells_md.append(seen[-1])
                 stands = False
                 failed += 1
                 continue
             least, median, most = r
-            seen.append("%.2f..%.2f (%.2f) %s" % (least, most, median, when))
+            seen.append("%.2f..%.2f (%.2f) load %s..%s" % (least, most, median, when[0], when[1]))
+            cells_md.append("%.2f to %.2f (%.2f)" % (least, most, median))
             stands = stands and least <= claimed <= most
         standing += stands
-        print("%-58s %7s  %s  %s" % (name, "%.2f" % claimed if m else "?",
-                                     "  ".join("%-28s" % s for s in seen), "yes" if stands else "NO"))
+        table.append("| %s | %s | %s | %s | %s |" % (
+            name, shown, " | ".join(cells_md),
+            span([outputs[(p, run_name)][2] for p in range(1, args.passes + 1)]),
+            "yes" if stands else "no"))
+        print("%-58s %7s  %s  %s" % (name, shown, "  ".join("%-34s" % s for s in seen),
+                                     "yes" if stands else "NO"))
     print("%d of the %d rows run stand (%d not run); the outputs are in %s" %
           (standing, measured, len(rows) - measured, log))
+    if args.table:
+        with open(args.table, "w", encoding="utf-8") as f:
+            f.write("| row | page | %s | run | stands |\n" % " | ".join(
+                "pass %d" % p for p in range(1, args.passes + 1)))
+            f.write("|---|---|%s---|---|\n" % ("---|" * args.passes))
+            f.write("\n".join(table) + "\n")
     if failed:
         return 2
     return 0 if standing == measured else 1
