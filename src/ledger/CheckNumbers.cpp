@@ -24,12 +24,6 @@ BooksMark MarkBooks(qv::db::Database& books) {
   return mark;
 }
 
-bool BooksUnchangedSince(qv::db::Database& books, const BooksMark& mark) {
-  const auto connection = mark.Connection.lock();
-  if (connection.get() != &books) return false;
-  return MarkBooks(books).Version == mark.Version;
-}
-
 CheckAccount BankAccount(const QString& group) {
   return {QStringLiteral("Cash"), QStringLiteral("Cash"), group};
 }

@@ -20,10 +20,9 @@ class Database;
 // account, the printer of the paying group, and the row of RegularChecks a print records.
 namespace qv::ledger {
 
-// The books' mark now (BooksMark), and whether they still stand at a mark: read inside a
-// save's transaction, no other program can write until the save commits.
+// The books' mark now (BooksMark): read inside a save's transaction, no other program can
+// write until the save commits.
 BooksMark MarkBooks(qv::db::Database& books);
-bool BooksUnchangedSince(qv::db::Database& books, const BooksMark& mark);
 
 // An account checks are written on: a bank account (Cash / Cash / the group) or a loan
 // (Liabilities / the loan account / the group).
