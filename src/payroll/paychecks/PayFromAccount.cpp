@@ -6,14 +6,11 @@
 #include "ledger/PostingReads.h"
 #include "ledger/RegisterRules.h"
 #include "payroll/paychecks/PaycheckRecord.h"
-#include "platform/basic/Format.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
-#include "platform/db/RowReader.h"
 
 namespace qv::payroll {
 
-using qv::db::Value;
 using qv::ledger::dbText;
 
 std::optional<PayFromAccount> PayFromAccountOf(const QString& accountType) {
