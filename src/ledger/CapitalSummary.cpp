@@ -155,25 +155,21 @@ CapitalSummary ComputeCapitalSummary(qv::db::Database& books, CapitalPages& page
         if (counts)
           if (auto elsewhere = heldElsewhere(books, l, *adjusted, window)) s.Problems << *elsewhere;
       }
-      struct {
-        Money amount;
-        FourPlaces units, weight;
-      } onHand{held.AmountLeft, held.UnitsLeft, held.WeightLeft};
       if (l[c::Units] == QLatin1String("0.00")) l[c::Units] = QStringLiteral("1.00");
       FourPlaces taken = CapitalFourPlaces(l[c::Units]);
       // An item kept without units (an opening balance's default) is one whole item: trading
       // or selling it takes all of it, and no units off the account.
-      const FourPlaces heldUnits = onHand.units;
-      if (heldUnits.isZero()) onHand.units = FourPlaces::whole(1);
-      if (taken > onHand.units) taken = onHand.units;
+      const FourPlaces unitsOnHand =
+          held.UnitsLeft.isZero() ? FourPlaces::whole(1) : held.UnitsLeft;
+      if (taken > unitsOnHand) taken = unitsOnHand;
       // The share taken of what is on hand, each figure rounded once.
       auto share = [&](auto figure) {
         return qv::basic::mulDiv<decltype(figure)::places>(figure, taken.units(),
-                                                           onHand.units.units());
+                                                           unitsOnHand.units());
       };
-      const Money amount = share(onHand.amount);
-      l[c::Units] = CapitalAmountText(share(heldUnits));
-      l[c::Weight] = CapitalAmountText(share(onHand.weight));
+      const Money amount = share(held.AmountLeft);
+      l[c::Units] = CapitalAmountText(share(held.UnitsLeft));
+      l[c::Weight] = CapitalAmountText(share(held.WeightLeft));
       if (page == c::AssetsTraded) {
         l[c::Amount] = CapitalAmountText(amount);
       } else {
