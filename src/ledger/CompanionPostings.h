@@ -49,11 +49,6 @@ struct AccountHoldings {
   qv::basic::Money AmountLeft;
 };
 
-// What AccountUnion2 totals for an account key: the adjustments of the headers and the lines
-// of that key. Read per key as a save asks for it (the saved query would total every key of
-// the books each time). An empty part of the key takes the rows where it is empty and those
-// where it is Null (the query gives those apart, under the same text). A key without a row
-// holds nothing.
 // Which rows count towards what a key holds: those dated up to the end of a day, and all but
 // those of one transaction (the one being edited). Nothing set: every row counts.
 struct HoldingWindow {
@@ -62,6 +57,11 @@ struct HoldingWindow {
   bool all() const { return !AsOf && !LeftOut; }
 };
 
+// What AccountUnion2 totals for an account key: the adjustments of the headers and the lines
+// of that key. Read per key as a save asks for it (the saved query would total every key of
+// the books each time). An empty part of the key takes the rows where it is empty and those
+// where it is Null (the query gives those apart, under the same text). A key without a row
+// holds nothing.
 class AccountTotals {
  public:
   explicit AccountTotals(qv::db::Database& books) : books_(&books) {}
