@@ -229,7 +229,6 @@ bool sortsBefore(const SortKey& a, const SortKey& b) {
   return a.written < b.written;
 }
 
-
 // The items go into the work table this many to an insert (the last few one by one): each
 // statement run carries the work of a batch.
 constexpr int kItemsPerInsert = 50;
