@@ -10,6 +10,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -610,11 +611,7 @@ void Transactions::ComboGroup_Click() {
       return;
     }
     const QChar cr(u'\r');
-    askingNewGroup_ = true;
-    const struct Asked {
-      bool& flag;
-      ~Asked() { flag = false; }
-    } asked{askingNewGroup_};
+    const QScopedValueRollback<bool> asking(askingNewGroup_, true);
     const QString name =
         qv::forms::inputBox(QStringLiteral("Enter a new group for Entity") + cr + entity + cr +
                                 QStringLiteral("and for Account ") + cr + account,
