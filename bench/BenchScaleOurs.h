@@ -298,13 +298,15 @@ Outcome ours(const std::string& action, const fs::path& program) {
     o.keyed = qv::bench::budgetFigures((program / "Sample Farm" / "QvBudget.MDB").string());
   } else if (action == "proposal") {
     // The number the Purchases tab offers for Checking (the rule every check's number follows),
-    // the stored paychecks of the company's payroll file read beside the books.
+    // the stored paychecks of the company's payroll file read beside the books, opened for the
+    // proposal as the tab opens them (the plain side attaches the file inside its timing too).
     prepareProposal(books);
     auto db = qv::db::Database::open(books.string());
-    const auto paychecks = qv::ledger::OpenPaychecks(
-        QString::fromStdString((program / "Sample Farm" / "CompanyPayroll.MDB").string()));
+    const QString payrollFile =
+        QString::fromStdString((program / "Sample Farm" / "CompanyPayroll.MDB").string());
     long number = 0;
     o.seconds = seconds([&] {
+      const auto paychecks = qv::ledger::OpenPaychecks(payrollFile);
       number = qv::ledger::CheckRun(*db, qv::ledger::BankAccount(QStringLiteral("Checking")),
                                     paychecks.get())
                    .proposal();
