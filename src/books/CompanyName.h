@@ -9,15 +9,6 @@
 // between whole characters.
 namespace qv::books::CompanyName {
 
-// The name tidied as every kind of name is (qv::basic::tidyName): the characters that show
-// nothing dropped, then blanks at either end dropped and a run of blanks inside made one blank.
-QString tidy(const QString& typed);
-
-// At most `characters` characters of the name (as the register's field counts them: one per
-// code point), ending between two whole characters (qv::basic::cutName). A cut leaves no blank
-// at the end.
-QString cut(const QString& name, int characters);
-
 // Whether two names are one company's: letter case, blanks and what shows nothing do not count.
 bool same(const QString& a, const QString& b);
 

@@ -63,7 +63,7 @@ enum class NameProblem {
   Exists,        // a folder (or file) of that name, letter case ignored, is there already
   SameName,      // a company whose name differs only in letter case or blanks is there already
 };
-// The name as typed, or tidied (CompanyName::tidy) for a new company; registered: the names of
+// The name as typed, or tidied (qv::basic::tidyName) for a new company; registered: the names of
 // the register's rows.
 NameProblem checkNewName(const QString& name, const QStringList& registered = {});
 // The message shown for a problem (empty for None); existing: the company a SameName problem

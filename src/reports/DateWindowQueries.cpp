@@ -2,8 +2,8 @@
 
 #include <sqlite3.h>
 
-#include <algorithm>
 #include <cstdio>
+#include <optional>
 
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
@@ -55,18 +55,27 @@ long long headersCounted(const qv::db::Database& books, const DateWindow* window
   return sqlite3_step(count.get()) == SQLITE_ROW ? sqlite3_column_int64(count.get(), 0) : 0;
 }
 
-}  // namespace
-
-DateWindow HeadersWindow(const qv::db::Database& books, const DateWindow& window) {
+// How the headers of a window are read. The headers' index by date holds a window's rows
+// alone, but out of key order, so that every statement sorts them before it sums them; their
+// statement index holds every header in key order, the date tested on each. A window that
+// holds more than a tenth of the books' headers reads less by the second: its condition
+// compares the date through an expression, which leaves the date index aside. Any other
+// window is returned as it is. `allHeaders`, the count of the books' headers, is taken at the
+// first window that needs it and kept for the others of the same re-creation.
+DateWindow headersWindow(const qv::db::Database& books, const DateWindow& window,
+                         std::optional<long long>& allHeaders) {
   if (!window.from || !window.to) return window;
+  if (!allHeaders) allHeaders = headersCounted(books, nullptr);
   // Read by the date, each header of the window costs about ten times what each header of the
   // books costs read in key order (the sort before the sums: measured at a million headers).
-  if (headersCounted(books, &window) * 10 <= headersCounted(books, nullptr)) return window;
+  if (headersCounted(books, &window) * 10 <= *allHeaders) return window;
   DateWindow wide = window;
   wide.condition = "Where ([Date] & '') Between " + DateLiteral(*window.from) + " and " +
                    DateLiteral(*window.to) + " ";
   return wide;
 }
+
+}  // namespace
 
 DateWindow DateWindow::upTo(const qv::basic::Date& last) {
   return {"Where [Date] <= " + DateLiteral(last) + " "};
@@ -95,11 +104,12 @@ const char* const kBaseQueryNames[6] = {"DetailDBorCR",  "RecordDBorCR",   "Deta
 
 void RecreateBaseQueries(qv::db::Database& books, const DateWindow& period,
                          const DateWindow& toDate, const DateWindow& before) {
-  RecreateQuery(books, "DetailDBorCR", DetailQueryText(HeadersWindow(books, period)));
+  std::optional<long long> allHeaders;
+  RecreateQuery(books, "DetailDBorCR", DetailQueryText(headersWindow(books, period, allHeaders)));
   RecreateQuery(books, "RecordDBorCR", RecordQueryText(period));
-  RecreateQuery(books, "DetailDBorCRT", DetailQueryText(HeadersWindow(books, toDate)));
+  RecreateQuery(books, "DetailDBorCRT", DetailQueryText(headersWindow(books, toDate, allHeaders)));
   RecreateQuery(books, "RecordDBorCRT", RecordQueryText(toDate));
-  RecreateQuery(books, "DetailDBorCRBT", DetailQueryText(HeadersWindow(books, before)));
+  RecreateQuery(books, "DetailDBorCRBT", DetailQueryText(headersWindow(books, before, allHeaders)));
   RecreateQuery(books, "RecordDBorCRBT", RecordQueryText(before));
 }
 

@@ -43,14 +43,6 @@ struct DateWindow {
   static DateWindow all();  // every row, whatever its date
 };
 
-// How the headers of a window are read. The headers' index by date holds a window's rows
-// alone, but out of key order, so that every statement sorts them before it sums them; their
-// statement index holds every header in key order, the date tested on each. A window that
-// holds more than a tenth of the books' headers reads less by the second: its condition
-// compares the date through an expression, which leaves the date index aside. Any other
-// window is returned as it is.
-DateWindow HeadersWindow(const qv::db::Database& books, const DateWindow& window);
-
 // The text of a base query over Details or Records with the given window.
 std::string DetailQueryText(const DateWindow& window);
 std::string RecordQueryText(const DateWindow& window);
@@ -62,7 +54,8 @@ void RecreateQuery(qv::db::Database& books, const std::string& name, const std::
 extern const char* const kBaseQueryNames[6];
 
 // The six base queries with one window per pair: period (DetailDBorCR, RecordDBorCR), to-date
-// (the T pair) and before (the BT pair), in that order.
+// (the T pair) and before (the BT pair), in that order. A window of most of the books' headers
+// reads them in key order rather than by their date index, which reads less.
 void RecreateBaseQueries(qv::db::Database& books, const DateWindow& period,
                          const DateWindow& toDate, const DateWindow& before);
 

@@ -16,6 +16,7 @@
 #include "invoicing/ItemFile.h"
 #include "ledger/GroupFile.h"
 #include "ledger/VendorFile.h"
+#include "platform/basic/Invisible.h"
 #include "shell/Module1.h"
 
 namespace qv::books {
@@ -28,7 +29,7 @@ struct Kind {
 
 const std::vector<Kind>& kinds() {
   static const std::vector<Kind> all{
-      {"company", [](const QString& t) { return CompanyName::tidy(t); }},
+      {"company", [](const QString& t) { return qv::basic::tidyName(t); }},
       {"vendor", [](const QString& t) { return qv::ledger::cleanVendorName(t); }},
       {"customer", [](const QString& t) { return qv::invoicing::CustomerFile::cleanedField(t); }},
       {"item", [](const QString& t) { return qv::invoicing::ItemFile::cleanedDescription(t); }},
@@ -114,7 +115,7 @@ TEST(LookAlikeNames, ANameCutToItsFieldLeavesNoBlankAtTheEnd) {
       continue;  // no field limit of their own here
     EXPECT_EQ(kind.clean(typed), kept) << kind.name;
   }
-  EXPECT_EQ(CompanyName::cut(CompanyName::tidy(typed), 30), kept);
+  EXPECT_EQ(qv::basic::cutName(qv::basic::tidyName(typed), 30), kept);
 }
 
 }  // namespace

@@ -14,8 +14,8 @@
 #include <functional>
 
 #include "books/CompanyCreation.h"
-#include "books/CompanyName.h"
 #include "books/CompanyRegister.h"
+#include "platform/basic/Invisible.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Recordset.h"
@@ -451,7 +451,7 @@ void NewSet::tCompany_LostFocus() {
 void NewSet::tidyCompanyBox() {
   // Blanks at the ends or doubled inside would make a second company that looks like the first.
   const QString typed = companyBox->text();
-  const QString kept = CompanyName::cut(CompanyName::tidy(typed), registerFields()[0].length);
+  const QString kept = qv::basic::cutName(qv::basic::tidyName(typed), registerFields()[0].length);
   if (kept != typed) companyBox->setText(kept);
 }
 

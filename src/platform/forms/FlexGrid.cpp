@@ -875,7 +875,9 @@ bool FlexGrid::userKey(const QKeyEvent* event) {
       // is what Enter opens.
       attachViews();
       const int top = table_->rowAt(0);
-      const int bottom = table_->rowAt(table_->viewport()->height() - 1);
+      int bottom = table_->rowAt(table_->viewport()->height() - 1);
+      // Room under the last row: every row to the end is in sight.
+      if (top >= 0 && bottom < 0) bottom = Rows() - 1;
       const int page = top >= 0 && bottom > top ? bottom - top : 1;
       row = key == Qt::Key_PageUp ? std::max(fixedRows_, row - page)
                                   : std::min(Rows() - 1, row + page);

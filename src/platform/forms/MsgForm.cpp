@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <utility>
 #include <vector>
 
 #include "platform/basic/DialogOpening.h"
@@ -32,22 +33,25 @@ std::vector<QPointer<QWidget>>& putAside() {
   return windows;
 }
 
+// True while the windows step aside: any other hiding or showing of one is its owner's.
+bool steppingAside = false;
+
 void stepAsideForDialogs(bool open) {
-  std::vector<QPointer<QWidget>>& aside = putAside();
   if (open) {
     for (QWidget* window : QApplication::topLevelWidgets()) {
       if (!qobject_cast<MsgForm*>(window) || !window->isVisible()) continue;
+      steppingAside = true;
       window->hide();
-      aside.emplace_back(window);
+      steppingAside = false;
+      putAside().emplace_back(window);
     }
     return;
   }
-  for (const QPointer<QWidget>& window : aside) {
+  for (const QPointer<QWidget>& window : std::exchange(putAside(), {})) {
     if (!window) continue;
     window->show();
     repaintNow(window);
   }
-  aside.clear();
 }
 
 }  // namespace
@@ -109,6 +113,13 @@ MsgForm& MsgForm::showWait(const QString& text) {
 }
 
 void MsgForm::pumpEvents() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
+
+void MsgForm::setVisible(bool visible) {
+  // Taken away (or shown) by its owner while it stands aside for a dialog (the wait it told of
+  // is over): it stays as its owner leaves it when the dialog is answered.
+  if (!steppingAside) std::erase(putAside(), QPointer<QWidget>(this));
+  Form::setVisible(visible);
+}
 
 void MsgForm::closeEvent(QCloseEvent* event) {
   // Only the program takes the wait window away.

@@ -39,6 +39,9 @@ class MsgForm : public Form {
   // Lets the window blink and repaint during long work; user input waits.
   static void pumpEvents();
 
+  // A window its owner hides or shows while it stands aside for a dialog is left so.
+  void setVisible(bool visible) override;
+
  protected:
   void closeEvent(QCloseEvent* event) override;
 };

@@ -1,6 +1,5 @@
 #include "platform/forms/PickListKeys.h"
 
-#include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>

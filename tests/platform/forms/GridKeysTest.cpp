@@ -108,6 +108,16 @@ TEST_F(GridKeysTest, ThePageKeysMoveTheCurrentRowThatEnterOpens) {
   EXPECT_EQ(clicks, (std::vector<Cell>{{1, 0}}));
 }
 
+// A grid whose rows all stand in sight, with room below them, pages to its last row and back
+// to its first, as a longer grid pages a screenful.
+TEST_F(GridKeysTest, ThePageKeysOfAShortGridReachItsEnds) {
+  pressKey(Qt::Key_PageDown);
+  EXPECT_EQ(grid->Row(), 3);
+  pressKey(Qt::Key_PageUp);
+  EXPECT_EQ(grid->Row(), 1);
+  EXPECT_EQ(grid->Col(), 0);
+}
+
 TEST_F(GridKeysTest, ATypedCharacterStartsTheEditorsText) {
   grid->setTextMatrix(1, 0, "old");
   typeKeys("Ne");

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/basic/DialogOpening.h"
 #include "platform/db/Database.h"
 #include "platform/db/HoldWait.h"
 #include "platform/db/Recordset.h"
@@ -192,6 +193,33 @@ TEST_F(HoldWaitWindowTest, AHoldLongerThanTheWaitRefusesTheSaveNamingWhatHoldsTh
   screen.save->click();
   EXPECT_TRUE(prompter_.texts().isEmpty());
   EXPECT_EQ(entities("Brown"), 1);
+}
+
+// A wait that is over while a dialog asks the user something (the window stepped aside for it)
+// leaves no wait window behind once the dialog is answered; one still going on comes back.
+TEST(HoldWaitWindowAside, AWaitOverWhileADialogAsksDoesNotComeBack) {
+  HoldWait wait;
+  wait.text = "Waiting for the backup utility";
+  for (const bool over : {true, false}) {
+    SCOPED_TRACE(over ? "over" : "going on");
+    wait.phase = HoldWait::Phase::Begins;
+    showHoldWait(wait);
+    MsgForm* form = holdWaitWindow();
+    ASSERT_NE(form, nullptr);
+    ASSERT_TRUE(form->isVisible());
+    {
+      qv::basic::DialogOpening asking;
+      EXPECT_FALSE(form->isVisible());
+      if (over) {
+        wait.phase = HoldWait::Phase::Ends;
+        showHoldWait(wait);
+      }
+    }
+    EXPECT_EQ(form->isVisible(), !over);
+    wait.phase = HoldWait::Phase::Ends;
+    showHoldWait(wait);
+    EXPECT_FALSE(form->isVisible());
+  }
 }
 
 }  // namespace
