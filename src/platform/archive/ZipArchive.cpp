@@ -1,7 +1,6 @@
 #include "platform/archive/ZipArchive.h"
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <isa-l/crc.h>
@@ -18,7 +17,6 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
-#include <future>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -519,7 +517,7 @@ const ZipEntry& ZipReader::entry(const std::string& name) const {
 }
 
 template <class Sink>
-ContentDigest ZipReader::readHeld(const std::string& name, Sink* sink, bool checkCrc) const {
+ContentDigest ZipReader::readHeld(const std::string& name, Sink* sink) const {
   const ZipEntry& held = entry(name);
   auto damaged = [&](const std::string& why) {
     return ArchiveError("The entry " + name + " of " + path_ + " is damaged: " + why);
@@ -546,7 +544,7 @@ ContentDigest ZipReader::readHeld(const std::string& name, Sink* sink, bool chec
   auto take = [&](const char* data, std::size_t n) {
     inflated += n;
     if (inflated > held.size) throw damaged("it is longer than it says");
-    if (checkCrc) crc = crc32_gzip_refl(crc, reinterpret_cast<const std::uint8_t*>(data), n);
+    crc = crc32_gzip_refl(crc, reinterpret_cast<const std::uint8_t*>(data), n);
     (*sink)(data, n);
   };
   for (;;) {
@@ -582,78 +580,12 @@ ContentDigest ZipReader::readHeld(const std::string& name, Sink* sink, bool chec
   if (sink) {
     if (!ended) throw damaged("it is cut short");
     if (inflated != held.size) throw damaged("it is shorter than it says");
-    if (checkCrc && crc != held.crc) throw damaged("its checksum does not match");
+    if (crc != held.crc) throw damaged("its checksum does not match");
   }
   ContentDigest result;
   result.size = held.size;
   result.hash = digest.finish();
   return result;
-}
-
-ContentDigest ZipReader::compareWith(const std::string& name, int fd, const std::string& shownPath,
-                                     const std::function<void(std::uint64_t)>& compared) const {
-  std::vector<char> theirs;
-  std::uint64_t at = 0;
-  auto differs = [&] {
-    return ArchiveError("The entry " + name + " of " + path_ + " does not hold the file " +
-                        shownPath + " as it was read.");
-  };
-  // The file is read in place where it can be mapped, each byte compared once.
-  struct Mapped {
-    const char* bytes = nullptr;
-    std::uint64_t size = 0;
-    ~Mapped() {
-      if (bytes) ::munmap(const_cast<char*>(bytes), size);
-    }
-  } mapped;
-  struct stat st;
-  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
-    void* m = ::mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
-    if (m != MAP_FAILED) {
-      mapped.bytes = static_cast<const char*>(m);
-      mapped.size = static_cast<std::uint64_t>(st.st_size);
-      ::madvise(m, static_cast<std::size_t>(st.st_size), MADV_SEQUENTIAL);
-    }
-  }
-  auto compare = [&](const char* data, std::size_t n) {
-    if (mapped.bytes) {
-      if (n > mapped.size - std::min(at, mapped.size) ||
-          std::memcmp(mapped.bytes + at, data, n) != 0)
-        throw differs();
-    } else {
-      theirs.resize(n);
-      for (std::size_t got = 0; got < n;) {
-        const ssize_t r = ::pread(fd, theirs.data() + got, n - got, static_cast<off_t>(at + got));
-        if (r < 0 && errno == EINTR) continue;
-        if (r <= 0) throw differs();
-        got += static_cast<std::size_t>(r);
-      }
-      if (std::memcmp(theirs.data(), data, n) != 0) throw differs();
-    }
-    at += n;
-    if (compared) compared(at);
-  };
-  // The inflated bytes are compared with the file's, every one, so their checksum is the file's:
-  // it is taken from the mapped file on a thread of its own while the entry inflates, rather
-  // than from each inflated run after it. Declared after the mapping, the future waits for its
-  // thread (as one of std::async does) before the mapping goes, on every path.
-  std::future<std::uint32_t> fileCrc;
-  if (mapped.bytes) {
-    try {
-      fileCrc = std::async(std::launch::async, [&mapped] {
-        return crc32_gzip_refl(0, reinterpret_cast<const std::uint8_t*>(mapped.bytes),
-                               mapped.size);
-      });
-    } catch (const std::system_error&) {
-    }
-  }
-  const ContentDigest digest = readHeld(name, &compare, !fileCrc.valid());
-  char beyond = 0;
-  if (::pread(fd, &beyond, 1, static_cast<off_t>(at)) != 0) throw differs();
-  if (fileCrc.valid() && fileCrc.get() != entry(name).crc)
-    throw ArchiveError("The entry " + name + " of " + path_ +
-                       " is damaged: its checksum does not match");
-  return digest;
 }
 
 ContentDigest ZipReader::digestOf(const std::string& name) const {
