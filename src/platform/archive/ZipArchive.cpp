@@ -105,9 +105,47 @@ zip_int64_t lateTextSource(void* state, void* data, zip_uint64_t length, zip_sou
   }
 }
 
+// A thread of its own for a helper that works beside its owner, woken through wake_ and told by
+// stop to finish what it holds; none where the system has no thread to spare (running false),
+// and then the owner does the work itself. The helper starts it last in its constructor and
+// stops it first in its destructor, so that the thread never sees it half made.
+class Worker {
+ public:
+  Worker(const Worker&) = delete;
+  Worker& operator=(const Worker&) = delete;
+
+ protected:
+  Worker() = default;
+  ~Worker() = default;
+  template <class Work>
+  void start(Work work) {
+    try {
+      thread_ = std::thread(std::move(work));
+    } catch (const std::system_error&) {
+    }
+  }
+  // Tells the thread it is done, and waits for it.
+  void stop() {
+    {
+      std::lock_guard lock(mutex_);
+      done_ = true;
+    }
+    wake_.notify_one();
+    if (thread_.joinable()) thread_.join();
+  }
+  bool running() const { return thread_.joinable(); }
+
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  bool done_ = false;
+
+ private:
+  std::thread thread_;
+};
+
 // The digest of an entry as the archive holds it, taken on a thread of its own from copies of
 // the bytes read, so that the reading never waits for it.
-class StreamDigest {
+class StreamDigest : Worker {
  public:
   explicit StreamDigest(std::uint16_t method) {
     const unsigned char head[] = {'q',
@@ -121,18 +159,13 @@ class StreamDigest {
                                   static_cast<unsigned char>(method),
                                   static_cast<unsigned char>(method >> 8)};
     hash_.addData(QByteArrayView(head, sizeof head));
-    try {
-      thread_ = std::thread([this] { work(); });
-    } catch (const std::system_error&) {
-      // No thread to spare: the reader digests as it reads.
-    }
+    // With no thread to spare, the reader digests as it reads.
+    start([this] { work(); });
   }
   ~StreamDigest() { stop(); }
-  StreamDigest(const StreamDigest&) = delete;
-  StreamDigest& operator=(const StreamDigest&) = delete;
 
   void add(const char* data, std::size_t n) {
-    if (!thread_.joinable()) {
+    if (!running()) {
       hash_.addData(QByteArrayView(data, static_cast<qsizetype>(n)));
       return;
     }
@@ -151,14 +184,6 @@ class StreamDigest {
   }
 
  private:
-  void stop() {
-    {
-      std::lock_guard lock(mutex_);
-      done_ = true;
-    }
-    wake_.notify_one();
-    if (thread_.joinable()) thread_.join();
-  }
   void work() {
     std::unique_lock lock(mutex_);
     for (;;) {
@@ -174,11 +199,7 @@ class StreamDigest {
   }
 
   QCryptographicHash hash_{QCryptographicHash::Blake2b_256};
-  std::mutex mutex_;
-  std::condition_variable wake_;
   std::vector<std::string> waiting_;
-  bool done_ = false;
-  std::thread thread_;
 };
 
 // The source of a file's entry, deflated on every processor this process may use
@@ -339,20 +360,15 @@ struct OpenEntry {
 
 // Hands the disk what a writer has written, run by run, on a thread of its own (a hint: the
 // flush that follows is what makes the file durable, and it hears of any failure).
-class DiskFeed {
+class DiskFeed : Worker {
  public:
   static constexpr std::uint64_t kRun = 8 << 20;
 
   explicit DiskFeed(int fd) : fd_(fd) {
-    try {
-      thread_ = std::thread([this] { work(); });
-    } catch (const std::system_error&) {
-      // No thread to spare: the caller's flush does it all.
-    }
+    // With no thread to spare, the caller's flush does it all.
+    start([this] { work(); });
   }
   ~DiskFeed() { finish(); }
-  DiskFeed(const DiskFeed&) = delete;
-  DiskFeed& operator=(const DiskFeed&) = delete;
 
   void reached(std::uint64_t bytes) {
     {
@@ -363,14 +379,7 @@ class DiskFeed {
     wake_.notify_one();
   }
   // Hands what is left, and stops.
-  void finish() {
-    {
-      std::lock_guard lock(mutex_);
-      done_ = true;
-    }
-    wake_.notify_one();
-    if (thread_.joinable()) thread_.join();
-  }
+  void finish() { stop(); }
 
  private:
   void work() {
@@ -390,11 +399,7 @@ class DiskFeed {
   }
 
   const int fd_;
-  std::mutex mutex_;
-  std::condition_variable wake_;
   std::uint64_t written_ = 0, handed_ = 0;
-  bool done_ = false;
-  std::thread thread_;
 };
 
 }  // namespace
