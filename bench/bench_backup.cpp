@@ -15,7 +15,8 @@
 //
 // Every figure is compared per file on both sides, and a difference fails the run: each
 // archive's entries (size and checksum) against each other and against the books' own files,
-// and each restore's files (size, checksum and every byte) against the books, with no file more
+// pigz's archive unpacked (each file's size and checksum) against the books, and each restore's
+// files (size, checksum and every byte) against the books, with no file more
 // or less on either side.
 //
 // Each restore runs as a user meets it: in a fresh process, the archive out of the page cache,
@@ -548,6 +549,20 @@ int main(int argc, char** argv) {
     const Timed pigz =
         plainPigz(gz, company, names, qv::archive::ParallelDeflate::usableProcessors());
     const double pigzBytes = fs::exists(gz) ? static_cast<double>(fs::file_size(gz)) : 0;
+    if (pigz.wall > 0) {
+      // The plain tool's archive holds the books too: unpacked, the same files, each of the
+      // same size and checksum.
+      const fs::path unpacked = plain / "unpacked";
+      fs::remove_all(unpacked);
+      fs::create_directories(unpacked);
+      const std::string unpack =
+          "pigz -dc '" + gz.string() + "' | tar xf - -C '" + unpacked.string() + "'";
+      if (std::system(unpack.c_str()) != 0) die("pigz's archive could not be unpacked: " + unpack);
+      if (!qv::bench::sameFigures("pigz against the books", figuresOf(filesOf(unpacked)),
+                                  booksFigures))
+        die("pigz's archive does not hold the books");
+      fs::remove_all(unpacked);
+    }
     fs::remove(gz);
     double held = 0;
     // With QV_BENCH_PARTS, the backup's steps as its progress tells them: the moment each

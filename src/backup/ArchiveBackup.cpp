@@ -125,12 +125,10 @@ class BackupShares {
     say(QStringLiteral("Compressing ") + files_[static_cast<qsizetype>(entry)],
         kCopy + kDeflate * fraction(done));
   }
-  void readBack(std::size_t entry, std::uint64_t done) {
+  void readBack(std::size_t entry) {
     if (entry >= static_cast<std::size_t>(files_.size())) return;
     say(QStringLiteral("Reading back ") + files_[static_cast<qsizetype>(entry)],
-        kCopy + kDeflate +
-            kReadBack *
-                fraction(static_cast<double>(before_[entry] + std::min(done, sizes_[entry]))));
+        kCopy + kDeflate + kReadBack * fraction(static_cast<double>(before_[entry])));
   }
   void finished() { say(QStringLiteral("Done"), 1.0); }
 
@@ -453,9 +451,8 @@ ArchiveBackup::Outcome ArchiveBackup::backup(const QString& sourceFolder, Archiv
                                                   QStringLiteral(": ") + systemText(rc));
     {
       qv::archive::ZipReader check(freshPath);
-      check.checkWritten(written, sources.size(), [&](std::size_t entry) {
-        shares.readBack(entry, 0);
-      });
+      check.checkWritten(written, sources.size(),
+                         [&](std::size_t entry) { shares.readBack(entry); });
       const auto read = ArchiveManifest::parse(
           QString::fromStdString(check.readText(manifestName().toStdString(), kManifestLimit)));
       if (!read || read->text() != manifest.text())

@@ -373,21 +373,23 @@ TEST_F(HostileArchiveTest, AnEntryWhoseReaderGivesUpIsClosed) {
   EXPECT_LT(mallinfo2().uordblks, held + (2u << 20));
 }
 
-// The read-back against a file holds the entry to the checksum the archive keeps for it, as a
-// restore will: an entry whose bytes inflate to the file but whose checksum was changed is
-// refused; the same entry with its own checksum compares.
-TEST_F(HostileArchiveTest, AReadBackRefusesAnEntryWhoseChecksumIsNotItsBytes) {
+// A restore's read holds the entry to the checksum the archive keeps for it: an entry whose
+// bytes inflate to the file but whose checksum was changed is refused; the same entry with its
+// own checksum is read whole.
+TEST_F(HostileArchiveTest, ARestoreRefusesAnEntryWhoseChecksumIsNotItsBytes) {
   std::string data;
   for (int i = 0; i < 200000; ++i) data += "line " + std::to_string(i * 7919 % 100003) + "\n";
   const fs::path file = media.path() / "books.bin";
   std::ofstream(file, std::ios::binary) << data;
   makeArchive({{"books.bin", data}});
-  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-  ASSERT_GE(fd, 0);
-  {
-    qv::archive::ZipReader reader(archiveFile().string());
-    EXPECT_NO_THROW(reader.compareWith("books.bin", fd, file.string()));
-  }
+  // As a restore reads an entry: inflated here, its digest taken.
+  auto read = [&](const std::string& into) {
+    qv::archive::ContentDigest digest;
+    qv::archive::ZipReader(archiveFile().string())
+        .extract("books.bin", (media.path() / into).string(),
+                 qv::archive::ZipReader::Flush::Later, &digest);
+  };
+  EXPECT_NO_THROW(read("whole.bin"));
   // The checksum, as the local header and the central directory hold it, one bit changed.
   const uLong crc =
       crc32_z(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(data.data()), data.size());
@@ -401,14 +403,12 @@ TEST_F(HostileArchiveTest, AReadBackRefusesAnEntryWhoseChecksumIsNotItsBytes) {
   }
   ASSERT_EQ(changed, 2);
   std::ofstream(archiveFile(), std::ios::binary | std::ios::trunc) << held;
-  qv::archive::ZipReader reader(archiveFile().string());
   try {
-    reader.compareWith("books.bin", fd, file.string());
-    ADD_FAILURE() << "an entry with another checksum compared";
+    read("changed.bin");
+    ADD_FAILURE() << "an entry with another checksum was read";
   } catch (const qv::archive::ArchiveError& e) {
     EXPECT_NE(std::string(e.what()).find("checksum does not match"), std::string::npos) << e.what();
   }
-  ::close(fd);
 }
 
 // Another installation's seals vouch for nothing here: its genuine backup is checked whole and

@@ -527,8 +527,9 @@ TEST_F(DamagedBooksTest, ASecondNameOfTheDamagedFileItselfIsNoObstacle) {
 // A repair killed at each of its file steps (the staging of the new file and of the damaged
 // file's second name, the syncs, the record of the set, the renames: every step before the
 // compaction, whose own kills are looked at above), then the folder settled: the next repair
-// mends the file, and the damaged file is kept once, under its first name. Each kill is followed by a second one at the same step of the next run. For a
-// company's books and for a database of the program folder.
+// mends the file, and the damaged file is kept once, under its first name. Each kill is
+// followed by a second one at the same step of the next run. For a company's books and for a
+// database of the program folder.
 TEST_F(DamagedBooksTest, ARepairKilledAtAnyStepLeavesAFileTheNextRepairMends) {
   struct Case {
     const char* what;

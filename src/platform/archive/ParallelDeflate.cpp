@@ -160,12 +160,9 @@ void ParallelDeflate::work() {
     deflateBlock(index, deflater, input, block);
     {
       std::lock_guard lock(mutex_);
+      // Swapped whole, so that the slot's buffers come back to be filled again.
       Block& slot = waiting_[static_cast<std::size_t>(index % slots_)];
-      std::swap(slot.bytes, block.bytes);
-      std::swap(slot.error, block.error);
-      slot.crc = block.crc;
-      slot.heldCrc = block.heldCrc;
-      slot.length = block.length;
+      std::swap(slot, block);
       slot.ready = true;
     }
     ready_.notify_all();
@@ -189,11 +186,7 @@ std::size_t ParallelDeflate::read(char* out, std::size_t n) {
         std::unique_lock lock(mutex_);
         Block& slot = waiting_[static_cast<std::size_t>(index % slots_)];
         ready_.wait(lock, [&] { return slot.ready; });
-        std::swap(current_.bytes, slot.bytes);
-        std::swap(current_.error, slot.error);
-        current_.crc = slot.crc;
-        current_.heldCrc = slot.heldCrc;
-        current_.length = slot.length;
+        std::swap(current_, slot);
         slot.ready = false;
       }
       if (!current_.error.empty()) throw ArchiveError(current_.error);

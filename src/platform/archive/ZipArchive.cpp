@@ -1,7 +1,6 @@
 #include "platform/archive/ZipArchive.h"
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <isa-l/crc.h>
@@ -18,7 +17,6 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
-#include <future>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -107,9 +105,47 @@ zip_int64_t lateTextSource(void* state, void* data, zip_uint64_t length, zip_sou
   }
 }
 
+// A thread of its own for a helper that works beside its owner, woken through wake_ and told by
+// stop to finish what it holds; none where the system has no thread to spare (running false),
+// and then the owner does the work itself. The helper starts it last in its constructor and
+// stops it first in its destructor, so that the thread never sees it half made.
+class Worker {
+ public:
+  Worker(const Worker&) = delete;
+  Worker& operator=(const Worker&) = delete;
+
+ protected:
+  Worker() = default;
+  ~Worker() = default;
+  template <class Work>
+  void start(Work work) {
+    try {
+      thread_ = std::thread(std::move(work));
+    } catch (const std::system_error&) {
+    }
+  }
+  // Tells the thread it is done, and waits for it.
+  void stop() {
+    {
+      std::lock_guard lock(mutex_);
+      done_ = true;
+    }
+    wake_.notify_one();
+    if (thread_.joinable()) thread_.join();
+  }
+  bool running() const { return thread_.joinable(); }
+
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  bool done_ = false;
+
+ private:
+  std::thread thread_;
+};
+
 // The digest of an entry as the archive holds it, taken on a thread of its own from copies of
 // the bytes read, so that the reading never waits for it.
-class StreamDigest {
+class StreamDigest : Worker {
  public:
   explicit StreamDigest(std::uint16_t method) {
     const unsigned char head[] = {'q',
@@ -123,18 +159,13 @@ class StreamDigest {
                                   static_cast<unsigned char>(method),
                                   static_cast<unsigned char>(method >> 8)};
     hash_.addData(QByteArrayView(head, sizeof head));
-    try {
-      thread_ = std::thread([this] { work(); });
-    } catch (const std::system_error&) {
-      // No thread to spare: the reader digests as it reads.
-    }
+    // With no thread to spare, the reader digests as it reads.
+    start([this] { work(); });
   }
   ~StreamDigest() { stop(); }
-  StreamDigest(const StreamDigest&) = delete;
-  StreamDigest& operator=(const StreamDigest&) = delete;
 
   void add(const char* data, std::size_t n) {
-    if (!thread_.joinable()) {
+    if (!running()) {
       hash_.addData(QByteArrayView(data, static_cast<qsizetype>(n)));
       return;
     }
@@ -153,14 +184,6 @@ class StreamDigest {
   }
 
  private:
-  void stop() {
-    {
-      std::lock_guard lock(mutex_);
-      done_ = true;
-    }
-    wake_.notify_one();
-    if (thread_.joinable()) thread_.join();
-  }
   void work() {
     std::unique_lock lock(mutex_);
     for (;;) {
@@ -176,11 +199,7 @@ class StreamDigest {
   }
 
   QCryptographicHash hash_{QCryptographicHash::Blake2b_256};
-  std::mutex mutex_;
-  std::condition_variable wake_;
   std::vector<std::string> waiting_;
-  bool done_ = false;
-  std::thread thread_;
 };
 
 // The source of a file's entry, deflated on every processor this process may use
@@ -341,20 +360,15 @@ struct OpenEntry {
 
 // Hands the disk what a writer has written, run by run, on a thread of its own (a hint: the
 // flush that follows is what makes the file durable, and it hears of any failure).
-class DiskFeed {
+class DiskFeed : Worker {
  public:
   static constexpr std::uint64_t kRun = 8 << 20;
 
   explicit DiskFeed(int fd) : fd_(fd) {
-    try {
-      thread_ = std::thread([this] { work(); });
-    } catch (const std::system_error&) {
-      // No thread to spare: the caller's flush does it all.
-    }
+    // With no thread to spare, the caller's flush does it all.
+    start([this] { work(); });
   }
   ~DiskFeed() { finish(); }
-  DiskFeed(const DiskFeed&) = delete;
-  DiskFeed& operator=(const DiskFeed&) = delete;
 
   void reached(std::uint64_t bytes) {
     {
@@ -365,14 +379,7 @@ class DiskFeed {
     wake_.notify_one();
   }
   // Hands what is left, and stops.
-  void finish() {
-    {
-      std::lock_guard lock(mutex_);
-      done_ = true;
-    }
-    wake_.notify_one();
-    if (thread_.joinable()) thread_.join();
-  }
+  void finish() { stop(); }
 
  private:
   void work() {
@@ -392,11 +399,7 @@ class DiskFeed {
   }
 
   const int fd_;
-  std::mutex mutex_;
-  std::condition_variable wake_;
   std::uint64_t written_ = 0, handed_ = 0;
-  bool done_ = false;
-  std::thread thread_;
 };
 
 }  // namespace
@@ -519,7 +522,7 @@ const ZipEntry& ZipReader::entry(const std::string& name) const {
 }
 
 template <class Sink>
-ContentDigest ZipReader::readHeld(const std::string& name, Sink* sink, bool checkCrc) const {
+ContentDigest ZipReader::readHeld(const std::string& name, Sink* sink) const {
   const ZipEntry& held = entry(name);
   auto damaged = [&](const std::string& why) {
     return ArchiveError("The entry " + name + " of " + path_ + " is damaged: " + why);
@@ -546,7 +549,7 @@ ContentDigest ZipReader::readHeld(const std::string& name, Sink* sink, bool chec
   auto take = [&](const char* data, std::size_t n) {
     inflated += n;
     if (inflated > held.size) throw damaged("it is longer than it says");
-    if (checkCrc) crc = crc32_gzip_refl(crc, reinterpret_cast<const std::uint8_t*>(data), n);
+    crc = crc32_gzip_refl(crc, reinterpret_cast<const std::uint8_t*>(data), n);
     (*sink)(data, n);
   };
   for (;;) {
@@ -582,78 +585,12 @@ ContentDigest ZipReader::readHeld(const std::string& name, Sink* sink, bool chec
   if (sink) {
     if (!ended) throw damaged("it is cut short");
     if (inflated != held.size) throw damaged("it is shorter than it says");
-    if (checkCrc && crc != held.crc) throw damaged("its checksum does not match");
+    if (crc != held.crc) throw damaged("its checksum does not match");
   }
   ContentDigest result;
   result.size = held.size;
   result.hash = digest.finish();
   return result;
-}
-
-ContentDigest ZipReader::compareWith(const std::string& name, int fd, const std::string& shownPath,
-                                     const std::function<void(std::uint64_t)>& compared) const {
-  std::vector<char> theirs;
-  std::uint64_t at = 0;
-  auto differs = [&] {
-    return ArchiveError("The entry " + name + " of " + path_ + " does not hold the file " +
-                        shownPath + " as it was read.");
-  };
-  // The file is read in place where it can be mapped, each byte compared once.
-  struct Mapped {
-    const char* bytes = nullptr;
-    std::uint64_t size = 0;
-    ~Mapped() {
-      if (bytes) ::munmap(const_cast<char*>(bytes), size);
-    }
-  } mapped;
-  struct stat st;
-  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
-    void* m = ::mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
-    if (m != MAP_FAILED) {
-      mapped.bytes = static_cast<const char*>(m);
-      mapped.size = static_cast<std::uint64_t>(st.st_size);
-      ::madvise(m, static_cast<std::size_t>(st.st_size), MADV_SEQUENTIAL);
-    }
-  }
-  auto compare = [&](const char* data, std::size_t n) {
-    if (mapped.bytes) {
-      if (n > mapped.size - std::min(at, mapped.size) ||
-          std::memcmp(mapped.bytes + at, data, n) != 0)
-        throw differs();
-    } else {
-      theirs.resize(n);
-      for (std::size_t got = 0; got < n;) {
-        const ssize_t r = ::pread(fd, theirs.data() + got, n - got, static_cast<off_t>(at + got));
-        if (r < 0 && errno == EINTR) continue;
-        if (r <= 0) throw differs();
-        got += static_cast<std::size_t>(r);
-      }
-      if (std::memcmp(theirs.data(), data, n) != 0) throw differs();
-    }
-    at += n;
-    if (compared) compared(at);
-  };
-  // The inflated bytes are compared with the file's, every one, so their checksum is the file's:
-  // it is taken from the mapped file on a thread of its own while the entry inflates, rather
-  // than from each inflated run after it. Declared after the mapping, the future waits for its
-  // thread (as one of std::async does) before the mapping goes, on every path.
-  std::future<std::uint32_t> fileCrc;
-  if (mapped.bytes) {
-    try {
-      fileCrc = std::async(std::launch::async, [&mapped] {
-        return crc32_gzip_refl(0, reinterpret_cast<const std::uint8_t*>(mapped.bytes),
-                               mapped.size);
-      });
-    } catch (const std::system_error&) {
-    }
-  }
-  const ContentDigest digest = readHeld(name, &compare, !fileCrc.valid());
-  char beyond = 0;
-  if (::pread(fd, &beyond, 1, static_cast<off_t>(at)) != 0) throw differs();
-  if (fileCrc.valid() && fileCrc.get() != entry(name).crc)
-    throw ArchiveError("The entry " + name + " of " + path_ +
-                       " is damaged: its checksum does not match");
-  return digest;
 }
 
 ContentDigest ZipReader::digestOf(const std::string& name) const {

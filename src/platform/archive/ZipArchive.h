@@ -95,13 +95,6 @@ class ZipReader {
   // entries can be read so).
   void extract(const std::string& name, const std::string& targetPath, Flush flush = Flush::Now,
                ContentDigest* digest = nullptr) const;
-  // Inflates the entry, reading it once, and compares what it holds with an open file's bytes
-  // from its start to its end; throws ArchiveError unless they are the same. The entry's digest.
-  // The descriptor stays open (closing a database's would drop this process's locks on it).
-  // The file is read in place (mapped), so it must not be cut shorter meanwhile: a file of the
-  // caller's own, such as a backup's snapshot. `compared` is told the bytes compared so far.
-  ContentDigest compareWith(const std::string& name, int fd, const std::string& shownPath,
-                            const std::function<void(std::uint64_t)>& compared = {}) const;
   // The digest of the entry as the archive holds it, read to its end.
   ContentDigest digestOf(const std::string& name) const;
   // That the archive holds `count` entries, and each written one as writeZip made it: its
@@ -120,10 +113,8 @@ class ZipReader {
   void readEntry(const std::string& name, Sink&& sink) const;
   // Reads the entry as the archive holds it, once: digests the bytes read and, given a sink,
   // hands it what they inflate to, checking its size and checksum.
-  // checkCrc false: the caller checks the inflated bytes' checksum itself (compareWith, from the
-  // file they are compared with, on a thread of its own).
   template <class Sink>
-  ContentDigest readHeld(const std::string& name, Sink* sink, bool checkCrc = true) const;
+  ContentDigest readHeld(const std::string& name, Sink* sink) const;
   const ZipEntry& entry(const std::string& name) const;
 
   std::string path_;

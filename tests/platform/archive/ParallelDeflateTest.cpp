@@ -102,9 +102,6 @@ TEST_P(ParallelDeflateSizes, OneArchiveOnOneOrManyThreadsThatEveryReaderReads) {
         EXPECT_EQ(digest, reader.digestOf("Books.MDB"));
       }
     }
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    EXPECT_EQ(reader.compareWith("Books.MDB", fd, file), held.back());
-    ::close(fd);
     EXPECT_EQ(reader.readText("Note.txt", 100), "a note");
     EXPECT_EQ(run("unzip -tqq '" + archive + "' >/dev/null 2>&1"), 0);
     const std::string unzipped = dir.file("unzipped-" + std::to_string(threads));
