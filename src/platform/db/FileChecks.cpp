@@ -268,6 +268,8 @@ std::vector<std::vector<std::string>> checkParts(sqlite3* db, PartFound& found) 
       rest.push_back("PRAGMA quick_check(" + quoted(name) + ")");
   }
   if (parts.empty()) rest = {"PRAGMA quick_check"};
+  // Also after the whole file's check: that check passes a damaged trunk page of the books' free
+  // pages, which the schema's table's check finds (DamageInTheFreePagesIsFound).
   rest.emplace_back("PRAGMA quick_check(sqlite_master)");
   parts.push_back(std::move(rest));
   return parts;

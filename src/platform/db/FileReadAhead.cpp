@@ -1,12 +1,10 @@
 #include "platform/db/FileReadAhead.h"
 
-#include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <functional>
 #include <string>
 #include <system_error>
 #include <vector>
