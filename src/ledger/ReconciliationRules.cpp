@@ -1,7 +1,5 @@
 #include "ledger/ReconciliationRules.h"
 
-#include <sqlite3.h>
-
 #include <cmath>
 #include <cstdint>
 #include <map>
@@ -83,8 +81,13 @@ void PrepareUnclearedIndex(qv::db::Database& books) {
       "\"Entity\", \"Account\", \"Amount\", \"Adjustment\", \"AmountAdjustment\", "
       "\"Transaction\", \"DRorCR\", \"Reference\", \"Name\", \"Reconciled\", \"RecDate\") WHERE "
       "\"Reconciled\" = 0";
-  char* error = nullptr;
-  if (sqlite3_exec(books.handle(), sql, nullptr, nullptr, &error) != SQLITE_OK) sqlite3_free(error);
+  if (books.hasIndex("Details", "Uncleared")) return;
+  // Made as every write is, after the opening's check of the books and never into books
+  // known to be damaged; the lists read the same rows without it, only slower.
+  try {
+    books.lend(sql).next();
+  } catch (const qv::db::DbError&) {
+  }
 }
 
 QStringList ReconAccountList(qv::db::Database& books, ReconciliationMode mode) {

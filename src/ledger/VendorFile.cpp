@@ -397,10 +397,38 @@ bool deleteVendor(Database& books, const QString& key) {
   return n > 0;
 }
 
+namespace {
+
+const char* const kPickerVendors = "Select * from vendordescription where Vtype <> 'POS Vendor'";
+
+// Whether the picker fill changes the vendor: no key or no name, or a "#" in its name,
+// extension or key.
+bool pickerMends(const qv::db::Recordset& rs) {
+  const QString key = nullableText(rs.field("vIndex"));
+  const QString name = nullableText(rs.field("VName"));
+  const QChar hash = QLatin1Char('#');
+  return emptyOrBlank(key) || emptyOrBlank(name) || key.contains(hash) || name.contains(hash) ||
+         nullableText(rs.field("vType")).contains(hash);
+}
+
+}  // namespace
+
 QStringList loadVendorPickerKeys(Database& books) {
   QStringList keys;
+  // Vendors that need nothing are only read: the screen then opens without a write lock, and
+  // so waits neither for another program's save nor for the opening's check of the books.
+  {
+    bool mends = false;
+    auto rs = books.openRecordset(kPickerVendors);
+    for (; !rs->EOF() && !mends; rs->MoveNext()) {
+      mends = pickerMends(*rs);
+      keys << nullableText(rs->field("vIndex"));
+    }
+    if (!mends) return keys;
+    keys.clear();
+  }
   qv::db::TransactionGuard guard(books);
-  auto rs = books.openRecordset("Select * from vendordescription where Vtype <> 'POS Vendor'");
+  auto rs = books.openRecordset(kPickerVendors);
   while (!rs->EOF()) {
     const QString key = nullableText(rs->field("vIndex"));
     const QString name = nullableText(rs->field("VName"));

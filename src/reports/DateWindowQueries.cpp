@@ -4,6 +4,8 @@
 
 #include <cstdio>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
@@ -102,37 +104,48 @@ void RecreateQuery(qv::db::Database& books, const std::string& name, const std::
 const char* const kBaseQueryNames[6] = {"DetailDBorCR",  "RecordDBorCR",   "DetailDBorCRT",
                                         "RecordDBorCRT", "DetailDBorCRBT", "RecordDBorCRBT"};
 
+namespace {
+
+// The six base queries' names and texts, in kBaseQueryNames' order.
+std::vector<std::pair<std::string, std::string>> BaseQueryTexts(qv::db::Database& books,
+                                                                const DateWindow& period,
+                                                                const DateWindow& toDate,
+                                                                const DateWindow& before) {
+  std::optional<long long> allHeaders;
+  std::vector<std::pair<std::string, std::string>> texts;
+  int at = 0;
+  for (const DateWindow* window : {&period, &toDate, &before}) {
+    texts.emplace_back(kBaseQueryNames[at++],
+                       DetailQueryText(headersWindow(books, *window, allHeaders)));
+    texts.emplace_back(kBaseQueryNames[at++], RecordQueryText(*window));
+  }
+  return texts;
+}
+
+}  // namespace
+
 void RecreateBaseQueries(qv::db::Database& books, const DateWindow& period,
                          const DateWindow& toDate, const DateWindow& before) {
-  std::optional<long long> allHeaders;
-  RecreateQuery(books, "DetailDBorCR", DetailQueryText(headersWindow(books, period, allHeaders)));
-  RecreateQuery(books, "RecordDBorCR", RecordQueryText(period));
-  RecreateQuery(books, "DetailDBorCRT", DetailQueryText(headersWindow(books, toDate, allHeaders)));
-  RecreateQuery(books, "RecordDBorCRT", RecordQueryText(toDate));
-  RecreateQuery(books, "DetailDBorCRBT", DetailQueryText(headersWindow(books, before, allHeaders)));
-  RecreateQuery(books, "RecordDBorCRBT", RecordQueryText(before));
+  books.replaceQueryDefs(BaseQueryTexts(books, period, toDate, before));
 }
 
 void DateWindowQueries(qv::db::Database& books, const qv::basic::Date& begin,
                        const qv::basic::Date& end) {
   // One transaction: a reader never meets half of one period and half of another.
-  qv::db::TransactionGuard guard(books);
-  RecreateBaseQueries(books, DateWindow::between(begin, end), DateWindow::upTo(end),
-                      DateWindow::before(begin));
-  RecreateQuery(books, "PreDBorCR",
-                "SELECT * From DetailDBorCR UNION ALL Select * from RecordDBorCR");
-  RecreateQuery(books, "PreDBorCRT",
-                "SELECT * From DetailDBorCRT UNION ALL Select * from RecordDBorCRT");
-  RecreateQuery(books, "PreDBorCRBT",
-                "SELECT * From DetailDBorCRBT UNION ALL Select * from RecordDBorCRBT");
-  RecreateQuery(books, "Sum3DBorCR", "Select * from Sum2DBorCR where MainIndexer < 3");
-  RecreateQuery(books, "Sum3DBorCRT", "Select * from Sum2DBorCRT where MainIndexer > 2");
-  RecreateQuery(books, "Sum4DBorCRT",
-                "Select * from Sum3DBorCR Union All Select * from Sum3DBorCRT");
-  RecreateQuery(books, "VendorLabels",
-                "Select VIndex,VAddress1,VAddress2,VCity,VState,VZIP,VPhone1,VPhone2 from "
-                "VendorDescription Order By VName");
-  guard.commit();
+  auto texts = BaseQueryTexts(books, DateWindow::between(begin, end), DateWindow::upTo(end),
+                              DateWindow::before(begin));
+  texts.insert(
+      texts.end(),
+      {{"PreDBorCR", "SELECT * From DetailDBorCR UNION ALL Select * from RecordDBorCR"},
+       {"PreDBorCRT", "SELECT * From DetailDBorCRT UNION ALL Select * from RecordDBorCRT"},
+       {"PreDBorCRBT", "SELECT * From DetailDBorCRBT UNION ALL Select * from RecordDBorCRBT"},
+       {"Sum3DBorCR", "Select * from Sum2DBorCR where MainIndexer < 3"},
+       {"Sum3DBorCRT", "Select * from Sum2DBorCRT where MainIndexer > 2"},
+       {"Sum4DBorCRT", "Select * from Sum3DBorCR Union All Select * from Sum3DBorCRT"},
+       {"VendorLabels",
+        "Select VIndex,VAddress1,VAddress2,VCity,VState,VZIP,VPhone1,VPhone2 from "
+        "VendorDescription Order By VName"}});
+  books.replaceQueryDefs(texts);
 }
 
 }  // namespace qv::reports

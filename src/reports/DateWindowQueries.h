@@ -55,7 +55,8 @@ extern const char* const kBaseQueryNames[6];
 
 // The six base queries with one window per pair: period (DetailDBorCR, RecordDBorCR), to-date
 // (the T pair) and before (the BT pair), in that order. A window of most of the books' headers
-// reads them in key order rather than by their date index, which reads less.
+// reads them in key order rather than by their date index, which reads less. In one
+// transaction; none when the six hold these texts already.
 void RecreateBaseQueries(qv::db::Database& books, const DateWindow& period,
                          const DateWindow& toDate, const DateWindow& before);
 

@@ -99,17 +99,16 @@ void ByAccountPeriodQueries(qv::db::Database& books, const qv::basic::Date& begi
 
 void ByAccountQueries(qv::db::Database& books, const qv::basic::Date& begin,
                       const qv::basic::Date& end) {
-  qv::db::TransactionGuard guard(books);
-  ByAccountPeriodQueries(books, begin, end, false);
-  RecreateQuery(books, "NamesByAccount",
-                "Select Transaction, Name, Reference, Type from Details Order By Transaction");
-  RecreateQuery(books, "BothByAccount",
-                "Select * From DetailByAccount Union Select * From RecordByAccount");
-  RecreateQuery(books, "Both2ByAccount",
-                "Select * From BothByAccount Left Join NamesByAccount on "
-                "BothByAccount.Transaction = NamesByAccount.Transaction Order By Entity, "
-                "Account, Enterprise, [Group],[Date],BothByAccount.Transaction, Line");
-  guard.commit();
+  books.replaceQueryDefs(
+      {{"DetailByAccount", byAccountText("Details", begin, end, false)},
+       {"RecordByAccount", byAccountText("Records", begin, end, false)},
+       {"NamesByAccount",
+        "Select Transaction, Name, Reference, Type from Details Order By Transaction"},
+       {"BothByAccount", "Select * From DetailByAccount Union Select * From RecordByAccount"},
+       {"Both2ByAccount",
+        "Select * From BothByAccount Left Join NamesByAccount on "
+        "BothByAccount.Transaction = NamesByAccount.Transaction Order By Entity, "
+        "Account, Enterprise, [Group],[Date],BothByAccount.Transaction, Line"}});
 }
 
 std::string JournalLinesText() {

@@ -530,10 +530,8 @@ void RunTrialBalance(qv::db::Database& books, qv::db::Database& settings,
 }
 
 void RestoreReportWindows(qv::db::Database& books, const Date& begin, const Date& end) {
-  qv::db::TransactionGuard guard(books);
   RecreateBaseQueries(books, DateWindow::between(begin, end), DateWindow::upTo(end),
                       DateWindow::before(begin));
-  guard.commit();
 }
 
 QString BeforePeriodFormula(const TrialBalanceDates& dates) {

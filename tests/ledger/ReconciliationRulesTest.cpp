@@ -3,9 +3,11 @@
 
 #include <algorithm>
 #include <bit>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <map>
+#include <thread>
 #include <tuple>
 
 #include "LedgerBooks.h"
@@ -14,8 +16,10 @@
 #include "ledger/ReconciliationRules.h"
 #include "ledger/RegisterRules.h"
 #include "platform/basic/Strings.h"
+#include "platform/db/FileChecks.h"
 #include "platform/db/Recordset.h"
 #include "support/FaultLoop.h"
+#include "support/HeldCheck.h"
 
 namespace qv::ledger::test {
 namespace {
@@ -815,7 +819,17 @@ TEST_F(BankBooks, TheUnclearedIndexListsTheSameItemsInTheSameOrder) {
   ASSERT_FALSE(hasIndex());
   const auto withoutIndex = listed();
   ASSERT_EQ(withoutIndex.size(), 73u);
-  PrepareUnclearedIndex(books());
+  {
+    // Made as every write is made, once the program's check of the books has ended.
+    qv::test::HeldCheck held(books().path());
+    std::thread letGo([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      held.letGo();
+    });
+    PrepareUnclearedIndex(books());
+    letGo.join();
+    EXPECT_FALSE(qv::db::FileChecks::running(books().path())) << "made during the check";
+  }
   PrepareUnclearedIndex(books());  // made once
   ASSERT_TRUE(hasIndex());
   expectSameItems(listed(), withoutIndex);

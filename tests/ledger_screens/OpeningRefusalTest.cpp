@@ -1,6 +1,6 @@
 // A screen that writes as it opens, refused because another program holds the books longer than
 // the program waits: the user is told that the screen could not open and to open it again, not
-// that work of theirs was not saved.
+// that work of theirs was not saved. With nothing to write it opens during such a hold.
 
 #include <gtest/gtest.h>
 
@@ -21,6 +21,8 @@ TEST_F(OpeningRefusalTest, TransactionsRefusedAsItOpensSaysItCouldNotOpen) {
   auto& menu = qv::forms::Screens::get<qv::shell::QvMenu>();
   menu.showForm();
   ASSERT_TRUE(messages().isEmpty()) << messages().join(u'|').toStdString();
+  // An open-ended query of an older text, which the opening writes anew.
+  books()->replaceQueryDef("RecordDBorCRT", "SELECT * FROM Records");
   {
     qv::test::WriteLock lock(file("Sample Farm/CompanyDefault.MDB"));
     ASSERT_TRUE(lock.held());
@@ -37,6 +39,20 @@ TEST_F(OpeningRefusalTest, TransactionsRefusedAsItOpensSaysItCouldNotOpen) {
   EXPECT_TRUE(messages().isEmpty()) << messages().join(u'|').toStdString();
   ASSERT_NE(qv::forms::Screens::find<Transactions>(), nullptr);
   EXPECT_TRUE(qv::forms::Screens::find<Transactions>()->isVisible());
+  qv::forms::Screens::find<Transactions>()
+      ->findChild<QPushButton*>(QStringLiteral("cExit"))
+      ->click();
+  ASSERT_EQ(qv::forms::Screens::find<Transactions>(), nullptr);
+
+  // The books hold what the opening would write: it takes no write lock.
+  {
+    qv::test::WriteLock lock(file("Sample Farm/CompanyDefault.MDB"));
+    ASSERT_TRUE(lock.held());
+    menu.button(QStringLiteral("Command5"))->click();
+    EXPECT_TRUE(messages().isEmpty()) << messages().join(u'|').toStdString();
+    ASSERT_NE(qv::forms::Screens::find<Transactions>(), nullptr);
+    EXPECT_TRUE(qv::forms::Screens::find<Transactions>()->isVisible());
+  }
 }
 
 }  // namespace

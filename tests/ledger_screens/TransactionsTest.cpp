@@ -11,6 +11,7 @@
 #include <QTabBar>
 #include <QTableWidget>
 #include <QTest>
+#include <chrono>
 #include <tuple>
 
 #include "ledger/GridLayout.h"
@@ -19,6 +20,7 @@
 #include "ledger/screens/Transactions.h"
 #include "ledger_screens/TransactionsScreenTest.h"
 #include "platform/db/Database.h"
+#include "platform/db/FileChecks.h"
 #include "platform/db/Recordset.h"
 #include "platform/forms/Controls.h"
 #include "platform/forms/Desktop.h"
@@ -31,6 +33,7 @@
 #include "shell/screens/QvMenu.h"
 #include "support/DatabaseTestSupport.h"
 #include "support/FaultLoop.h"
+#include "support/HeldCheck.h"
 #include "support/shell/ShellProgramFolder.h"
 
 namespace qv::ledger {
@@ -76,6 +79,37 @@ TEST_F(TransactionsScreenTest, TheOpenEndedQueriesAreMadeAgainWholeOrNotAtAll) {
       qv::test::runFaultLoop({db.get()}, [&] { Transactions::RecreateYearWindowQueries(*db); }), 2);
   EXPECT_NE(db->querySql("RecordDBorCRT").find("DBorCR"), std::string::npos);
   EXPECT_TRUE(db->hasQuery("DetailDBorCRT"));
+}
+
+// Opened a moment after the start on large books, the screen does not wait for the opening's
+// check of the books (which goes on beside the menu): its load writes nothing when the books
+// hold what an earlier opening made (the open-ended queries, the vendors' keys mended). A
+// vendor whose name needs mending is still mended at the next opening, after the check.
+TEST_F(TransactionsScreenTest, TheScreenOpensWhileTheOpeningsCheckOfTheBooksGoesOn) {
+  auto& menu = qv::forms::Screens::get<qv::shell::QvMenu>();
+  menu.showForm();
+  menu.button(QStringLiteral("Command5"))->click();
+  ASSERT_NE(qv::forms::Screens::find<Transactions>(), nullptr);
+  click("cExit");
+  ASSERT_EQ(qv::forms::Screens::find<Transactions>(), nullptr);
+  const std::string path = qv::shell::CompanyContext::current().booksPath().toStdString();
+  {
+    qv::test::HeldCheck held(path);
+    ASSERT_TRUE(qv::db::FileChecks::running(path));
+    const auto started = std::chrono::steady_clock::now();
+    menu.button(QStringLiteral("Command5"))->click();
+    ASSERT_NE(qv::forms::Screens::find<Transactions>(), nullptr);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+    EXPECT_TRUE(qv::db::FileChecks::running(path)) << "the screen waited for the check";
+    EXPECT_EQ(screen().tabStrip->Tab(), tabIndex(Tab::Purchases));
+    held.letGo();  // the exit writes, and so waits for the check
+    click("cExit");
+  }
+  books()->execute(
+      "INSERT INTO VendorDescription (VName, vIndex, vType) VALUES ('Co#op', 'Co#op', 'Seed')");
+  menu.button(QStringLiteral("Command5"))->click();
+  ASSERT_NE(qv::forms::Screens::find<Transactions>(), nullptr);
+  EXPECT_EQ(count("SELECT * FROM VendorDescription WHERE vIndex = 'Co/op' AND VName = 'Co/op'"), 1);
 }
 
 TEST_F(TransactionsScreenTest, ReceiptsChosenFirstAfterTheLoadIsSetUp) {

@@ -446,13 +446,9 @@ void Transactions::RecreateYearWindowQueries(qv::db::Database& books) {
           "AmountAdjustment]),0) AS CR, [Date], WeightAdjustment, UnitAdjustment ") +
       "From Records " + "ORDER BY Entity, Account, Enterprise, [Group], DBorCR, [Date] ";
   // Both together, each made when it is missing: a failure leaves the books with the two
-  // they had, and the load tells it.
-  qv::db::TransactionGuard guard(books);
-  for (const auto& [name, sql] :
-       {std::pair<const char*, const std::string*>{"DetailDBorCRT", &detail},
-        {"RecordDBorCRT", &record}})
-    books.replaceQueryDef(name, *sql);
-  guard.commit();
+  // they had, and the load tells it. Books that hold them already are not written, so that
+  // the screen opens at once while the opening's check of the books goes on.
+  books.replaceQueryDefs({{"DetailDBorCRT", detail}, {"RecordDBorCRT", record}});
 }
 
 void Transactions::load() {

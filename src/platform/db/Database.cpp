@@ -768,6 +768,15 @@ bool Database::queryDefHolds(std::string_view name, std::string_view jetSql) {
   return queryHolds(impl_->db, stored.empty() ? n : stored, jet, sql, isSelect);
 }
 
+void Database::replaceQueryDefs(const std::vector<std::pair<std::string, std::string>>& texts) {
+  if (std::all_of(texts.begin(), texts.end(),
+                  [&](const auto& text) { return queryDefHolds(text.first, text.second); }))
+    return;
+  TransactionGuard guard(*this);
+  for (const auto& [name, jetSql] : texts) replaceQueryDef(name, jetSql);
+  guard.commit();
+}
+
 void Database::deleteQueryDef(std::string_view name) {
   // What is read of the catalog while the saved queries change is read again after.
   const Impl::CatalogForgotten forget{*impl_};
@@ -797,6 +806,10 @@ sqlite3_stmt* LentStatement::get() const { return s_ ? s_->get() : nullptr; }
 void LentStatement::bind(const std::vector<Value>& params) { bindParams(s_->get(), params); }
 bool LentStatement::next() {
   sqlite3_stmt* s = s_->get();
+  // A write waits for the program's own check of its file, as every other write does, when
+  // it holds no lock yet, and is refused by a file known to be damaged.
+  if (!sqlite3_stmt_busy(s) && !sqlite3_stmt_readonly(s))
+    beforeWrite(sqlite3_db_handle(s), sqlite3_get_autocommit(sqlite3_db_handle(s)) != 0);
   const int rc = sqlite3_step(s);
   if (rc == SQLITE_ROW) return true;
   if (rc != SQLITE_DONE)

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/db/DbError.h"
@@ -106,6 +107,11 @@ class Database : public std::enable_shared_from_this<Database> {
   void replaceQueryDef(std::string_view name, std::string_view jetSql);
   // Whether replaceQueryDef with this text would leave the file as it is.
   bool queryDefHolds(std::string_view name, std::string_view jetSql);
+  // Gives each saved query its text (as replaceQueryDef), all in one transaction. When every
+  // one holds its text already, nothing is written and no transaction begins: a screen that
+  // sets the texts it set last time as it opens takes no write lock, and so waits neither for
+  // another program's hold nor for the program's own check of the file.
+  void replaceQueryDefs(const std::vector<std::pair<std::string, std::string>>& texts);
 
   // Sum(column) over the rows of a table whose key fields equal the given values, compared as
   // "key = ?" compares them (text case-blind), a Null value matching the rows whose field is

@@ -226,11 +226,9 @@ Value columnValue(sqlite3_stmt* s, int column) {
   }
 }
 
-void stepDone(sqlite3* db, sqlite3_stmt* s, Operation op) {
-  StepFault::point();
-  // A write waits for the program's own check of its file when it holds no lock yet, and is
-  // refused by a file known to be damaged.
-  if (!sqlite3_stmt_readonly(s)) beforeWrite(db, sqlite3_get_autocommit(db) != 0);
+namespace {
+
+void stepToEnd(sqlite3* db, sqlite3_stmt* s, Operation op) {
   int rc;
   while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
   }
@@ -239,6 +237,21 @@ void stepDone(sqlite3* db, sqlite3_stmt* s, Operation op) {
     rc = sqlite3_extended_errcode(db);
     throwSqlite(db, rc, op);
   }
+}
+
+}  // namespace
+
+void stepDone(sqlite3* db, sqlite3_stmt* s, Operation op) {
+  StepFault::point();
+  // A write waits for the program's own check of its file when it holds no lock yet, and is
+  // refused by a file known to be damaged.
+  if (!sqlite3_stmt_readonly(s)) beforeWrite(db, sqlite3_get_autocommit(db) != 0);
+  stepToEnd(db, s, op);
+}
+
+void stepTempDone(sqlite3* db, sqlite3_stmt* s) {
+  StepFault::point();
+  stepToEnd(db, s, Operation::Query);
 }
 
 void execSql(sqlite3* db, const std::string& sql) {

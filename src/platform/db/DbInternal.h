@@ -54,6 +54,9 @@ void bindParams(sqlite3_stmt* s, const std::vector<Value>& params, size_t offset
 Value columnValue(sqlite3_stmt* s, int column);
 // Steps a statement that returns no rows (or ignores them); throws the engine's error.
 void stepDone(sqlite3* db, sqlite3_stmt* s, Operation op = Operation::Query);
+// The same for a statement that writes the connection's own temporary tables only: it waits
+// for no check of the connection's files, as it writes none of them.
+void stepTempDone(sqlite3* db, sqlite3_stmt* s);
 void execSql(sqlite3* db, const std::string& sql);
 
 std::string quoteIdent(std::string_view name);

@@ -62,6 +62,7 @@ struct Registry {
   std::map<std::string, Entry> files;
   std::vector<Worker> workers;
   std::function<void(const std::string&)> found;
+  std::function<void(const std::string&)> begins;
   bool stopping = false;
   // The same, for a check's connection waiting for another hold on its file.
   std::atomic<bool> stopped{false};
@@ -371,6 +372,12 @@ void checkInTurn(std::vector<std::pair<std::string, std::string>> files,
     std::optional<FileProblem> found;
     bool heldOut = false;
     if (!stopped) {
+      std::function<void(const std::string&)> begins;
+      {
+        std::lock_guard<std::mutex> lock(r.mutex);
+        begins = r.begins;
+      }
+      if (begins) begins(path);
       // While the check reads, the backup utility replaces nothing of the folder; a folder it is
       // replacing files of is not checked now.
       std::string folder = fs::path(path).parent_path().string();
@@ -516,6 +523,12 @@ void FileChecks::setFoundObserver(std::function<void(const std::string& path)> o
   Registry& r = checkRegistry();
   std::lock_guard<std::mutex> lock(r.mutex);
   r.found = std::move(observer);
+}
+
+void FileChecks::setBeginsObserver(std::function<void(const std::string& path)> observer) {
+  Registry& r = checkRegistry();
+  std::lock_guard<std::mutex> lock(r.mutex);
+  r.begins = std::move(observer);
 }
 
 void FileChecks::forgetAll() {

@@ -46,6 +46,9 @@ class FileChecks {
   static FileProblem takeUntold(const std::string& path);
   // Called, on the check's thread, when a check has found a problem with the file.
   static void setFoundObserver(std::function<void(const std::string& path)> observer);
+  // Called, on the check's thread, as the check of a file begins, before it reads the file
+  // (tests keep a check going on by it).
+  static void setBeginsObserver(std::function<void(const std::string& path)> observer);
   // Forgets what is known of every file (tests; a company opened anew is checked anew).
   static void forgetAll();
   // Stops every check going on and waits for its thread (the program ends).

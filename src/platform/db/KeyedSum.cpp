@@ -296,7 +296,7 @@ double keptTotal(Database& database, sqlite3* db, long long& keptVersion, KeptSu
   {
     Stmt del = prepare(db, "DELETE FROM temp." + quoteIdent(family) + keyWhere);
     bindParams(del.get(), values);
-    stepDone(db, del.get());
+    stepTempDone(db, del.get());
   }
   std::string insert = "INSERT INTO temp." + quoteIdent(family) + " VALUES (";
   for (size_t i = 0; i < fieldNames.size(); ++i) insert += "?, ";
@@ -305,7 +305,7 @@ double keptTotal(Database& database, sqlite3* db, long long& keptVersion, KeptSu
   for (size_t i = 0; i < values.size(); ++i)
     bindValue(ins.get(), static_cast<int>(i) + 1, values[i]);
   sqlite3_bind_double(ins.get(), static_cast<int>(values.size()) + 1, total);
-  stepDone(db, ins.get());
+  stepTempDone(db, ins.get());
   return total;
 }
 
@@ -367,7 +367,7 @@ void restoreKeptSums(Database& database, sqlite3* db, const std::string& key,
         sqlite3_reset(ins.get());
         for (size_t i = 0; i < row.size(); ++i)
           bindValue(ins.get(), static_cast<int>(i) + 1, row[i]);
-        stepDone(db, ins.get());
+        stepTempDone(db, ins.get());
       }
     }
     keptVersion = dataVersion(db);

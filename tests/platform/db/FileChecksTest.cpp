@@ -23,6 +23,7 @@
 #include "platform/db/Recordset.h"
 #include "support/DamagedBooks.h"
 #include "support/FileBytes.h"
+#include "support/HeldCheck.h"
 #include "support/OtherHold.h"
 #include "support/TempDir.h"
 
@@ -357,6 +358,38 @@ TEST_F(FileChecksTest, ASaveIntoAFileWhoseCheckIsGoingOnWaitsForTheCheck) {
   EXPECT_EQ(
       db->openRecordset("Select Count(*) From Entities Where Entity = 'Smith'")->field(0).toInt(),
       1);
+}
+
+// What writes nothing of the file waits for nothing while its check goes on: saved queries set
+// to the texts they hold, and a keyed count (which the connection keeps in its own temporary
+// tables). A query given a new text waits for the check, then holds it.
+TEST_F(FileChecksTest, WhatWritesNothingOfTheFileDoesNotWaitForItsCheck) {
+  const std::string path = books();
+  auto db = Database::open(path);
+  const std::vector<std::pair<std::string, std::string>> texts = {
+      {"EntityNames", "SELECT Entity FROM Entities"},
+      {"AccountNames", "SELECT Account FROM Accounts"}};
+  db->replaceQueryDefs(texts);
+  qv::test::HeldCheck held(path);
+  ASSERT_TRUE(FileChecks::running(path));
+  const auto started = std::chrono::steady_clock::now();
+  db->replaceQueryDefs(texts);
+  EXPECT_EQ(db->keyedCount("Entities", {"Entity"}, {Value("Farm")}), 1);
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
+  EXPECT_TRUE(FileChecks::running(path)) << "waited for the check";
+
+  std::thread letGo([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    held.letGo();
+  });
+  const auto changing = std::chrono::steady_clock::now();
+  db->replaceQueryDefs({texts[0], {"AccountNames", "SELECT Account, Type FROM Accounts"}});
+  const auto waited = std::chrono::steady_clock::now() - changing;
+  letGo.join();
+  EXPECT_GE(waited, std::chrono::milliseconds(500));
+  EXPECT_FALSE(FileChecks::running(path));
+  EXPECT_EQ(db->querySql("AccountNames"), "SELECT Account, Type FROM Accounts");
+  EXPECT_EQ(db->querySql("EntityNames"), "SELECT Entity FROM Entities");
 }
 
 // The same wait when the check finds damage: the wait said so, the save is refused with the
