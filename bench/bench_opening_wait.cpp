@@ -3,12 +3,14 @@
 // file), then the screen, which waits for what is left of the check when it writes as it opens.
 // Timed whole, in a fresh process on a fresh copy of bench_scale's books with their file out of
 // the page cache; beside it, in the same process and on the same clock, where its seconds went
-// and how long the check went on after the click (goal: no more than 1 s). For comparison, not
-// as a ratio, the same screen opened in another fresh process once the check has ended. What
-// Transactions shows (the tab's count, the cash account's balance, the newest transaction with
-// its lines, the list's first page) is compared key by key, both times it opens, against the
-// same figures read by bench_scale's plain SQLite statements in a fresh process of their own: a
-// figure that differs fails the run.
+// and how long the check went on after the click (goal: no more than 1 s), and whether the
+// screen was up before the check had ended (it writes nothing as it opens on books an earlier
+// opening has set up, and so waits for nothing). For comparison, not as a ratio, the same
+// screen opened in another fresh process once the check has ended. What Transactions shows
+// (the tab's count, the cash account's balance, the newest transaction with its lines, the
+// list's first page) is compared key by key, both times it opens, against the same figures read
+// by bench_scale's plain SQLite statements in a fresh process of their own: a figure that
+// differs fails the run.
 //
 //   bench_opening_wait [transactions...] [--rounds=n]   (100000 1000000, 3 rounds)
 #include <QApplication>
@@ -108,6 +110,7 @@ int main(int argc, char** argv) {
     gTransactions = transactions;
     fillBooks(transactions);
     std::vector<double> whole, menu, screen, rest, alone;
+    int openedBeforeTheCheckEnded = 0;
     std::string figures;
     std::size_t keys = 0;
     for (int round = 0; round < gRounds; ++round) {
@@ -124,6 +127,7 @@ int main(int argc, char** argv) {
       menu.push_back(phaseOf(o, "1 the menu shown"));
       screen.push_back(phaseOf(o, "2 Transactions opened at once"));
       rest.push_back(phaseOf(o, "3 the check's rest after the click"));
+      if (screen.back() < rest.back()) ++openedBeforeTheCheckEnded;
       alone.push_back(t.seconds);
       figures = o.figures;
       // What the screen shows, opened at once and after the check, against the plain side's
@@ -148,6 +152,8 @@ int main(int argc, char** argv) {
     printRow("  the check's rest after the click", rest,
              within ? "  within 1 s" : "  OVER the 1 s goal");
     printRow("Transactions opened after the check", alone);
+    std::printf("  Transactions opened before the check ended in %d of %d rounds\n",
+                openedBeforeTheCheckEnded, gRounds);
     std::fflush(stdout);
   }
   std::error_code ec;

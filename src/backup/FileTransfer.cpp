@@ -18,6 +18,7 @@
 #include <optional>
 
 #include "platform/db/HoldWait.h"
+#include "platform/db/WholeCheck.h"
 #include "platform/files/FileOps.h"
 #include "platform/files/FileSteps.h"
 #include "platform/files/OwnDescriptors.h"
@@ -335,9 +336,7 @@ void checkDatabaseFile(const QString& path, const QString& shownName) {
   checkDatabase(path, shownName, [](sqlite3* db) {
     // Read as the engine always reads, never through a memory map: a read error of the disk is
     // then an error told, not the end of the utility.
-    QString problem;
-    const auto result = firstText(db, "PRAGMA quick_check", &problem);
-    return result && *result != QLatin1String("ok") ? *result : problem;
+    return QString::fromStdString(qv::db::wholeFileDamage(db));
   });
 }
 

@@ -21,6 +21,7 @@
 #include "backup/DatabaseHolds.h"
 #include "backup/FileTransfer.h"
 #include "platform/db/HoldWait.h"
+#include "platform/db/WholeCheck.h"
 #include "platform/db/JetSql.h"
 #include "platform/files/FileSteps.h"
 
@@ -69,14 +70,8 @@ std::vector<std::string> columnOf(sqlite3* db, const std::string& sql) {
 }
 
 void checkIntegrity(sqlite3* db) {
-  std::vector<std::string> result;
-  try {
-    result = columnOf(db, "PRAGMA integrity_check");
-  } catch (const std::runtime_error& error) {
-    throw std::runtime_error(std::string("the database is damaged: ") + error.what());
-  }
-  if (result.size() != 1 || result[0] != "ok")
-    throw std::runtime_error("the database is damaged: " + (result.empty() ? "" : result[0]));
+  const std::string damage = qv::db::wholeFileDamage(db, true);
+  if (!damage.empty()) throw std::runtime_error("the database is damaged: " + damage);
 }
 
 // A file the run holds is checked through its hold; one it cannot hold (no database) is opened

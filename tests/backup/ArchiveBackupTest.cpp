@@ -362,6 +362,9 @@ TEST_F(ArchiveBackupTest, ABackupOfADatabaseThatIsNotWholeKeepsTheLastBackup) {
        "The file CompanyPayroll.MDB is not a database of this program"},
       {"damaged books", "CompanyDefault.MDB", withDamagedTable(company() / "CompanyDefault.MDB"),
        "The file CompanyDefault.MDB is not a database of this program"},
+      {"the books' list of free pages damaged", "CompanyDefault.MDB",
+       withDamagedFreePages(company() / "CompanyDefault.MDB"),
+       "The file CompanyDefault.MDB is not a database of this program (Main freelist: "},
       {"the books under the payroll's name", "CompanyPayroll.MDB", books,
        "The file CompanyPayroll.MDB is not the payroll database of this program (it is the "
        "books, CompanyDefault.MDB)."},

@@ -103,6 +103,30 @@ class ArchiveFixture : public BackupFolders {
     return data;
   }
 
+  // The books with free pages (every posting deleted), the first trunk page of their list a
+  // page of garbage: no table's check reads it.
+  static std::string withDamagedFreePages(const std::filesystem::path& books) {
+    const std::filesystem::path copy = books.string() + ".free";
+    std::filesystem::copy_file(books, copy, std::filesystem::copy_options::overwrite_existing);
+    sqlite3* c = nullptr;
+    sqlite3_open(copy.c_str(), &c);
+    EXPECT_EQ(sqlite3_exec(c, "DELETE FROM Details; DELETE FROM Records", nullptr, nullptr,
+                           nullptr),
+              SQLITE_OK);
+    sqlite3_close(c);
+    std::string data = bytes(copy);
+    std::filesystem::remove(copy);
+    const auto byte = [&](std::size_t at) { return static_cast<unsigned char>(data[at]); };
+    const std::size_t pageSize = (byte(16) << 8) | byte(17);
+    const std::size_t trunk = (std::size_t{byte(32)} << 24) | (byte(33) << 16) |
+                              (byte(34) << 8) | byte(35);
+    EXPECT_GT(trunk, 1u) << "no free pages";
+    const std::size_t at = (trunk - 1) * pageSize;
+    for (std::size_t i = 0; i < pageSize && at + i < data.size(); ++i)
+      data[at + i] = static_cast<char>(0xA5 ^ (i * 7));
+    return data;
+  }
+
   // The digest of an entry holding these bytes, deflated as a backup deflates them (or stored),
   // as the restore takes it.
   qv::archive::ContentDigest entryDigest(const std::string& data, bool stored = false) {

@@ -383,6 +383,15 @@ void garblePage(const fs::path& db, long long page) {
   f.write(junk.data(), static_cast<std::streamsize>(junk.size()));
 }
 
+// The first trunk page of the file's list of free pages, as its header names it.
+long long firstTrunkPage(const fs::path& db) {
+  std::ifstream f(db, std::ios::binary);
+  unsigned char header[36] = {};
+  f.read(reinterpret_cast<char*>(header), sizeof header);
+  return (static_cast<long long>(header[32]) << 24) | (header[33] << 16) | (header[34] << 8) |
+         header[35];
+}
+
 class DamagedBooksTest : public RepairCompactTest {
  protected:
   fs::path books() const { return company() / "CompanyDefault.MDB"; }
@@ -426,6 +435,25 @@ TEST_F(DamagedBooksTest, APageOfGarbageLosesOnlyItsTableAndNamesIt) {
   EXPECT_NE(said.find("TaxForms (none of its rows could be read)"), std::string::npos) << said;
   EXPECT_NE(said.find("lost from 1 table:"), std::string::npos) << said;
   EXPECT_TRUE(fs::exists(company() / "CompanyDefault.MDB.damaged"));
+}
+
+// A page of garbage in the list of the books' free pages, which no table's check reads: the books
+// are told repaired, every row is kept, and the damaged file is kept beside them.
+TEST_F(DamagedBooksTest, ADamagedListOfFreePagesIsRepairedAndEveryRowKept) {
+  sqlite3* c = nullptr;
+  ASSERT_EQ(sqlite3_open(books().c_str(), &c), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(c, "DELETE FROM Details; DELETE FROM Records", nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(c);
+  const auto before = everyRow(books());
+  ASSERT_GT(rows(books(), "PRAGMA freelist_count"), 0);
+  const long long trunk = firstTrunkPage(books());
+  ASSERT_GT(trunk, 1);
+  garblePage(books(), trunk);
+  const std::string said = repairBooks();
+  expectEveryOtherRow(before, "");
+  EXPECT_EQ(everyRow(books()), before);
+  EXPECT_TRUE(fs::exists(company() / "CompanyDefault.MDB.damaged")) << said;
 }
 
 // The file cut short in its last page (a leaf of the books' lines): the rows that page still

@@ -24,6 +24,7 @@
 #include "platform/db/FileReadAhead.h"
 #include "platform/db/HoldWait.h"
 #include "platform/db/HoldWaiting.h"
+#include "platform/db/WholeCheck.h"
 #include "platform/files/FolderLock.h"
 
 namespace qv::db {
@@ -268,10 +269,13 @@ std::vector<std::vector<std::string>> checkParts(sqlite3* db, PartFound& found) 
     else if (name != "sqlite_master")
       rest.push_back("PRAGMA quick_check(" + quoted(name) + ")");
   }
-  if (parts.empty()) rest = {"PRAGMA quick_check"};
-  // Also after the whole file's check: that check passes a damaged trunk page of the books' free
-  // pages, which the schema's table's check finds (DamageInTheFreePagesIsFound).
-  rest.emplace_back("PRAGMA quick_check(sqlite_master)");
+  // A file with no large table is checked whole; otherwise the rest ends with the schema's own
+  // table, whose check takes in the free pages (WholeCheck.h).
+  const std::vector<std::string> whole = wholeCheckStatements();
+  if (parts.empty())
+    rest = whole;
+  else
+    rest.push_back(whole.back());
   parts.push_back(std::move(rest));
   return parts;
 }
