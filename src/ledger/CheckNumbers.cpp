@@ -123,8 +123,12 @@ CheckRun::Taken CheckRun::take(long proposed) const {
   return {next, CheckNumberTakenMessage(account_.Group, shown, QString::number(next))};
 }
 
+bool PaychecksKept(const QString& payrollFile) {
+  return !payrollFile.isEmpty() && QFileInfo::exists(payrollFile);
+}
+
 std::shared_ptr<qv::db::Database> OpenPaychecks(const QString& payrollFile) {
-  if (payrollFile.isEmpty() || !QFileInfo::exists(payrollFile)) return nullptr;
+  if (!PaychecksKept(payrollFile)) return nullptr;
   return qv::db::Database::open(payrollFile.toStdString());
 }
 

@@ -336,8 +336,8 @@ void TimeSheetBatchStore::moveWorksheetRows(long long sheet, long long paycheck)
   hours->execute("Update HoursAndUnits Set Sequence = ? where Sequence = ?", {paycheck, sheet});
 }
 
-std::unique_ptr<AttachedFiles> TimeSheetBatchStore::attachTo(Database& held,
-                                                             const char* h2aAlias) const {
+std::unique_ptr<qv::db::AttachedFiles> TimeSheetBatchStore::attachTo(Database& held,
+                                                                     const char* h2aAlias) const {
   std::vector<std::pair<QString, const char*>> files{{batchDb_, HeldAlias}};
   // Attaching a missing file would create it.
   heldWorksheet_ = false;
@@ -346,7 +346,7 @@ std::unique_ptr<AttachedFiles> TimeSheetBatchStore::attachTo(Database& held,
     // Read now: inside the held transaction the file is read only through that connection.
     heldWorksheet_ = Database::open(s8(h2aDb_))->hasTable("HoursAndUnits");
   }
-  return std::make_unique<AttachedFiles>(held, files);
+  return std::make_unique<qv::db::AttachedFiles>(held, files);
 }
 
 void TimeSheetBatchStore::removeWithin(Database& held, const char* h2aAlias, long long sheet,

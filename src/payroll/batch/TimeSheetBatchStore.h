@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "payroll/paychecks/PaycheckRecord.h"
-#include "payroll/paychecks/PaycheckStoreAttach.h"
 #include "platform/basic/Date.h"
+#include "platform/db/AttachedFiles.h"
 #include "platform/db/Value.h"
 
 struct sqlite3;
@@ -100,7 +100,8 @@ class TimeSheetBatchStore {
   // and, in H-2A mode, the H-2A hours database as h2aAlias (kept when already attached under
   // it), until the returned object goes. Made outside any transaction.
   static constexpr const char* HeldAlias = "qvsheets";
-  std::unique_ptr<AttachedFiles> attachTo(qv::db::Database& held, const char* h2aAlias) const;
+  std::unique_ptr<qv::db::AttachedFiles> attachTo(qv::db::Database& held,
+                                                  const char* h2aAlias) const;
   // Inside that transaction: the sheet, its lines and its H2Prelim row leave; with a paycheck
   // number, the sheet's H-2A worksheet rows take it (the sheet was posted as that paycheck).
   void removeWithin(qv::db::Database& held, const char* h2aAlias, long long sheet,

@@ -10,8 +10,8 @@
 
 #include "payroll/batch/TimeSheetBatchStore.h"
 #include "payroll/paychecks/PayLineRates.h"
-#include "payroll/paychecks/PaycheckStoreAttach.h"
 #include "platform/basic/Strings.h"
+#include "platform/db/AttachedFiles.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/db/FieldInfo.h"
@@ -510,7 +510,7 @@ void TimeSheetImport::Finalize(bool replace, const Date& checkDate) {
 
   // The list of the sheets replaced is kept in the working database: attached, it is written in
   // the one transaction of the batch.
-  AttachedFiles working(*batch, {{replace ? exceptionsDb_ : QString(), kWorkAlias}});
+  qv::db::AttachedFiles working(*batch, {{replace ? exceptionsDb_ : QString(), kWorkAlias}});
   AttachedH2AHours hours(*batch, h2aDb_);
   TransactionGuard tx(*batch);
   if (replace) {

@@ -9,8 +9,8 @@
 #include "ledger/NumberWords.h"
 #include "payroll/paychecks/PaycheckPrint.h"
 #include "payroll/paychecks/PaycheckRecord.h"
-#include "payroll/paychecks/PaycheckStoreAttach.h"
 #include "platform/basic/Money.h"
+#include "platform/db/AttachedFiles.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/db/FieldInfo.h"
@@ -283,7 +283,7 @@ BatchCheckResult RunBatchChecks(const BatchCheckFiles& files, const BatchCheckCh
 
   // Both work tables in one transaction: the settings file with the stubs' file attached.
   {
-    AttachedFiles attached(*settings, {{result.DataFile, kStubs}});
+    qv::db::AttachedFiles attached(*settings, {{result.DataFile, kStubs}});
     qv::db::TransactionGuard guard(*settings);
     settings->execute("DELETE FROM RegularChecks");
     settings->execute("DELETE FROM PayrollChecks");  // the settings hold none: the stubs' file

@@ -9,8 +9,8 @@
 #include "ledger/NumberWords.h"
 #include "ledger/PostTransaction.h"
 #include "payroll/paychecks/PaycheckControllerLines.h"
-#include "payroll/paychecks/PaycheckStoreAttach.h"
 #include "platform/basic/Format.h"
+#include "platform/db/AttachedFiles.h"
 #include "platform/db/Database.h"
 #include "platform/db/FieldInfo.h"
 
@@ -251,7 +251,8 @@ void WriteSingleCheckTables(qv::db::Database& settings, qv::db::Database& payrol
   }
   // The check's face and its stub in one transaction: the settings file with the payroll file
   // attached, whose PayrollChecks the name finds (the settings hold none).
-  const AttachedFiles attached(settings, {{QString::fromStdString(payroll.path()), "qvstubs"}});
+  const qv::db::AttachedFiles attached(settings,
+                                       {{QString::fromStdString(payroll.path()), "qvstubs"}});
   qv::db::TransactionGuard guard(settings);
   qv::ledger::WriteRegularCheck(settings, face);
   settings.execute("DELETE FROM PayrollChecks");

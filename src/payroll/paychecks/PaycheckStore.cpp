@@ -8,9 +8,9 @@
 #include "ledger/PostTransaction.h"
 #include "payroll/paychecks/PayFromAccount.h"
 #include "payroll/paychecks/PaycheckPosting.h"
-#include "payroll/paychecks/PaycheckStoreAttach.h"
 #include "payroll/setup/PayrollFiles.h"
 #include "platform/basic/Format.h"
+#include "platform/db/AttachedFiles.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Recordset.h"
@@ -518,8 +518,8 @@ std::pair<qv::basic::Money, qv::basic::Money> PaycheckStore::h2aYearHours(long e
   return {rs->field("W").toMoney(), rs->field("O").toMoney()};
 }
 
-std::unique_ptr<AttachedFiles> PaycheckStore::attachTo(Database& books) const {
-  return std::make_unique<AttachedFiles>(
+std::unique_ptr<qv::db::AttachedFiles> PaycheckStore::attachTo(Database& books) const {
+  return std::make_unique<qv::db::AttachedFiles>(
       books, std::vector<std::pair<QString, const char*>>{{files_.Payroll, kPayroll},
                                                           {files_.H2AHours, kH2A}});
 }
@@ -706,7 +706,7 @@ PaycheckDeleteResult PaycheckStore::remove(long sequence, const qv::ledger::Post
       }
     }
 
-    AttachedFiles files(*books, {{files_.Payroll, kPayroll}, {files_.H2AHours, kH2A}});
+    qv::db::AttachedFiles files(*books, {{files_.Payroll, kPayroll}, {files_.H2AHours, kH2A}});
     qv::db::TransactionGuard guard(*books);
     Result result;
     result.LastTransactionNumber = context.LastTransactionNumber;

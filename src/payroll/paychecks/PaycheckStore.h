@@ -5,9 +5,10 @@
 #include <optional>
 #include <vector>
 
+#include "ledger/CheckNumbers.h"
 #include "ledger/PostTransaction.h"
 #include "payroll/paychecks/PaycheckRecord.h"
-#include "payroll/paychecks/PaycheckStoreAttach.h"
+#include "platform/db/AttachedFiles.h"
 
 // Saving, loading and deleting stored paychecks. A save writes the pay record, its lines, its
 // H-2A hours and (when asked) its posting to the books in ONE database transaction over the
@@ -107,7 +108,7 @@ QString ReconciledPaycheckMessage(const QString& group, const qv::basic::Date& r
 class PaycheckStore {
  public:
   // The names under which attachTo() attaches the payroll and the H-2A hours databases.
-  static constexpr const char* PayrollAlias = "qvpay";
+  static constexpr const char* PayrollAlias = qv::ledger::kPaychecksAlias;
   static constexpr const char* H2AAlias = "qvh2a";
 
   explicit PaycheckStore(PaycheckFiles files);
@@ -161,7 +162,7 @@ class PaycheckStore {
   // the names the store's statements use, until the returned object goes. The statements name
   // the tables without a schema: a file attached later with tables of the same names leaves
   // them finding the payroll's.
-  std::unique_ptr<AttachedFiles> attachTo(qv::db::Database& books) const;
+  std::unique_ptr<qv::db::AttachedFiles> attachTo(qv::db::Database& books) const;
 
   // Deletes a stored paycheck: its transaction in the books first, and the pay record, its
   // lines and its H-2A row only when that delete was done (or there was none to do). A

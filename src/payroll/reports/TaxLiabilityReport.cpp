@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "payroll/paychecks/PaycheckStoreAttach.h"
 #include "payroll/reports/ReportWorkTables.h"
 #include "platform/basic/Date.h"
+#include "platform/db/AttachedFiles.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Recordset.h"
@@ -73,7 +73,8 @@ QString LCombinedSql() {
 int BuildTaxLiabilities(qv::db::Database& books, qv::db::Database& payroll, int year) {
   // The work table is written through the books' connection, the payroll database attached:
   // the queries and the rows land in one transaction.
-  const AttachedFiles attached(books, {{QString::fromStdString(payroll.path()), kPayrollAlias}});
+  const qv::db::AttachedFiles attached(books,
+                                       {{QString::fromStdString(payroll.path()), kPayrollAlias}});
   qv::db::TransactionGuard transaction(books);
   ReplaceQueryWhenChanged(books, "LRecords", LRecordsSql().toStdString());
   ReplaceQueryWhenChanged(books, "LDetails", LDetailsSql().toStdString());

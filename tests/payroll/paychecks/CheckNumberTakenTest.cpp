@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <map>
 #include <random>
 #include <thread>
 
@@ -177,21 +178,61 @@ TEST_F(CheckNumberTaken, AfterATypedNumberKeptByYesTheBoxOffersAFreeNumber) {
   EXPECT_EQ(references("Payroll"), (std::vector<std::string>{"1012", "1009"}));
 }
 
+// While a purchase's check is being saved (here, as it is printed, before its commit), the
+// payroll file is held with the books: another program's paycheck, stored alone, waits for the
+// save to end and is then given a number past the check's, never the same one.
+TEST_F(CheckNumberTaken, APaycheckStoredElsewhereWaitsForAPurchaseCheckBeingSaved) {
+  const QString payrollFile = QString::fromStdString(dir_.file("Sample Farm/CompanyPayroll.MDB"));
+  auto books = qv::db::Database::open(this->books());
+  const auto paychecks = qv::ledger::OpenPaychecks(payrollFile);
+  const qv::ledger::CheckNumberProposal proposed{
+      qv::ledger::CheckRun(*books, qv::ledger::BankAccount(Checking), paychecks.get()).proposal()};
+  qv::ledger::Posting purchase;
+  purchase.Tab = qv::ledger::Tab::Purchases;
+  purchase.Date = QStringLiteral("3/5/2026");
+  purchase.Amount = QStringLiteral("10.00");
+  purchase.Reference = QString::number(proposed.Number);
+  purchase.ProposedCheckNumber = proposed;
+  purchase.PrintCheck = true;
+  purchase.Name = QStringLiteral("Co-op");
+  purchase.Entity = purchase.Account = QStringLiteral("Cash");
+  purchase.Enterprise = QStringLiteral(" ");
+  purchase.Group = Checking;
+  purchase.Lines = {qv::ledger::PostingLine(
+      QStringLiteral("Assets"), QStringLiteral("Inventory Adjustments"), QStringLiteral(" "),
+      QStringLiteral(" "), qv::basic::Money::whole(10), QStringLiteral("DB"))};
+  qv::ledger::PostingContext context;
+  context.LastTransactionNumber = qv::ledger::ReadLastTransactionNumber(*books);
+  context.PayrollFile = payrollFile;
+  int storedMeanwhile = SQLITE_OK;
+  QString printed;
+  context.PrintCheck = [&](const qv::ledger::TransactionHeader& header,
+                           const qv::ledger::DistributionLines&) {
+    printed = header.Reference.trimmed();
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(dir_.file("Sample Farm/CompanyPayroll.MDB").c_str(), &other), SQLITE_OK);
+    const std::string sql = "INSERT INTO PayRecord (Reference, CashAccount, CashEntity) VALUES (" +
+                            printed.toStdString() + ", 'Checking', 'Cash')";
+    storedMeanwhile = sqlite3_exec(other, sql.c_str(), nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+  };
+  ASSERT_TRUE(qv::ledger::PostTransaction(*books, purchase, context).Done);
+  EXPECT_EQ(printed, QString::number(proposed.Number));
+  EXPECT_EQ(storedMeanwhile, SQLITE_BUSY) << "a paycheck was stored while the check was saved";
+  // Once the save has ended, the paycheck's number is the next free one.
+  EXPECT_EQ(
+      qv::ledger::CheckRun(*books, qv::ledger::BankAccount(Checking), paychecks.get()).proposal(),
+      proposed.Number + 1);
+}
+
 // Two programs at once, each saving purchases and paychecks on Checking in a loop, each from
-// the number proposed before its save: no number is given to two checks.
-TEST_F(CheckNumberTaken, TwoProgramsSavingChecksOnOneBankAccountNeverGiveANumberTwice) {
-  constexpr int kRounds = 20;
-  // Older checks carry numbers past the newest (1011): the proposals meet numbers in use.
-  db("Sample Farm/CompanyDefault.MDB")
-      ->execute("UPDATE Details SET Reference = '1012' WHERE [Transaction] = 8");
-  db("Sample Farm/CompanyDefault.MDB")
-      ->execute("UPDATE Details SET Reference = '1013' WHERE [Transaction] = 9");
-  const long before = static_cast<long>(db("Sample Farm/CompanyDefault.MDB")
-                                            ->openRecordset("SELECT Count(*) AS N FROM Details")
-                                            ->field("N")
-                                            .toInt());
+// the number proposed before its save: no number is given to two checks. The paychecks are
+// posted (each a transaction of the books too) or stored alone, as a paycheck printed later is.
+class TwoProgramsAtOnce : public CheckNumberTaken, public ::testing::WithParamInterface<bool> {
+ protected:
+  static constexpr int kRounds = 20;
   // The checks of one program; the number of saves that failed.
-  auto program = [this](const char* who, unsigned seed) {
+  int saveChecks(const char* who, unsigned seed, bool postPaychecks) {
     std::mt19937 pause(seed);
     auto aMoment = [&] { std::this_thread::sleep_for(std::chrono::microseconds(pause() % 3000)); };
     int failed = 0;
@@ -230,28 +271,57 @@ TEST_F(CheckNumberTaken, TwoProgramsSavingChecksOnOneBankAccountNeverGiveANumber
         ++failed;
         continue;
       }
+      paychecks.setPostTransaction(postPaychecks);
       aMoment();
       if (!paychecks.update().Stored) ++failed;
     }
     return failed;
+  }
+};
+
+TEST_P(TwoProgramsAtOnce, SavingChecksOnOneBankAccountNeverGiveANumberTwice) {
+  const bool posted = GetParam();
+  // Older checks carry numbers past the newest (1011): the proposals meet numbers in use.
+  db("Sample Farm/CompanyDefault.MDB")
+      ->execute("UPDATE Details SET Reference = '1012' WHERE [Transaction] = 8");
+  db("Sample Farm/CompanyDefault.MDB")
+      ->execute("UPDATE Details SET Reference = '1013' WHERE [Transaction] = 9");
+  auto count = [this](const char* file, const char* sql) {
+    return db(file)->openRecordset(sql)->field("N").toInt();
   };
+  const long long details =
+      count("Sample Farm/CompanyDefault.MDB", "SELECT Count(*) AS N FROM Details");
+  const long long shipped =
+      count("Sample Farm/CompanyPayroll.MDB", "SELECT Max(rowid) AS N FROM PayRecord");
   const pid_t other = fork();
-  if (other == 0) _exit(program("Other", 7) == 0 ? 0 : 1);
-  EXPECT_EQ(program("This", 11), 0);
+  if (other == 0) _exit(saveChecks("Other", 7, posted) == 0 ? 0 : 1);
+  EXPECT_EQ(saveChecks("This", 11, posted), 0);
   int status = 0;
   ASSERT_EQ(waitpid(other, &status, 0), other);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 
+  EXPECT_EQ(count("Sample Farm/CompanyDefault.MDB", "SELECT Count(*) AS N FROM Details"),
+            details + (posted ? 4 : 2) * kRounds);
+  // The numbers given by the two programs: their purchases' and their paychecks' (a posted
+  // paycheck's transaction is the paycheck itself).
+  std::map<long long, int> given;
   auto books = db("Sample Farm/CompanyDefault.MDB");
-  EXPECT_EQ(books->openRecordset("SELECT Count(*) AS N FROM Details")->field("N").toInt(),
-            before + 4 * kRounds);
-  auto twice = books->openRecordset(
-      "SELECT Trim(Reference) AS R, Count(*) AS N FROM Details WHERE Entity = 'Cash' AND "
-      "Account = 'Cash' AND [Group] = 'Checking' AND Type <> 'Banking' GROUP BY Trim(Reference) "
-      "HAVING Count(*) > 1");
-  for (; !twice->EOF(); twice->MoveNext())
-    ADD_FAILURE() << "check number " << twice->field("R").toString() << " given "
-                  << twice->field("N").toInt() << " times";
+  for (auto rs = books->openRecordset(
+           "SELECT Reference FROM Details WHERE [Group] = 'Checking' AND Type = 'Purchases' AND "
+           "Name In ('This', 'Other')");
+       !rs->EOF(); rs->MoveNext())
+    ++given[rs->field("Reference").toInt()];
+  auto payroll = db("Sample Farm/CompanyPayroll.MDB");
+  for (auto rs = payroll->openRecordset("SELECT Reference FROM PayRecord WHERE rowid > ?",
+                                        {qv::db::Value(shipped)});
+       !rs->EOF(); rs->MoveNext())
+    ++given[rs->field("Reference").toInt()];
+  EXPECT_EQ(given.size(), 4u * kRounds);
+  for (const auto& [number, times] : given)
+    if (times > 1) ADD_FAILURE() << "check number " << number << " given " << times << " times";
 }
+
+INSTANTIATE_TEST_SUITE_P(Paychecks, TwoProgramsAtOnce, ::testing::Values(true, false),
+                         [](const auto& info) { return info.param ? "Posted" : "StoredAlone"; });
 
 }  // namespace

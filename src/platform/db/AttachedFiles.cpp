@@ -1,4 +1,4 @@
-#include "payroll/paychecks/PaycheckStoreAttach.h"
+#include "platform/db/AttachedFiles.h"
 
 #include <sqlite3.h>
 
@@ -7,7 +7,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 
-namespace qv::payroll {
+namespace qv::db {
 
 namespace {
 
@@ -32,7 +32,7 @@ void attach(sqlite3* db, const std::string& path, const char* alias) {
     rc = sqlite3_step(s);
   }
   sqlite3_finalize(s);
-  if (rc != SQLITE_DONE) throw qv::db::DbError(3024, "Could not find file '" + path + "'.");
+  if (rc != SQLITE_DONE) throw DbError(3024, "Could not find file '" + path + "'.");
 }
 
 void detach(sqlite3* db, const char* alias) {
@@ -43,7 +43,7 @@ void detach(sqlite3* db, const char* alias) {
 
 }  // namespace
 
-AttachedFiles::AttachedFiles(qv::db::Database& db,
+AttachedFiles::AttachedFiles(Database& db,
                              const std::vector<std::pair<QString, const char*>>& files)
     : db_(db.handle()) {
   try {
@@ -62,4 +62,4 @@ AttachedFiles::~AttachedFiles() {
   for (const char* alias : mine_) detach(db_, alias);
 }
 
-}  // namespace qv::payroll
+}  // namespace qv::db
