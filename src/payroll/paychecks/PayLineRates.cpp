@@ -98,6 +98,7 @@ PricedPayLine RecomputePayLine(const PayLineCells& cells, const WithholdingSnaps
     line.Product = multiply<6>(*rate, PaidByUnits(kind) ? *units : *hours);
   } catch (const qv::db::DbError&) {
     line.Refusal = QStringLiteral("Amount: ") + qv::shell::TooLargeAmountMessage();
+    line.AmountTooLarge = true;
     return line;
   }
   c.Rate = q(Format(*rate, "0.0000"));

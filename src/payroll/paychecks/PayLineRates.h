@@ -39,6 +39,8 @@ struct PricedPayLine {
   LineProduct Product;     // rate x quantity before rounding to cents (the row's recorded amount)
   qv::basic::Money Hours;  // the rounded hours shown in the cell
   QString Refusal;         // a cell's figure too large to be kept: the cells are as given
+  // The refusal is of the amount the line's figures make together (each figure stands alone).
+  bool AmountTooLarge = false;
 };
 
 // The rate and amount rule of a regular or other pay line: " Blank" clears the type and the

@@ -374,10 +374,7 @@ QString CellRefusal(const PayLineTable& table, int row, int col, const Withholdi
   if (col == PayRate && table.rate(row) < FourPlaces()) return NegativeRateMessage();
   // The line as the rate rule would price it: an amount it cannot keep is the typed figure's.
   const PricedPayLine priced = RecomputePayLine(cellsOf(table, row), wages);
-  if (priced.Refusal.isEmpty()) return {};
-  const QString amountTooLarge = columnName(table, PayAmount) + QStringLiteral(": ") +
-                                 qv::shell::TooLargeAmountMessage();
-  if (priced.Refusal != amountTooLarge) return priced.Refusal;
+  if (!priced.AmountTooLarge) return priced.Refusal;
   return columnName(table, col) + QStringLiteral(": ") + qv::shell::TooLargeAmountMessage();
 }
 
