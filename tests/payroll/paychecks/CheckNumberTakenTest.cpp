@@ -58,6 +58,25 @@ class CheckNumberTaken : public qv::test::SampleFarmPayrollTest {
     sqlite3_close(other);
   }
 
+  // A purchase of 10.00 paid by a check of Checking under the proposed number, as the Purchases
+  // tab posts it.
+  static qv::ledger::Posting checkingPurchase(const QString& name,
+                                              const qv::ledger::CheckNumberProposal& proposed) {
+    qv::ledger::Posting purchase;
+    purchase.Tab = qv::ledger::Tab::Purchases;
+    purchase.Date = QStringLiteral("3/5/2026");
+    purchase.Amount = QStringLiteral("10.00");
+    purchase.Reference = QString::number(proposed.Number);
+    purchase.ProposedCheckNumber = proposed;
+    purchase.Name = name;
+    purchase.Entity = purchase.Account = QStringLiteral("Cash");
+    purchase.Enterprise = QStringLiteral(" ");
+    purchase.Group = Checking;
+    purchase.Lines = {qv::ledger::PostingLine(
+        QStringLiteral("Assets"), QStringLiteral("Inventory Adjustments"), QStringLiteral(" "),
+        QStringLiteral(" "), qv::basic::Money::whole(10), QStringLiteral("DB"))};
+    return purchase;
+  }
   // A new paycheck of Jo Field from Checking, to be posted, as the paycheck screen starts it.
   static bool startPaycheck(PaycheckController& p) {
     p.add();
@@ -187,20 +206,8 @@ TEST_F(CheckNumberTaken, APaycheckStoredElsewhereWaitsForAPurchaseCheckBeingSave
   const auto paychecks = qv::ledger::OpenPaychecks(payrollFile);
   const qv::ledger::CheckNumberProposal proposed{
       qv::ledger::CheckRun(*books, qv::ledger::BankAccount(Checking), paychecks.get()).proposal()};
-  qv::ledger::Posting purchase;
-  purchase.Tab = qv::ledger::Tab::Purchases;
-  purchase.Date = QStringLiteral("3/5/2026");
-  purchase.Amount = QStringLiteral("10.00");
-  purchase.Reference = QString::number(proposed.Number);
-  purchase.ProposedCheckNumber = proposed;
+  qv::ledger::Posting purchase = checkingPurchase(QStringLiteral("Co-op"), proposed);
   purchase.PrintCheck = true;
-  purchase.Name = QStringLiteral("Co-op");
-  purchase.Entity = purchase.Account = QStringLiteral("Cash");
-  purchase.Enterprise = QStringLiteral(" ");
-  purchase.Group = Checking;
-  purchase.Lines = {qv::ledger::PostingLine(
-      QStringLiteral("Assets"), QStringLiteral("Inventory Adjustments"), QStringLiteral(" "),
-      QStringLiteral(" "), qv::basic::Money::whole(10), QStringLiteral("DB"))};
   qv::ledger::PostingContext context;
   context.LastTransactionNumber = qv::ledger::ReadLastTransactionNumber(*books);
   context.PayrollFile = payrollFile;
@@ -249,19 +256,7 @@ class TwoProgramsAtOnce : public CheckNumberTaken, public ::testing::WithParamIn
             qv::ledger::CheckRun(*books, qv::ledger::BankAccount(Checking), paychecks.get())
                 .proposal()};
         aMoment();
-        qv::ledger::Posting purchase;
-        purchase.Tab = qv::ledger::Tab::Purchases;
-        purchase.Date = QStringLiteral("3/5/2026");
-        purchase.Amount = QStringLiteral("10.00");
-        purchase.Reference = QString::number(proposed.Number);
-        purchase.ProposedCheckNumber = proposed;
-        purchase.Name = QString::fromLatin1(who);
-        purchase.Entity = purchase.Account = QStringLiteral("Cash");
-        purchase.Enterprise = QStringLiteral(" ");
-        purchase.Group = Checking;
-        purchase.Lines = {qv::ledger::PostingLine(
-            QStringLiteral("Assets"), QStringLiteral("Inventory Adjustments"), QStringLiteral(" "),
-            QStringLiteral(" "), qv::basic::Money::whole(10), QStringLiteral("DB"))};
+        const qv::ledger::Posting purchase = checkingPurchase(QString::fromLatin1(who), proposed);
         qv::ledger::PostingContext context;
         context.LastTransactionNumber = qv::ledger::ReadLastTransactionNumber(*books);
         context.PayrollFile = payrollFile;
