@@ -15,8 +15,8 @@ class Database;
 // save's transaction, which takes the write lock of every file attached as it begins, holds
 // them all from its beginning to its commit (a save that only reads one of them, to give a
 // number no other save gives, holds it so too). A file already attached under its alias stays
-// (and is left attached); an empty path is skipped. Attaching is refused inside an open
-// transaction, so this is made before the save begins.
+// (and is left attached); an empty path is skipped. It is made before the save begins, so that
+// the save's beginning takes the lock of every file attached.
 class AttachedFiles {
  public:
   AttachedFiles(Database& db, const std::vector<std::pair<QString, const char*>>& files);
