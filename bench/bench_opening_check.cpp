@@ -61,8 +61,9 @@ fs::path booksOf(int transactions) {
   const fs::path books = kept && *kept && !qv::bench::smallRun()
                              ? fs::path(kept) / ("bench_opening_check-" + name)
                              : workDir() / name;
-  if (fs::exists(books)) return books;
+  // The work folder holds the copies the rounds check, also when the books are kept elsewhere.
   fs::create_directories(workDir());
+  if (fs::exists(books)) return books;
   fs::create_directories(books.parent_path());
   const fs::path making = books.string() + ".making";
   fs::copy_file(fs::path(QV_PROGRAM_DIR) / "Sample Farm" / "2CompanyDefault.MDB", making,
