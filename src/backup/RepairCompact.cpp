@@ -21,8 +21,8 @@
 #include "backup/DatabaseHolds.h"
 #include "backup/FileTransfer.h"
 #include "platform/db/HoldWait.h"
-#include "platform/db/WholeCheck.h"
 #include "platform/db/JetSql.h"
+#include "platform/db/WholeCheck.h"
 #include "platform/files/FileSteps.h"
 
 namespace qv::backup {

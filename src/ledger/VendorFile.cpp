@@ -401,14 +401,26 @@ namespace {
 
 const char* const kPickerVendors = "Select * from vendordescription where Vtype <> 'POS Vendor'";
 
-// Whether the picker fill changes the vendor: no key or no name, or a "#" in its name,
-// extension or key.
-bool pickerMends(const qv::db::Recordset& rs) {
-  const QString key = nullableText(rs.field("vIndex"));
-  const QString name = nullableText(rs.field("VName"));
-  const QChar hash = QLatin1Char('#');
-  return emptyOrBlank(key) || emptyOrBlank(name) || key.contains(hash) || name.contains(hash) ||
-         nullableText(rs.field("vType")).contains(hash);
+// A vendor's key, name and extension, as the picker fill reads them.
+struct PickerVendor {
+  QString Key, Name, Type;
+  bool operator==(const PickerVendor&) const = default;
+};
+
+PickerVendor pickerVendorOf(const qv::db::Recordset& rs) {
+  return {nullableText(rs.field("vIndex")), nullableText(rs.field("VName")),
+          nullableText(rs.field("vType"))};
+}
+
+// The vendor as the picker fill leaves it: none when it has no key or no name (it goes), else
+// with every "#" of its key, name and extension made "/". The one rule of both the fill's
+// passes: the read that finds whether anything needs mending, and the mending.
+std::optional<PickerVendor> pickerMended(const PickerVendor& vendor) {
+  if (emptyOrBlank(vendor.Key) || emptyOrBlank(vendor.Name)) return std::nullopt;
+  PickerVendor mended = vendor;
+  for (QString* text : {&mended.Key, &mended.Name, &mended.Type})
+    text->replace(QLatin1Char('#'), QLatin1Char('/'));
+  return mended;
 }
 
 }  // namespace
@@ -421,42 +433,36 @@ QStringList loadVendorPickerKeys(Database& books) {
     bool mends = false;
     auto rs = books.openRecordset(kPickerVendors);
     for (; !rs->EOF() && !mends; rs->MoveNext()) {
-      mends = pickerMends(*rs);
-      keys << nullableText(rs->field("vIndex"));
+      const PickerVendor vendor = pickerVendorOf(*rs);
+      mends = pickerMended(vendor) != vendor;
+      keys << vendor.Key;
     }
     if (!mends) return keys;
     keys.clear();
   }
   qv::db::TransactionGuard guard(books);
   auto rs = books.openRecordset(kPickerVendors);
-  while (!rs->EOF()) {
-    const QString key = nullableText(rs->field("vIndex"));
-    const QString name = nullableText(rs->field("VName"));
-    if (emptyOrBlank(key) || emptyOrBlank(name)) {
+  for (; !rs->EOF(); rs->MoveNext()) {
+    const PickerVendor vendor = pickerVendorOf(*rs);
+    const std::optional<PickerVendor> mended = pickerMended(vendor);
+    if (!mended) {
       // Its lines go with it, unless another vendor still answers to the key.
-      if (!key.isNull() && countVendorsKeyed(books, key) == 1) deleteLinesOf(books, key);
+      if (!vendor.Key.isNull() && countVendorsKeyed(books, vendor.Key) == 1)
+        deleteLinesOf(books, vendor.Key);
       rs->Delete();
-      rs->MoveNext();
       continue;
     }
-    const QString slash = QStringLiteral("/");
-    QString newKey = key;
-    newKey.replace(QLatin1Char('#'), slash);
-    QString newName = name;
-    newName.replace(QLatin1Char('#'), slash);
-    QString newType = nullableText(rs->field("vType"));
-    newType.replace(QLatin1Char('#'), slash);
+    keys << mended->Key;
+    if (*mended == vendor) continue;
     rs->Edit();
-    rs->setField("VName", nullableValue(newName));
-    rs->setField("vType", nullableValue(newType));
-    rs->setField("vIndex", nullableValue(newKey));
+    rs->setField("VName", nullableValue(mended->Name));
+    rs->setField("vType", nullableValue(mended->Type));
+    rs->setField("vIndex", nullableValue(mended->Key));
     rs->Update();
-    if (newKey != key) {
+    if (mended->Key != vendor.Key) {
       books.execute("UPDATE VendorDetails SET [Index] = ? WHERE [Index] = ?",
-                    {nullableValue(newKey), nullableValue(key)});
+                    {nullableValue(mended->Key), nullableValue(vendor.Key)});
     }
-    keys << newKey;
-    rs->MoveNext();
   }
   rs->Close();
   guard.commit();

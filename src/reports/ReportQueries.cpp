@@ -1,5 +1,9 @@
 #include "reports/ReportQueries.h"
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "platform/basic/ListOrder.h"
 #include "platform/db/Database.h"
 #include "platform/db/FileReadAhead.h"
@@ -63,6 +67,14 @@ std::string byAccountText(const char* table, const qv::basic::Date& begin,
          DateWindow::between(begin, end).condition;
 }
 
+// DetailByAccount and RecordByAccount: the books' lines and companion lines of the period.
+std::vector<std::pair<std::string, std::string>> byAccountPeriodTexts(const qv::basic::Date& begin,
+                                                                      const qv::basic::Date& end,
+                                                                      bool withComment) {
+  return {{"DetailByAccount", byAccountText("Details", begin, end, withComment)},
+          {"RecordByAccount", byAccountText("Records", begin, end, withComment)}};
+}
+
 }  // namespace
 
 std::string QuotedLiteral(const QString& text) {
@@ -93,22 +105,23 @@ void CreateIncomebyEnterprise(qv::db::Database& books, const QString& entity,
 
 void ByAccountPeriodQueries(qv::db::Database& books, const qv::basic::Date& begin,
                             const qv::basic::Date& end, bool withComment) {
-  RecreateQuery(books, "DetailByAccount", byAccountText("Details", begin, end, withComment));
-  RecreateQuery(books, "RecordByAccount", byAccountText("Records", begin, end, withComment));
+  for (const auto& [name, text] : byAccountPeriodTexts(begin, end, withComment))
+    RecreateQuery(books, name, text);
 }
 
 void ByAccountQueries(qv::db::Database& books, const qv::basic::Date& begin,
                       const qv::basic::Date& end) {
-  books.replaceQueryDefs(
-      {{"DetailByAccount", byAccountText("Details", begin, end, false)},
-       {"RecordByAccount", byAccountText("Records", begin, end, false)},
-       {"NamesByAccount",
+  auto texts = byAccountPeriodTexts(begin, end, false);
+  texts.insert(
+      texts.end(),
+      {{"NamesByAccount",
         "Select Transaction, Name, Reference, Type from Details Order By Transaction"},
        {"BothByAccount", "Select * From DetailByAccount Union Select * From RecordByAccount"},
        {"Both2ByAccount",
         "Select * From BothByAccount Left Join NamesByAccount on "
         "BothByAccount.Transaction = NamesByAccount.Transaction Order By Entity, "
         "Account, Enterprise, [Group],[Date],BothByAccount.Transaction, Line"}});
+  books.replaceQueryDefs(texts);
 }
 
 std::string JournalLinesText() {

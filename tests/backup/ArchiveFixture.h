@@ -15,6 +15,7 @@
 #include "backup/ArchiveBackup.h"
 #include "backup/BackupSettings.h"
 #include "platform/archive/ZipArchive.h"
+#include "support/DamagedBooks.h"
 #include "support/backup/BackupFolders.h"
 
 namespace qv::test {
@@ -114,12 +115,10 @@ class ArchiveFixture : public BackupFolders {
                            nullptr),
               SQLITE_OK);
     sqlite3_close(c);
+    const auto pageSize = static_cast<std::size_t>(qv::test::pageSizeOf(copy.string()));
+    const auto trunk = static_cast<std::size_t>(qv::test::firstFreeListTrunk(copy.string()));
     std::string data = bytes(copy);
     std::filesystem::remove(copy);
-    const auto byte = [&](std::size_t at) { return static_cast<unsigned char>(data[at]); };
-    const std::size_t pageSize = (byte(16) << 8) | byte(17);
-    const std::size_t trunk = (std::size_t{byte(32)} << 24) | (byte(33) << 16) |
-                              (byte(34) << 8) | byte(35);
     EXPECT_GT(trunk, 1u) << "no free pages";
     const std::size_t at = (trunk - 1) * pageSize;
     for (std::size_t i = 0; i < pageSize && at + i < data.size(); ++i)

@@ -383,15 +383,6 @@ void garblePage(const fs::path& db, long long page) {
   f.write(junk.data(), static_cast<std::streamsize>(junk.size()));
 }
 
-// The first trunk page of the file's list of free pages, as its header names it.
-long long firstTrunkPage(const fs::path& db) {
-  std::ifstream f(db, std::ios::binary);
-  unsigned char header[36] = {};
-  f.read(reinterpret_cast<char*>(header), sizeof header);
-  return (static_cast<long long>(header[32]) << 24) | (header[33] << 16) | (header[34] << 8) |
-         header[35];
-}
-
 class DamagedBooksTest : public RepairCompactTest {
  protected:
   fs::path books() const { return company() / "CompanyDefault.MDB"; }
@@ -447,7 +438,7 @@ TEST_F(DamagedBooksTest, ADamagedListOfFreePagesIsRepairedAndEveryRowKept) {
   sqlite3_close(c);
   const auto before = everyRow(books());
   ASSERT_GT(rows(books(), "PRAGMA freelist_count"), 0);
-  const long long trunk = firstTrunkPage(books());
+  const long long trunk = qv::test::firstFreeListTrunk(books().string());
   ASSERT_GT(trunk, 1);
   garblePage(books(), trunk);
   const std::string said = repairBooks();

@@ -91,6 +91,15 @@ inline long long rootPageOf(const std::string& path, const std::string& name) {
   return page;
 }
 
+// The first trunk page of the file's list of free pages, as its header names it (0: none).
+inline long long firstFreeListTrunk(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  unsigned char header[36] = {};
+  f.read(reinterpret_cast<char*>(header), sizeof header);
+  return (static_cast<long long>(header[32]) << 24) | (header[33] << 16) | (header[34] << 8) |
+         header[35];
+}
+
 // Where the shipped databases of the program folder keep the first index (the saved queries'
 // key) and the first table of their own.
 inline constexpr long long kFirstIndexPage = 3;

@@ -58,10 +58,10 @@ class CheckNumberTaken : public qv::test::SampleFarmPayrollTest {
     sqlite3_close(other);
   }
 
-  // A purchase of 10.00 paid by a check of Checking under the proposed number, as the Purchases
-  // tab posts it.
-  static qv::ledger::Posting checkingPurchase(const QString& name,
-                                              const qv::ledger::CheckNumberProposal& proposed) {
+  // A new purchase of 10.00 on Checking under the number proposed, paid to `name`, and its
+  // posting context, the company's payroll file beside the books.
+  qv::ledger::Posting checkPurchase(const QString& name,
+                                    const qv::ledger::CheckNumberProposal& proposed) const {
     qv::ledger::Posting purchase;
     purchase.Tab = qv::ledger::Tab::Purchases;
     purchase.Date = QStringLiteral("3/5/2026");
@@ -77,6 +77,14 @@ class CheckNumberTaken : public qv::test::SampleFarmPayrollTest {
         QStringLiteral(" "), qv::basic::Money::whole(10), QStringLiteral("DB"))};
     return purchase;
   }
+  qv::ledger::PostingContext purchaseContext(qv::db::Database& books,
+                                             const QString& payrollFile) const {
+    qv::ledger::PostingContext context;
+    context.LastTransactionNumber = qv::ledger::ReadLastTransactionNumber(books);
+    context.PayrollFile = payrollFile;
+    return context;
+  }
+
   // A new paycheck of Jo Field from Checking, to be posted, as the paycheck screen starts it.
   static bool startPaycheck(PaycheckController& p) {
     p.add();
@@ -206,11 +214,9 @@ TEST_F(CheckNumberTaken, APaycheckStoredElsewhereWaitsForAPurchaseCheckBeingSave
   const auto paychecks = qv::ledger::OpenPaychecks(payrollFile);
   const qv::ledger::CheckNumberProposal proposed{
       qv::ledger::CheckRun(*books, qv::ledger::BankAccount(Checking), paychecks.get()).proposal()};
-  qv::ledger::Posting purchase = checkingPurchase(QStringLiteral("Co-op"), proposed);
+  qv::ledger::Posting purchase = checkPurchase(QStringLiteral("Co-op"), proposed);
   purchase.PrintCheck = true;
-  qv::ledger::PostingContext context;
-  context.LastTransactionNumber = qv::ledger::ReadLastTransactionNumber(*books);
-  context.PayrollFile = payrollFile;
+  qv::ledger::PostingContext context = purchaseContext(*books, payrollFile);
   int storedMeanwhile = SQLITE_OK;
   QString printed;
   context.PrintCheck = [&](const qv::ledger::TransactionHeader& header,
@@ -256,10 +262,8 @@ class TwoProgramsAtOnce : public CheckNumberTaken, public ::testing::WithParamIn
             qv::ledger::CheckRun(*books, qv::ledger::BankAccount(Checking), paychecks.get())
                 .proposal()};
         aMoment();
-        const qv::ledger::Posting purchase = checkingPurchase(QString::fromLatin1(who), proposed);
-        qv::ledger::PostingContext context;
-        context.LastTransactionNumber = qv::ledger::ReadLastTransactionNumber(*books);
-        context.PayrollFile = payrollFile;
+        const qv::ledger::Posting purchase = checkPurchase(QString::fromLatin1(who), proposed);
+        const qv::ledger::PostingContext context = purchaseContext(*books, payrollFile);
         if (!qv::ledger::PostTransaction(*books, purchase, context).Done) ++failed;
       }
       if (!startPaycheck(paychecks)) {

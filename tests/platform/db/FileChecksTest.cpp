@@ -275,11 +275,7 @@ TEST_F(LargeBooksCheckTest, DamageInTheFreePagesIsFound) {
     sqlite3_finalize(s);
     sqlite3_close(db);
     EXPECT_FALSE(FileChecks::check(path)) << "whole before the damage";
-    // The first trunk page, as the file's header names it.
-    const std::string bytes = fileBytes(path);
-    const auto byte = [&](std::size_t at) { return static_cast<unsigned char>(bytes[at]); };
-    const long long trunk = (static_cast<long long>(byte(32)) << 24) | (byte(33) << 16) |
-                            (byte(34) << 8) | byte(35);
+    const long long trunk = qv::test::firstFreeListTrunk(path);
     ASSERT_GT(trunk, 1);
     qv::test::garblePage(path, trunk);
     expectFoundDamaged(path);
