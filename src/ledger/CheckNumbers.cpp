@@ -123,12 +123,8 @@ CheckRun::Taken CheckRun::take(long proposed) const {
   return {next, CheckNumberTakenMessage(account_.Group, shown, QString::number(next))};
 }
 
-bool PaychecksKept(const QString& payrollFile) {
-  return !payrollFile.isEmpty() && QFileInfo::exists(payrollFile);
-}
-
 std::shared_ptr<qv::db::Database> OpenPaychecks(const QString& payrollFile) {
-  if (!PaychecksKept(payrollFile)) return nullptr;
+  if (payrollFile.isEmpty() || !QFileInfo::exists(payrollFile)) return nullptr;
   return qv::db::Database::open(payrollFile.toStdString());
 }
 

@@ -80,11 +80,6 @@ class CheckRun {
 // The company's stored paychecks read beside the books, when the company keeps a payroll file
 // (the file's path; empty or missing: none).
 std::shared_ptr<qv::db::Database> OpenPaychecks(const QString& payrollFile);
-// Whether the company keeps a payroll file there.
-bool PaychecksKept(const QString& payrollFile);
-// The name the payroll file is attached to the books' connection under, by every save that
-// writes to it or reads its paychecks inside its transaction.
-inline constexpr const char* kPaychecksAlias = "qvpay";
 
 // A reference the user typed that is a check number: digits alone, blanks aside, within a
 // whole number; nothing for any other text ("Void", "EFT", "1012 seed").

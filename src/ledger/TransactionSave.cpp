@@ -2,9 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <optional>
-#include <utility>
-#include <vector>
 
 #include "ledger/BalanceCheck.h"
 #include "ledger/CheckNumbers.h"
@@ -13,7 +10,6 @@
 #include "ledger/PostingReads.h"
 #include "platform/basic/Format.h"
 #include "platform/basic/Strings.h"
-#include "platform/db/AttachedFiles.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Recordset.h"
@@ -325,26 +321,22 @@ SaveResult SaveTransaction(qv::db::Database& books, const SaveRequest& request) 
   const bool keepDeposit = editing && request.Edit.EditDeposited;
   // Read inside the save, so that a failed read fails the save rather than a saved one.
   QString reminder;
-  // A check is written on Purchases, and on Charge It when it is printed (the screen then
-  // proposes or asks of its number): on the bank account, or on the liability charged.
-  const bool writesCheck =
-      tab == Tab::Purchases ||
-      (tab == Tab::ChargeIt && (request.AskOfTakenCheckNumber || request.ProposedCheckNumber));
   try {
-    // The company's stored paychecks, whose numbers a check passes over, are read through the
-    // books' own connection and held with the books from the save's beginning to its commit, as
-    // a paycheck's save holds both: the two saves take turns, and neither gives a number the
-    // other is giving.
-    std::optional<qv::db::AttachedFiles> paychecks;
-    if (writesCheck && PaychecksKept(request.PayrollFile))
-      paychecks.emplace(books, std::vector<std::pair<QString, const char*>>{
-                                   {request.PayrollFile, kPaychecksAlias}});
     qv::db::TransactionGuard guard(books);
+    // A check is written on Purchases, and on Charge It when it is printed (the screen then
+    // proposes or asks of its number): on the bank account, or on the liability charged.
+    const bool writesCheck =
+        tab == Tab::Purchases ||
+        (tab == Tab::ChargeIt && (request.AskOfTakenCheckNumber || request.ProposedCheckNumber));
+    // The stored paychecks are read on a connection of their own, under no lock of theirs: every
+    // paycheck's save holds the books' write lock from its beginning, as this save does, so the
+    // two take turns and each reads the other's number.
+    const auto paychecks = writesCheck ? OpenPaychecks(request.PayrollFile) : nullptr;
     const CheckRun checks(books,
                           tab == Tab::ChargeIt
                               ? CheckAccount{header.Entity, header.Account, header.Group}
                               : BankAccount(header.Group),
-                          paychecks ? &books : nullptr);
+                          paychecks.get());
     // Before anything is written: a typed number another check carries is the user's to keep.
     if (writesCheck && request.AskOfTakenCheckNumber &&
         !typedCheckNumberKept(books, checks, request, header, result))

@@ -5,7 +5,6 @@
 #include <optional>
 #include <vector>
 
-#include "ledger/CheckNumbers.h"
 #include "ledger/PostTransaction.h"
 #include "payroll/paychecks/PaycheckRecord.h"
 #include "platform/db/AttachedFiles.h"
@@ -108,7 +107,7 @@ QString ReconciledPaycheckMessage(const QString& group, const qv::basic::Date& r
 class PaycheckStore {
  public:
   // The names under which attachTo() attaches the payroll and the H-2A hours databases.
-  static constexpr const char* PayrollAlias = qv::ledger::kPaychecksAlias;
+  static constexpr const char* PayrollAlias = "qvpay";
   static constexpr const char* H2AAlias = "qvh2a";
 
   explicit PaycheckStore(PaycheckFiles files);

@@ -205,39 +205,6 @@ TEST_F(CheckNumberTaken, AfterATypedNumberKeptByYesTheBoxOffersAFreeNumber) {
   EXPECT_EQ(references("Payroll"), (std::vector<std::string>{"1012", "1009"}));
 }
 
-// While a purchase's check is being saved (here, as it is printed, before its commit), the
-// payroll file is held with the books: another program's paycheck, stored alone, waits for the
-// save to end and is then given a number past the check's, never the same one.
-TEST_F(CheckNumberTaken, APaycheckStoredElsewhereWaitsForAPurchaseCheckBeingSaved) {
-  const QString payrollFile = QString::fromStdString(dir_.file("Sample Farm/CompanyPayroll.MDB"));
-  auto books = qv::db::Database::open(this->books());
-  const auto paychecks = qv::ledger::OpenPaychecks(payrollFile);
-  const qv::ledger::CheckNumberProposal proposed{
-      qv::ledger::CheckRun(*books, qv::ledger::BankAccount(Checking), paychecks.get()).proposal()};
-  qv::ledger::Posting purchase = checkPurchase(QStringLiteral("Co-op"), proposed);
-  purchase.PrintCheck = true;
-  qv::ledger::PostingContext context = purchaseContext(*books, payrollFile);
-  int storedMeanwhile = SQLITE_OK;
-  QString printed;
-  context.PrintCheck = [&](const qv::ledger::TransactionHeader& header,
-                           const qv::ledger::DistributionLines&) {
-    printed = header.Reference.trimmed();
-    sqlite3* other = nullptr;
-    ASSERT_EQ(sqlite3_open(dir_.file("Sample Farm/CompanyPayroll.MDB").c_str(), &other), SQLITE_OK);
-    const std::string sql = "INSERT INTO PayRecord (Reference, CashAccount, CashEntity) VALUES (" +
-                            printed.toStdString() + ", 'Checking', 'Cash')";
-    storedMeanwhile = sqlite3_exec(other, sql.c_str(), nullptr, nullptr, nullptr);
-    sqlite3_close(other);
-  };
-  ASSERT_TRUE(qv::ledger::PostTransaction(*books, purchase, context).Done);
-  EXPECT_EQ(printed, QString::number(proposed.Number));
-  EXPECT_EQ(storedMeanwhile, SQLITE_BUSY) << "a paycheck was stored while the check was saved";
-  // Once the save has ended, the paycheck's number is the next free one.
-  EXPECT_EQ(
-      qv::ledger::CheckRun(*books, qv::ledger::BankAccount(Checking), paychecks.get()).proposal(),
-      proposed.Number + 1);
-}
-
 // Two programs at once, each saving purchases and paychecks on Checking in a loop, each from
 // the number proposed before its save: no number is given to two checks. The paychecks are
 // posted (each a transaction of the books too) or stored alone, as a paycheck printed later is.
