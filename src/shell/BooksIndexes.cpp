@@ -11,6 +11,7 @@
 #include <mutex>
 #include <optional>
 #include <set>
+#include <system_error>
 
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
@@ -127,10 +128,16 @@ std::shared_future<std::vector<BooksIndexes::Index>> templateIndexes(std::launch
       read.indexes.wait_for(std::chrono::seconds(0)) == std::future_status::ready &&
       read.indexes.get().empty();
   if (read.state != now || !read.indexes.valid() || foundNothing) {
+    const auto readTemplate = [path = now.path] {
+      return BooksIndexes::ofTemplate(QFile::decodeName(path.c_str()));
+    };
+    // A read ahead is only a help: with no thread to be had it is made when it is asked for.
+    try {
+      read.indexes = std::async(how, readTemplate).share();
+    } catch (const std::system_error&) {
+      read.indexes = std::async(std::launch::deferred, readTemplate).share();
+    }
     read.state = now;
-    read.indexes = std::async(how, [path = now.path] {
-                     return BooksIndexes::ofTemplate(QFile::decodeName(path.c_str()));
-                   }).share();
   }
   return read.indexes;
 }
