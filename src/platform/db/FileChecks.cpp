@@ -155,11 +155,6 @@ struct PartFound {
   int rc = SQLITE_DONE;
   std::string engine;  // the engine's words of its error
   std::vector<std::string> lines;
-  bool whole() const {
-    for (const std::string& line : lines)
-      if (line != "ok") return false;
-    return true;
-  }
 };
 
 // The connection of one part of a file's check: read-only, its waits for another program's
@@ -331,9 +326,8 @@ std::optional<FileProblem> runCheck(const std::string& path,
   for (const PartFound& part : found) {
     switch (part.rc & 0xff) {
       case SQLITE_DONE:
-        if (!part.whole())
-          for (const std::string& line : part.lines)
-            if (line != "ok") lines.push_back(line);
+        for (const std::string& line : part.lines)
+          if (line != "ok") lines.push_back(line);
         break;
       case SQLITE_NOTADB:
         return notADatabaseProblem(path);
