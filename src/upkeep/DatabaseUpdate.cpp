@@ -8,6 +8,7 @@
 
 #include "payroll/paychecks/SocialSecurityWages.h"
 #include "platform/basic/Format.h"
+#include "platform/db/AttachedFiles.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Recordset.h"
@@ -25,32 +26,6 @@ using qv::db::Database;
 using qv::db::Value;
 using qv::files::FileOps;
 using qv::files::ProgramFolder;
-
-// Another database of the company attached to its books' connection under a name, so that a
-// company's files are updated in one transaction. Made outside a transaction.
-class AttachedFile {
- public:
-  AttachedFile(Database& books, const std::string& path, const char* name)
-      : db_(books.handle()), name_(name) {
-    sqlite3_stmt* s = nullptr;
-    int rc = sqlite3_prepare_v2(db_, ("ATTACH DATABASE ? AS " + name_).c_str(), -1, &s, nullptr);
-    if (rc == SQLITE_OK) {
-      sqlite3_bind_text(s, 1, path.c_str(), -1, SQLITE_TRANSIENT);
-      rc = sqlite3_step(s);
-    }
-    sqlite3_finalize(s);
-    if (rc != SQLITE_DONE) throw qv::db::DbError(3024, "Could not find file '" + path + "'.");
-  }
-  ~AttachedFile() {
-    sqlite3_exec(db_, ("DETACH DATABASE " + name_).c_str(), nullptr, nullptr, nullptr);
-  }
-  AttachedFile(const AttachedFile&) = delete;
-  AttachedFile& operator=(const AttachedFile&) = delete;
-
- private:
-  sqlite3* db_;
-  std::string name_;
-};
 
 // A statement of SQLite's own SQL (Jet SQL names no attached file), as one step of the layer;
 // true when it gave a row.
@@ -112,12 +87,11 @@ void patchCompany(const QString& folder, const QString& booksPath, Database* tem
   provideFromTemplate(folder, QStringLiteral("CompanyPayroll.MDB"),
                       QStringLiteral("payroll database"), copiedIn, &made);
   auto companyFile = [&](const char* name) {
-    return FileOps::resolvePath(ProgramFolder::companyFilePath(folder, QString::fromLatin1(name)))
-        .toStdString();
+    return FileOps::resolvePath(ProgramFolder::companyFilePath(folder, QString::fromLatin1(name)));
   };
-  const AttachedFile settings(*books, companyFile("CompanyDefault2.MDB"),
-                              DatabaseUpdate::SettingsSchema);
-  const AttachedFile payroll(*books, companyFile("CompanyPayroll.MDB"), PayrollSchema);
+  const qv::db::AttachedFiles attached(
+      *books, {{companyFile("CompanyDefault2.MDB"), DatabaseUpdate::SettingsSchema},
+               {companyFile("CompanyPayroll.MDB"), PayrollSchema}});
   qv::db::TransactionGuard save(*books);
   DatabaseUpdate::ensureBusinessYear(*books);
   QStringList bookNotes;

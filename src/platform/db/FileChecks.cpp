@@ -20,6 +20,7 @@
 #include "platform/basic/Strings.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
+#include "platform/db/DbInternal.h"
 #include "platform/db/FileChecking.h"
 #include "platform/db/FileReadAhead.h"
 #include "platform/db/HoldWait.h"
@@ -154,11 +155,6 @@ struct PartFound {
   int rc = SQLITE_DONE;
   std::string engine;  // the engine's words of its error
   std::vector<std::string> lines;
-  bool whole() const {
-    for (const std::string& line : lines)
-      if (line != "ok") return false;
-    return true;
-  }
 };
 
 // The connection of one part of a file's check: read-only, its waits for another program's
@@ -224,12 +220,6 @@ class CheckConnection {
   sqlite3* db_ = nullptr;
 };
 
-std::string quoted(const std::string& name) {
-  std::string q = "'";
-  for (char c : name) q += c == '\'' ? std::string("''") : std::string(1, c);
-  return q + "'";
-}
-
 // The parts of a file's check, each a list of statements for a connection of its own: every
 // table of kOwnThreadRows rows or more with its indexes alone (PRAGMA quick_check(table)), and
 // the rest together. A table's check leaves out the free pages: the check of the schema's own
@@ -254,7 +244,7 @@ std::vector<std::vector<std::string>> checkParts(sqlite3* db, PartFound& found) 
   // A table's rows, as its last row's number tells them: a walk down the tree's right edge.
   for (auto& [name, rows] : tables) {
     sqlite3_stmt* last = nullptr;
-    const std::string sql = "SELECT max(rowid) FROM \"" + name + "\"";
+    const std::string sql = "SELECT max(rowid) FROM " + detail::quoteIdent(name);
     if (sqlite3_prepare_v2(db, sql.c_str(), -1, &last, nullptr) == SQLITE_OK &&
         sqlite3_step(last) == SQLITE_ROW)
       rows = sqlite3_column_int64(last, 0);
@@ -265,9 +255,9 @@ std::vector<std::vector<std::string>> checkParts(sqlite3* db, PartFound& found) 
   std::vector<std::string> rest;
   for (const auto& [name, rows] : tables) {
     if (rows >= kOwnThreadRows)
-      parts.push_back({"PRAGMA quick_check(" + quoted(name) + ")"});
+      parts.push_back({"PRAGMA quick_check(" + detail::quoteLiteral(name) + ")"});
     else if (name != "sqlite_master")
-      rest.push_back("PRAGMA quick_check(" + quoted(name) + ")");
+      rest.push_back("PRAGMA quick_check(" + detail::quoteLiteral(name) + ")");
   }
   // A file with no large table is checked whole; otherwise the rest ends with the schema's own
   // table, whose check takes in the free pages (WholeCheck.h).
@@ -336,9 +326,8 @@ std::optional<FileProblem> runCheck(const std::string& path,
   for (const PartFound& part : found) {
     switch (part.rc & 0xff) {
       case SQLITE_DONE:
-        if (!part.whole())
-          for (const std::string& line : part.lines)
-            if (line != "ok") lines.push_back(line);
+        for (const std::string& line : part.lines)
+          if (line != "ok") lines.push_back(line);
         break;
       case SQLITE_NOTADB:
         return notADatabaseProblem(path);
