@@ -18,6 +18,17 @@
 // caller has already put inside a transaction.
 namespace qv::bench {
 
+// Where a benchmark keeps the books it fills once, for its next runs: with QV_BENCH_BOOKS=<folder>
+// (and not a small run) in that folder, made if need be, under the benchmark's name, kept there
+// for other runs and other benches; else as `name` in the benchmark's own work folder.
+inline std::filesystem::path keptBooksPath(const std::string& bench, const std::string& name,
+                                           const std::filesystem::path& workDir) {
+  const char* kept = std::getenv("QV_BENCH_BOOKS");
+  if (!kept || !*kept || smallRun()) return workDir / name;
+  std::filesystem::create_directories(kept);
+  return std::filesystem::path(kept) / (bench + "-" + name);
+}
+
 inline void check(int rc, sqlite3* db, const char* what) {
   if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
     std::fprintf(stderr, "%s: %s\n", what, sqlite3_errmsg(db));

@@ -52,12 +52,8 @@ fs::path booksIn(const fs::path& program) { return program / "Sample Farm" / "Co
 // The books filled once, kept for the next runs: in the run's folder, or with
 // QV_BENCH_BOOKS=<folder> in that folder, kept there for other runs and other benches.
 fs::path keptBooks(int transactions) {
-  const std::string name = "books-" + std::to_string(transactions) + "-keys.MDB";
-  if (const char* kept = std::getenv("QV_BENCH_BOOKS"); kept && *kept && !qv::bench::smallRun()) {
-    fs::create_directories(kept);
-    return fs::path(kept) / ("bench_scale-" + name);
-  }
-  return workDir() / name;
+  return qv::bench::keptBooksPath(
+      "bench_scale", "books-" + std::to_string(transactions) + "-keys.MDB", workDir());
 }
 
 void exec(sqlite3* db, const std::string& sql) {

@@ -1,23 +1,24 @@
-// Backing up and restoring a company, as the backup utility's archive screen does it, beside
-// plain libzip (the library the program archives with) writing the same files at the same level
-// (6) and extracting them, each file read once. The books are the sample company's rows, as the
-// program's own saves wrote them, repeated under new transaction numbers until they hold the
-// number of transactions asked for.
+// Backing up and restoring a company, as the backup utility's archive screen does it, beside plain
+// libzip (the library the program archives with) writing the same files at zip's usual level (6)
+// and extracting them, each file read once. The books are the sample company's rows, as the
+// program's own saves wrote them, repeated under new transaction numbers until they hold the number
+// of transactions asked for.
 //
-// The backup reads a snapshot of the files (copied together under their read locks): the
-// snapshot is timed apart, against a plain copy of the same files, and the rest of the backup
-// against libzip; the whole backup against tar into pigz -6 on as many threads. libzip deflates
-// on one thread; the backup on every processor the rounds may use (two unless --as-started: run under taskset to time it on 1, 4 or 8). Then the accounting program saves while backups run back to back: two
-// processes of their own save in a loop (purchases through the posting contract, paychecks
-// through the paycheck store), every backup must be made and hold the company as one moment
-// (checked from its entries: each whole, each paycheck's pay record and transaction both or
+// The backup reads a snapshot of the files (copied together under their read locks): the snapshot
+// is timed apart, against a plain copy of the same files, and the rest of the backup against
+// libzip; the whole backup against tar into pigz -6 on as many threads. libzip deflates on one
+// thread; the backup on every processor the rounds may use (two unless --as-started: run under
+// taskset to time it on 1, 4 or 8). Then the accounting program saves while backups run back to
+// back: two processes of their own save in a loop (purchases through the posting contract,
+// paychecks through the paycheck store), every backup must be made and hold the company as one
+// moment (checked from its entries: each whole, each paycheck's pay record and transaction both or
 // neither), every save must be made, and the longest save is told against the plain copy.
 //
 // Every figure is compared per file on both sides, and a difference fails the run: each
 // archive's entries (size and checksum) against each other and against the books' own files,
 // pigz's archive unpacked (each file's size and checksum) against the books, and each restore's
-// files (size, checksum and every byte) against the books, with no file more
-// or less on either side.
+// files (size, checksum and every byte) against the books, with no file more or less on either
+// side.
 //
 // Each restore runs as a user meets it: in a fresh process, the archive out of the page cache,
 // the disk's earlier writes done before it starts (so that no side pays for the other's). Ours

@@ -56,15 +56,11 @@ fs::path workDir() { return fs::temp_directory_path() / "qv_bench_opening_check"
 // The books of n purchases, made once and kept between runs.
 // With QV_BENCH_BOOKS=<folder>, kept in that folder for other runs and other benches.
 fs::path booksOf(int transactions) {
-  const std::string name = "books-" + std::to_string(transactions) + ".MDB";
-  const char* kept = std::getenv("QV_BENCH_BOOKS");
-  const fs::path books = kept && *kept && !qv::bench::smallRun()
-                             ? fs::path(kept) / ("bench_opening_check-" + name)
-                             : workDir() / name;
+  const fs::path books = qv::bench::keptBooksPath(
+      "bench_opening_check", "books-" + std::to_string(transactions) + ".MDB", workDir());
   // The work folder holds the copies the rounds check, also when the books are kept elsewhere.
   fs::create_directories(workDir());
   if (fs::exists(books)) return books;
-  fs::create_directories(books.parent_path());
   const fs::path making = books.string() + ".making";
   fs::copy_file(fs::path(QV_PROGRAM_DIR) / "Sample Farm" / "2CompanyDefault.MDB", making,
                 fs::copy_options::overwrite_existing);

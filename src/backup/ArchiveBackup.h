@@ -20,9 +20,8 @@ struct ArchiveManifest {
   // The databases the backup found whole as it archived them, each with this installation's
   // seal (an HMAC under the key only the installation holds) over its name and the digest of its
   // entry as the archive holds it, each block of which inflated to the very bytes found whole
-  // as it was made. A restore on the
-  // same installation that reads an entry of that digest need not check its bytes page by page
-  // again; a seal it cannot verify vouches for nothing.
+  // as it was made. A restore on the same installation that reads an entry of that digest need
+  // not check its bytes page by page again; a seal it cannot verify vouches for nothing.
   struct Checked {
     QString file;
     quint64 size = 0;

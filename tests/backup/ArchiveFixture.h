@@ -6,7 +6,6 @@
 
 #include <QString>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <string>
 #include <utility>
@@ -39,8 +38,7 @@ class ArchiveFixture : public BackupFolders {
         continue;
       }
       files.push_back(media.path() / ("entry" + std::to_string(files.size()) + ".bin"));
-      std::ofstream(files.back(), std::ios::binary | std::ios::trunc)
-          .write(text.data(), static_cast<std::streamsize>(text.size()));
+      write(files.back(), text);
       sources.push_back({name, files.back().string(), {}});
     }
     qv::archive::writeZip(archiveFile().string(), sources);
@@ -142,8 +140,7 @@ class ArchiveFixture : public BackupFolders {
     } else {
       // A file's entry, deflated as the backup deflates its copies.
       const std::filesystem::path file = media.path() / "scratch.bin";
-      std::ofstream(file, std::ios::binary | std::ios::trunc)
-          .write(data.data(), static_cast<std::streamsize>(data.size()));
+      write(file, data);
       qv::archive::writeZip(scratch.string(), {{"x", file.string(), {}}});
       std::filesystem::remove(file);
     }

@@ -268,11 +268,7 @@ TEST_F(FileStepFaults, Repair) {
   ASSERT_NE(quickCheckOf(books), "ok");
   const Files before = contents(company());
   const long steps = loop(
-      [&] {
-        for (const auto& e : fs::directory_iterator(company()))
-          if (e.is_regular_file()) fs::remove(e.path());
-        for (const auto& [name, data] : before) write(company() / name, data);
-      },
+      [&] { layOut(company(), before); },
       [&] { return repairAndCompact(); },
       [&](long n, const Result&) {
         RepairCompact::fileTable(q(company()));  // settles the folder

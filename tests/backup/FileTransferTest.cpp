@@ -30,23 +30,6 @@ class FileTransferTest : public BackupFolders {
  protected:
   static QString q(const fs::path& p) { return QString::fromStdString(p.string()); }
 
-  // Runs work in a child process killed when it reaches file step n; true when it was.
-  template <class Work>
-  static bool killAt(long n, Work work) {
-    const pid_t child = fork();
-    if (child == 0) {
-      qv::files::FileFault::killAtStep(n);
-      try {
-        work();
-      } catch (...) {
-      }
-      _exit(0);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFSIGNALED(status);
-  }
-
   // Runs work in a child process and kills it after a delay; true when it was killed before
   // it finished.
   template <class Work>

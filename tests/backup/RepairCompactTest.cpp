@@ -294,15 +294,7 @@ TEST_F(RepairCompactTest, ACompactionKilledAtAnyStepLeavesNothingForTheNextRun) 
   const long long records = rows(company() / "CompanyDefault.MDB", "SELECT count(*) FROM Records");
   int killed = 0;
   for (long n = 1; n < 200; ++n) {
-    const pid_t child = fork();
-    if (child == 0) {
-      qv::files::FileFault::killAtStep(n);
-      RepairCompact::run(RepairCompact::fileTable(folder()), {});
-      _exit(0);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    if (!WIFSIGNALED(status)) break;
+    if (!killAt(n, [&] { RepairCompact::run(RepairCompact::fileTable(folder()), {}); })) break;
     ++killed;
     // The next run finds every database whole, takes no leftover for one and stops on none.
     reasons.clear();
@@ -570,25 +562,17 @@ TEST_F(DamagedBooksTest, ARepairKilledAtAnyStepLeavesAFileTheNextRepairMends) {
     for (const auto& [name, data] : laid) expected.insert(name);
     // Killed before the run reached its compaction.
     auto killedAt = [&](long n) {
-      const pid_t child = fork();
-      if (child == 0) {
-        qv::files::FileFault::killAtStep(n);
+      return killAt(n, [&] {
         RepairCompact::Events events;
         events.starting = [](RepairCompact::Step step, const RepairCompact::File&) {
           if (step == RepairCompact::Step::Compact) _exit(0);
         };
         RepairCompact::run(RepairCompact::fileTable(folder), events);
-        _exit(0);
-      }
-      int status = 0;
-      waitpid(child, &status, 0);
-      return WIFSIGNALED(status);
+      });
     };
     int killed = 0;
     for (long n = 1; n < 300; ++n) {
-      for (const auto& e : fs::directory_iterator(c.folder))
-        if (e.is_regular_file()) fs::remove(e.path());
-      for (const auto& [name, data] : laid) write(c.folder / name, data);
+      layOut(c.folder, laid);
       if (!killedAt(n)) break;
       ++killed;
       killedAt(n);

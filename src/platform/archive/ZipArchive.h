@@ -62,10 +62,11 @@ struct WrittenEntry {
 // How far the writing of an archive has come: the entry being written (its index among the
 // sources) and the share of that entry done, 0 to 1.
 using WriteProgress = std::function<void(std::size_t entry, double share)>;
-// Writes a new zip archive at path, deflated at zip's usual level. The path must not exist;
-// nothing is left under it when writing fails. A file's entry is deflated on `threads` threads
-// (0: one per processor the process may run on) in blocks joined into one stream
-// (ParallelDeflate): the archive is the same whatever their number. Given `written`, it is told
+// Writes a new zip archive at path, deflated. The path must not exist; nothing is left under it
+// when writing fails. A file's entry is deflated on `threads` threads (0: one per processor the
+// process may run on) in blocks joined into one stream, at ParallelDeflate's level
+// (ParallelDeflate): the archive is the same whatever their number. A text is deflated by the
+// archive at zip's usual level. Given `written`, it is told
 // of each file's entry, in order, as soon as its stream has been written (so a late text made
 // after it may use it).
 void writeZip(const std::string& path, const std::vector<ZipSource>& sources,

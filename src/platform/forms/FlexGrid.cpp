@@ -873,12 +873,10 @@ bool FlexGrid::userKey(const QKeyEvent* event) {
       if (modifiers & Qt::ControlModifier) return false;  // the tab strip's keys
       // A page is the rows in sight; the grid's current row moves, so that what the keys mark
       // is what Enter opens.
+      // (Room under the last row: every row to the end is in sight.)
       attachViews();
-      const int top = table_->rowAt(0);
-      int bottom = table_->rowAt(table_->viewport()->height() - 1);
-      // Room under the last row: every row to the end is in sight.
-      if (top >= 0 && bottom < 0) bottom = Rows() - 1;
-      const int page = top >= 0 && bottom > top ? bottom - top : 1;
+      const auto [top, bottom] = rowsInSight();
+      const int page = std::max(1, bottom - top);
       row = key == Qt::Key_PageUp ? std::max(fixedRows_, row - page)
                                   : std::min(Rows() - 1, row + page);
       break;

@@ -1,12 +1,15 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
 
+#include "platform/files/FileSteps.h"
 #include "platform/files/ProgramFolder.h"
 #include "support/FileBytes.h"
 #include "support/TempDir.h"
@@ -38,6 +41,29 @@ class BackupFolders : public ::testing::Test {
     for (const auto& e : std::filesystem::directory_iterator(folder))
       if (e.is_regular_file()) files[e.path().filename().string()] = bytes(e.path());
     return files;
+  }
+  // The folder's plain files made these, and no others (what is below it is left as it is).
+  static void layOut(const std::filesystem::path& folder,
+                     const std::map<std::string, std::string>& files) {
+    for (const auto& e : std::filesystem::directory_iterator(folder))
+      if (e.is_regular_file()) std::filesystem::remove(e.path());
+    for (const auto& [name, data] : files) write(folder / name, data);
+  }
+  // Runs work in a child process killed when it reaches file step n; true when it was.
+  template <class Work>
+  static bool killAt(long n, Work work) {
+    const pid_t child = fork();
+    if (child == 0) {
+      qv::files::FileFault::killAtStep(n);
+      try {
+        work();
+      } catch (...) {
+      }
+      _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFSIGNALED(status);
   }
   std::filesystem::path company() const { return program.path() / "Sample Farm"; }
   QString mediaPath() const { return QString::fromStdString(media.path().string()); }
