@@ -28,6 +28,11 @@ CheckAccount BankAccount(const QString& group) {
   return {QStringLiteral("Cash"), QStringLiteral("Cash"), group};
 }
 
+CheckAccount CheckAccountOf(Tab tab, const QString& entity, const QString& account,
+                            const QString& group) {
+  return tab == Tab::ChargeIt ? CheckAccount{entity, account, group} : BankAccount(group);
+}
+
 namespace {
 
 // The compares of "Entity = ? AND Account = ? AND [Group] = ? AND Type <> 'Banking'" as the
