@@ -19,8 +19,6 @@ BooksMark MarkBooks(qv::db::Database& books) {
   BooksMark mark;
   mark.Connection = books.weak_from_this();
   sqlite3_file_control(books.handle(), "main", SQLITE_FCNTL_DATA_VERSION, &mark.Version);
-  qv::db::LentStatement newest = books.lend("SELECT max(\"Transaction\") FROM \"Details\"");
-  if (newest.next()) mark.NewestTransaction = static_cast<long>(newest.value(0).toInt());
   return mark;
 }
 
