@@ -1,8 +1,8 @@
 #include "books/LookupBalances.h"
 
-#include "ledger/LongRead.h"
 #include "platform/basic/ListOrder.h"
 #include "platform/db/Database.h"
+#include "platform/db/FileReadAhead.h"
 #include "platform/db/Recordset.h"
 
 namespace qv::books {
@@ -72,8 +72,8 @@ LookupBalanceSheet LookupBalanceSheetRows(qv::db::Database& books, const QString
   }
   sql += " ORDER BY S.Entity, S.Account, S.Enterprise, S.[Group]";
   LookupBalanceSheet sheet;
-  // Both tables' statement indexes read whole.
-  const qv::ledger::LongRead read(books);
+  // Both tables' statement indexes read whole: the file read ahead into the system's cache.
+  const qv::db::FileReadAhead read(books);
   auto rs = books.openRecordset(sql, params);
   for (; !rs->EOF(); rs->MoveNext()) {
     (rs->field("IsAsset").toBool() ? sheet.Assets : sheet.Liabilities)

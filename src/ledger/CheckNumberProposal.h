@@ -17,9 +17,6 @@ namespace qv::ledger {
 struct BooksMark {
   std::weak_ptr<const qv::db::Database> Connection;
   unsigned Version = 0;
-  // The newest transaction of the books then, read after the count: whatever another save wrote
-  // since carries a higher number (0: every transaction counts as written since).
-  long NewestTransaction = 0;
 };
 
 // A check number the program proposed (CheckRun::proposal); the save takes it again

@@ -19,13 +19,16 @@ BooksMark MarkBooks(qv::db::Database& books) {
   BooksMark mark;
   mark.Connection = books.weak_from_this();
   sqlite3_file_control(books.handle(), "main", SQLITE_FCNTL_DATA_VERSION, &mark.Version);
-  qv::db::LentStatement newest = books.lend("SELECT max(\"Transaction\") FROM \"Details\"");
-  if (newest.next()) mark.NewestTransaction = static_cast<long>(newest.value(0).toInt());
   return mark;
 }
 
 CheckAccount BankAccount(const QString& group) {
   return {QStringLiteral("Cash"), QStringLiteral("Cash"), group};
+}
+
+CheckAccount CheckAccountOf(Tab tab, const QString& entity, const QString& account,
+                            const QString& group) {
+  return tab == Tab::ChargeIt ? CheckAccount{entity, account, group} : BankAccount(group);
 }
 
 namespace {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ledger/CheckNumberProposal.h"
+#include "ledger/TabPresentation.h"
 #include "platform/basic/Date.h"
 #include "platform/basic/Money.h"
 #include "platform/db/Value.h"
@@ -30,6 +31,10 @@ struct CheckAccount {
   QString Entity, Account, Group;
 };
 CheckAccount BankAccount(const QString& group);
+// The account a check of a transaction on the tab is written on: on Charge It the liability
+// charged (the header's entity, account and group), else the bank group (BankAccount).
+CheckAccount CheckAccountOf(Tab tab, const QString& entity, const QString& account,
+                            const QString& group);
 
 // The checks of one account and the number a new check of it is offered and takes, for every
 // part of the program that writes a check (the Purchases tab, a capital purchase, a check

@@ -7,11 +7,11 @@
 
 #include "ledger/BankingValues.h"
 #include "ledger/LedgerText.h"
-#include "ledger/LongRead.h"
 #include "platform/basic/Strings.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/db/FieldInfo.h"
+#include "platform/db/FileReadAhead.h"
 #include "platform/db/IndexedUpdate.h"
 #include "platform/db/NameLists.h"
 #include "platform/db/Recordset.h"
@@ -376,10 +376,11 @@ std::vector<std::uint32_t> ListReconciliationItems(
   const Value cutOff = bound(qv::basic::DateAdd("d", 1, statementDate.dateOnly()));
   std::unique_ptr<ItemWriter> writer;
   {
-    // The connection keeps its usual cache: the item query reads the uncleared headers from
-    // their own index in one pass and looks none up in the table, and its sort is held in
-    // memory apart from the cache, so a larger cache would only hold pages read once.
-    const LongRead listing(books);
+    // While the items are listed the file is read ahead into the system's cache. The
+    // connection keeps its usual cache: the item query reads the uncleared headers from their
+    // own index in one pass and looks none up in the table, and its sort is held in memory apart
+    // from the cache, so a larger cache would only hold pages read once.
+    const qv::db::FileReadAhead listing(books);
     // Each row of the item query goes into the work table as it is read.
     qv::db::TransactionGuard guard(books);
     books.execute("Delete * From ReconStuff");

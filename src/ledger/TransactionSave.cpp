@@ -332,11 +332,8 @@ SaveResult SaveTransaction(qv::db::Database& books, const SaveRequest& request) 
     // paycheck's save holds the books' write lock from its beginning, as this save does, so the
     // two take turns and each reads the other's number.
     const auto paychecks = writesCheck ? OpenPaychecks(request.PayrollFile) : nullptr;
-    const CheckRun checks(books,
-                          tab == Tab::ChargeIt
-                              ? CheckAccount{header.Entity, header.Account, header.Group}
-                              : BankAccount(header.Group),
-                          paychecks.get());
+    const CheckRun checks(
+        books, CheckAccountOf(tab, header.Entity, header.Account, header.Group), paychecks.get());
     // Before anything is written: a typed number another check carries is the user's to keep.
     if (writesCheck && request.AskOfTakenCheckNumber &&
         !typedCheckNumberKept(books, checks, request, header, result))

@@ -220,7 +220,8 @@ TEST_F(CheckNumbers, AProposalPassedSinceByAnotherProgramsCheckGoesOnAfterIt) {
     qv::db::TransactionGuard guard(books());
     const CheckRun::Taken taken = checks("Checking").take(proposal);
     if (!taken.Notice.isEmpty()) notices.push_back(taken.Notice);
-    transaction = std::max(transaction, MarkBooks(books()).NewestTransaction) + 1;
+    const long newest = value("SELECT Max([Transaction]) FROM Details").toInt();
+    transaction = std::max(transaction, newest) + 1;
     addHeader(transaction, "Purchases", "Checking",
               Value(QString::number(taken.Number).toStdString()));
     guard.commit();

@@ -487,10 +487,10 @@ TEST_F(PostTransactionTest, AFreeNumberBehindTheNewestTransactionIsNotGiven) {
   elsewhere.Transaction = 10;
   ASSERT_EQ(post(elsewhere).Transaction, 10);
   context.LastTransactionNumber = 3;
-  const BooksMark seen = MarkBooks(books());
+  const long newest = value("SELECT Max([Transaction]) FROM Details").toInt();
   const PostingResult next = post(purchase());
   EXPECT_EQ(next.Transaction, 11);
-  EXPECT_GT(next.Transaction, seen.NewestTransaction);
+  EXPECT_GT(next.Transaction, newest);
   Posting behind = purchase();
   behind.Transaction = 5;
   EXPECT_EQ(post(behind).Transaction, 12);

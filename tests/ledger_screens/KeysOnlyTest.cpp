@@ -40,14 +40,28 @@ class KeysOnlyTest : public TransactionsScreenTest {
   void typeLine(const QString& entity, const QString& account, const QString& amount) {
     line_keys::typeTransactionsLine(screen(), entity, account, amount);
   }
+  // Alt+A on the tab shown: the Add begins in the date box, where the date is typed.
+  void beginAdd(const char* date) {
+    pressKey(Qt::Key_A, Qt::AltModifier);
+    ASSERT_EQ(QApplication::focusWidget(), screen().dateBox);
+    typeKeys(date);
+  }
+  // On from the header's last box to the grid's first line, its first cell.
+  void toFirstLine() {
+    ASSERT_TRUE(tabTo(screen().distributionGrid));
+    pressKey(Qt::Key_Home);
+  }
+  // Alt+U: the transaction is saved with nothing told.
+  void updateTellingNothing() {
+    pressKey(Qt::Key_U, Qt::AltModifier);
+    EXPECT_TRUE(messages().isEmpty()) << messages().join(u'|').toStdString();
+  }
 };
 
 TEST_F(KeysOnlyTest, APurchaseOfTwoLinesPickedByTyping) {
   openTransactions();
   ASSERT_EQ(screen().currentTab(), Tab::Purchases);
-  pressKey(Qt::Key_A, Qt::AltModifier);
-  ASSERT_EQ(QApplication::focusWidget(), screen().dateBox);
-  typeKeys("030526");
+  ASSERT_NO_FATAL_FAILURE(beginAdd("030526"));
   pressKey(Qt::Key_Tab);
   typeKeys("1001");
   pressKey(Qt::Key_Tab);
@@ -56,14 +70,12 @@ TEST_F(KeysOnlyTest, APurchaseOfTwoLinesPickedByTyping) {
   typeKeys("100");
   ASSERT_TRUE(tabTo(screen().groupCombo));  // the bank account paid from
   typeKeys("Checking");
-  ASSERT_TRUE(tabTo(screen().distributionGrid));
-  pressKey(Qt::Key_Home);  // the line's first cell
+  ASSERT_NO_FATAL_FAILURE(toFirstLine());
   typeLine("Far", "Feed", "60");
   EXPECT_EQ(screen().distributionGrid->Row(), 2);
   ASSERT_EQ(QApplication::focusWidget(), screen().entityList);
   typeLine("Far", "Gas", "");
-  pressKey(Qt::Key_U, Qt::AltModifier);
-  EXPECT_TRUE(messages().isEmpty()) << messages().join(u'|').toStdString();
+  updateTellingNothing();
   EXPECT_EQ(
       rows("Select Type, Reference, Name, Amount, DRorCR from Details where [Transaction] = 1"),
       "Purchases 1001 Eaton Feed 100 CR");
@@ -85,9 +97,7 @@ TEST_F(KeysOnlyTest, ADepositDoesNotDecideTheNextCheckNumber) {
          qv::db::Value(t == 14 ? 40.0 : -10.0)});
   openTransactions();
   ASSERT_EQ(screen().currentTab(), Tab::Purchases);
-  pressKey(Qt::Key_A, Qt::AltModifier);
-  ASSERT_EQ(QApplication::focusWidget(), screen().dateBox);
-  typeKeys("030526");
+  ASSERT_NO_FATAL_FAILURE(beginAdd("030526"));
   pressKey(Qt::Key_Tab);
   ASSERT_EQ(QApplication::focusWidget(), screen().referenceBox);
   EXPECT_EQ(screen().referenceBox->text(), QStringLiteral("2105"));
@@ -97,11 +107,9 @@ TEST_F(KeysOnlyTest, ADepositDoesNotDecideTheNextCheckNumber) {
   typeKeys("60");
   ASSERT_TRUE(tabTo(screen().groupCombo));
   typeKeys("Checking");
-  ASSERT_TRUE(tabTo(screen().distributionGrid));
-  pressKey(Qt::Key_Home);
+  ASSERT_NO_FATAL_FAILURE(toFirstLine());
   typeLine("Far", "Feed", "60");
-  pressKey(Qt::Key_U, Qt::AltModifier);
-  EXPECT_TRUE(messages().isEmpty()) << messages().join(u'|').toStdString();
+  updateTellingNothing();
   EXPECT_EQ(rows("Select Reference, Name from Details where Name = 'Eaton Feed'"),
             "2105 Eaton Feed");
 }
@@ -110,18 +118,14 @@ TEST_F(KeysOnlyTest, AReceiptOnItsOwnTab) {
   openTransactions();
   pressKey(Qt::Key_R, Qt::AltModifier);  // the Receipts tab
   ASSERT_EQ(screen().currentTab(), Tab::Receipts);
-  pressKey(Qt::Key_A, Qt::AltModifier);
-  ASSERT_EQ(QApplication::focusWidget(), screen().dateBox);
-  typeKeys("030426");
+  ASSERT_NO_FATAL_FAILURE(beginAdd("030426"));
   ASSERT_TRUE(tabTo(screen().nameBox));
   typeKeys("Grain Coop");
   ASSERT_TRUE(tabTo(screen().amountBox));
   typeKeys("250.50");
-  ASSERT_TRUE(tabTo(screen().distributionGrid));
-  pressKey(Qt::Key_Home);
+  ASSERT_NO_FATAL_FAILURE(toFirstLine());
   typeLine("Far", "Ag", "");
-  pressKey(Qt::Key_U, Qt::AltModifier);
-  EXPECT_TRUE(messages().isEmpty()) << messages().join(u'|').toStdString();
+  updateTellingNothing();
   EXPECT_EQ(rows("Select Type, Name, Amount, DRorCR from Details where [Transaction] = 1"),
             "Receipts Grain Coop 250.5 DB");
   EXPECT_EQ(rows("Select Entity, Account, AmountAdjustment, DBorCR from Records where "
@@ -230,8 +234,7 @@ TEST_F(KeysOnlyTest, AJournalEntryOfThreeLines) {
   EXPECT_EQ(journal->linesGrid->TextMatrix(1, 7), QStringLiteral("X"));
   EXPECT_EQ(journal->linesGrid->TextMatrix(2, 8), QStringLiteral("X"));
   pressKey(Qt::Key_Escape);
-  pressKey(Qt::Key_U, Qt::AltModifier);
-  EXPECT_TRUE(messages().isEmpty()) << messages().join(u'|').toStdString();
+  updateTellingNothing();
   EXPECT_EQ(rows("Select Type, Name from Details where [Type] = 'DBorCR'"), "DBorCR Year end");
   EXPECT_EQ(rows("Select r.Account, r.AmountAdjustment, r.DBorCR from Records r, Details d "
                  "where r.[Transaction] = d.[Transaction] and d.[Type] = 'DBorCR' "

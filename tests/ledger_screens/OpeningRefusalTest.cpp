@@ -15,7 +15,16 @@
 namespace qv::ledger {
 namespace {
 
-class OpeningRefusalTest : public EmptyLedgerTest {};
+class OpeningRefusalTest : public EmptyLedgerTest {
+ protected:
+  // The menu's Transactions button: the screen opens and is shown, nothing told.
+  void opensTransactions(qv::shell::QvMenu& menu) {
+    menu.button(QStringLiteral("Command5"))->click();
+    EXPECT_TRUE(messages().isEmpty()) << messages().join(u'|').toStdString();
+    ASSERT_NE(qv::forms::Screens::find<Transactions>(), nullptr);
+    EXPECT_TRUE(qv::forms::Screens::find<Transactions>()->isVisible());
+  }
+};
 
 TEST_F(OpeningRefusalTest, TransactionsRefusedAsItOpensSaysItCouldNotOpen) {
   auto& menu = qv::forms::Screens::get<qv::shell::QvMenu>();
@@ -35,10 +44,7 @@ TEST_F(OpeningRefusalTest, TransactionsRefusedAsItOpensSaysItCouldNotOpen) {
   EXPECT_TRUE(menu.isVisible());
   // Once the books are free the screen opens.
   prompter_.clear();
-  menu.button(QStringLiteral("Command5"))->click();
-  EXPECT_TRUE(messages().isEmpty()) << messages().join(u'|').toStdString();
-  ASSERT_NE(qv::forms::Screens::find<Transactions>(), nullptr);
-  EXPECT_TRUE(qv::forms::Screens::find<Transactions>()->isVisible());
+  ASSERT_NO_FATAL_FAILURE(opensTransactions(menu));
   qv::forms::Screens::find<Transactions>()
       ->findChild<QPushButton*>(QStringLiteral("cExit"))
       ->click();
@@ -48,10 +54,7 @@ TEST_F(OpeningRefusalTest, TransactionsRefusedAsItOpensSaysItCouldNotOpen) {
   {
     qv::test::WriteLock lock(file("Sample Farm/CompanyDefault.MDB"));
     ASSERT_TRUE(lock.held());
-    menu.button(QStringLiteral("Command5"))->click();
-    EXPECT_TRUE(messages().isEmpty()) << messages().join(u'|').toStdString();
-    ASSERT_NE(qv::forms::Screens::find<Transactions>(), nullptr);
-    EXPECT_TRUE(qv::forms::Screens::find<Transactions>()->isVisible());
+    ASSERT_NO_FATAL_FAILURE(opensTransactions(menu));
   }
 }
 

@@ -20,6 +20,7 @@
 #include "platform/forms/MousePointer.h"
 #include "platform/forms/Prompter.h"
 #include "platform/forms/Screens.h"
+#include "shell/screens/ErrorEquals.h"
 #include "shell/screens/MenuStartUp.h"
 #include "shell/screens/QvMenu.h"
 
@@ -128,10 +129,7 @@ void QvSimpleInvoiceMenu::load() {
   } catch (const qv::db::DbError& e) {
     qv::forms::setMousePointer(MousePointer::Default);
     // A damaged template (or a file held or read-only) is named in the file's own words.
-    if (qv::db::err::isFileCondition(e.number()))
-      qv::forms::msgBox(QString::fromStdString(e.description()));
-    else
-      tellFailure(e.number(), QString::fromStdString(e.description()));
+    qv::shell::showErrorEquals(e);
     unloadForm();
     return;
   }

@@ -228,11 +228,9 @@ void Transactions::proposeCheckNumber(const CheckNumberProposal& next) {
 
 long Transactions::checkNumberProposal() const {
   const auto paychecks = OpenPaychecks(qv::shell::CompanyContext::current().payrollPath());
-  const CheckAccount account =
-      currentTab() == Tab::ChargeIt
-          ? CheckAccount{entityCombo->currentText(), accountCombo->currentText(),
-                         groupCombo->currentText()}
-          : BankAccount(groupCombo->currentText());
+  const CheckAccount account = CheckAccountOf(currentTab(), entityCombo->currentText(),
+                                              accountCombo->currentText(),
+                                              groupCombo->currentText());
   return CheckRun(*books_, account, paychecks.get()).proposal();
 }
 

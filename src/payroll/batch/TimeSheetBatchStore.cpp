@@ -15,8 +15,6 @@
 #include "platform/db/RowReader.h"
 #include "platform/db/Statement.h"
 #include "platform/db/StepFault.h"
-#include "platform/db/TemplateFiles.h"
-#include "platform/files/FileOps.h"
 #include "shell/RunTimeError.h"
 
 namespace qv::payroll {
@@ -191,12 +189,8 @@ std::shared_ptr<Database> TimeSheetBatchStore::db() const { return Database::ope
 bool TimeSheetBatchStore::CopyTemplateDatabase(const QString& companyFolder) {
   const QString name = QString::fromLatin1(PayrollFiles::CompanyTimeSheet);
   if (PayrollFiles::listed(PayrollFiles::databasesIn(companyFolder), name)) return false;
-  QString error;
-  const QString target = QDir(companyFolder).filePath(name);
-  qv::db::TemplateFiles::refuseDamaged({PayrollFiles::programFile(name).toStdString()});
-  if (!qv::files::FileOps::copyFile(PayrollFiles::programFile(name), target,
-                                    qv::files::FileOps::Overwrite::No, &error))
-    throw DbError(3024, "Could not find file '" + s8(target) + "'. " + s8(error));
+  PayrollFiles::copyTemplates(
+      {{PayrollFiles::CompanyTimeSheet, QDir(companyFolder).filePath(name)}});
   return true;
 }
 

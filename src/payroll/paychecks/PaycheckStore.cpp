@@ -532,10 +532,9 @@ PaycheckSaveResult PaycheckStore::save(const PaycheckSave& s,
     qv::db::TransactionGuard guard(*books);
     PaycheckSaveResult result = saveWithin(*books, s, given);
     if (result.Done) {
-      const bool isNew = s.NewCheck || s.Record.Sequence <= 0;
       if (const auto checks =
-              PayFromChecks(*books, *books, s.Record.CashEntity, s.Record.CashAccount);
-          checks && isNew)
+              s.isNew() ? PayFromChecks(*books, *books, s.Record.CashEntity, s.Record.CashAccount)
+                        : std::nullopt)
         result.NextCheckNumber = static_cast<double>(checks->proposal());
       guard.commit();
     }
@@ -553,7 +552,7 @@ PaycheckSaveResult PaycheckStore::saveWithin(Database& books, const PaycheckSave
   qv::ledger::PostingContext context = given;
   context.PayrollMode = true;  // a paycheck's transaction is of type "Payroll"
   PaycheckRecord r = s.Record;
-  const bool isNew = s.NewCheck || r.Sequence <= 0;
+  const bool isNew = s.isNew();
   const bool h2a = !files_.H2AHours.isEmpty();
   try {
     if (r.CashAccount.trimmed().isEmpty())

@@ -46,6 +46,8 @@ struct PaycheckSave {
   PaycheckRecord Record;  // Sequence 0 (or NewCheck): stored as a new paycheck
   bool NewCheck = false;  // true: a new paycheck even when Record.Sequence is the proposal
   bool Post = false;      // post (a new check) or re-post (a stored one) to the books
+  // Whether the save stores a new paycheck rather than one stored before.
+  bool isNew() const { return NewCheck || Record.Sequence <= 0; }
   PaycheckPayee Payee;
   // The group of the state withholding line: the tax group the computation found for the
   // employee's state tax table.

@@ -1,7 +1,10 @@
 #include "payroll/setup/PayrollFiles.h"
 
 #include <QDir>
+#include <string>
 
+#include "platform/db/DbError.h"
+#include "platform/db/TemplateFiles.h"
 #include "platform/files/FileOps.h"
 #include "platform/files/ProgramFolder.h"
 
@@ -12,6 +15,20 @@ using qv::files::ProgramFolder;
 
 QString PayrollFiles::programFile(const QString& name) {
   return FileOps::resolvePath(ProgramFolder::filePath(name));
+}
+
+void PayrollFiles::copyTemplates(const std::vector<TemplateCopy>& copies) {
+  std::vector<std::string> templates;
+  for (const TemplateCopy& c : copies)
+    templates.push_back(programFile(QString::fromLatin1(c.name)).toStdString());
+  qv::db::TemplateFiles::refuseDamaged(templates);
+  for (const TemplateCopy& c : copies) {
+    QString error;
+    if (!FileOps::copyFile(programFile(QString::fromLatin1(c.name)), c.target,
+                           FileOps::Overwrite::No, &error))
+      throw qv::db::DbError(
+          3024, "Could not find file '" + c.target.toStdString() + "'. " + error.toStdString());
+  }
 }
 
 QString PayrollFiles::companyFile(const QString& company, const QString& name) {

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <vector>
 
 namespace qv::payroll {
 
@@ -26,6 +27,14 @@ class PayrollFiles {
   // The tax database and the versions database of the program folder.
   static QString taxDatabase() { return programFile(QString::fromLatin1(TaxDescriptions)); }
   static QString taxUpdates() { return programFile(QString::fromLatin1(TaxUpdates)); }
+
+  // Templates of the program folder copied to their targets, none of them when one is damaged
+  // (DbError 3049, the file named with what mends it); DbError 3024 when one cannot be copied.
+  struct TemplateCopy {
+    const char* name;  // of the template in the program folder
+    QString target;
+  };
+  static void copyTemplates(const std::vector<TemplateCopy>& copies);
 
   // The names of the databases ("*.MDB", any case) a folder holds now.
   static QStringList databasesIn(const QString& folder);

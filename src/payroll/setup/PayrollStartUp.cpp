@@ -39,26 +39,6 @@ FieldInfo dateField(const char* name) { return qv::db::makeField(name, FieldType
 
 QString plain(double number) { return QString::fromStdString(qv::basic::Str(number)); }
 
-struct TemplateCopy {
-  const char* name;  // of the template in the program folder
-  QString target;
-};
-
-// Templates copied from the program folder, none of them when one is damaged (DbError 3049, the
-// file named with what mends it); DbError 3024 when one cannot be copied.
-void copyTemplates(const std::vector<TemplateCopy>& copies) {
-  std::vector<std::string> templates;
-  for (const TemplateCopy& c : copies)
-    templates.push_back(path8(PayrollFiles::programFile(QString::fromLatin1(c.name))));
-  qv::db::TemplateFiles::refuseDamaged(templates);
-  for (const TemplateCopy& c : copies) {
-    QString error;
-    if (!FileOps::copyFile(PayrollFiles::programFile(QString::fromLatin1(c.name)), c.target,
-                           FileOps::Overwrite::No, &error))
-      throw DbError(3024, "Could not find file '" + path8(c.target) + "'. " + path8(error));
-  }
-}
-
 // Adds a date field and fills it in one transaction, so that a field is never there unfilled.
 void addFilledDateField(Database& db, const char* table, const char* field, const char* fillSql) {
   if (db.hasField(table, field)) return;
@@ -149,12 +129,12 @@ bool PayrollStartUp::AddAdditionalMedicareTable(const QString& taxDbPath,
 }
 
 QStringList PayrollStartUp::ProvisionPayrollDatabases(const PayrollPaths& paths) {
-  std::vector<TemplateCopy> missing;
+  std::vector<PayrollFiles::TemplateCopy> missing;
   if (!paths.present(PayrollFiles::CompanyPayroll))
     missing.push_back({PayrollFiles::CompanyPayroll, paths.payrollDb});
   if (!paths.present(PayrollFiles::CompanyTimeSheet))
     missing.push_back({PayrollFiles::CompanyTimeSheet, paths.timeSheetDb});
-  copyTemplates(missing);
+  PayrollFiles::copyTemplates(missing);
   {
     auto db = Database::open(path8(paths.payrollDb));
     addFilledDateField(*db, "Employees", "DOB", nullptr);
@@ -255,7 +235,7 @@ void PayrollStartUp::BuildH2AHours(const PayrollPaths& paths, const Progress& pr
   if (!H2AHoursMissing(paths)) return;
   const QString building = paths.h2aHoursDb + QStringLiteral(".building");
   QFile::remove(building);  // a build that stopped before left only this
-  copyTemplates({{PayrollFiles::H2AHours, building}});
+  PayrollFiles::copyTemplates({{PayrollFiles::H2AHours, building}});
   try {
     {
       auto hours = Database::open(path8(building));
