@@ -120,8 +120,7 @@ class LeftTheBooks {
       qv::db::StepFault::point();
       qv::db::LentStatement s = books_.lend(sql);
       s.bind(params);
-      if (sqlite3_step(s.get()) != SQLITE_ROW)
-        qv::db::throwStepFailure(books_.handle(), sqlite3_errcode(books_.handle()));
+      if (sqlite3_step(s.get()) != SQLITE_ROW) qv::db::throwStepFailure(books_.handle());
       count += sqlite3_column_int64(s.get(), 0);
       amount += sumAt(s.get(), 1).toMoney();
       units += sumAt(s.get(), 2).toFourPlaces();

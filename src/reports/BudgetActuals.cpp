@@ -45,7 +45,7 @@ constexpr std::array<TypeRow, 12> kTypes = {{{2, "Income"},
 // the books attached; they are fixed texts with no value pasted in.
 constexpr const char* kBooks = "qvbooks";
 
-[[noreturn]] void fail(sqlite3* db) { qv::db::throwStepFailure(db, sqlite3_errcode(db)); }
+[[noreturn]] void fail(sqlite3* db) { qv::db::throwStepFailure(db); }
 
 void run(sqlite3* db, const std::string& sql, const std::string& text = {}) {
   sqlite3_stmt* s = nullptr;

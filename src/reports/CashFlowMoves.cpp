@@ -25,7 +25,7 @@ namespace {
 using qv::basic::Money;
 using qv::db::Value;
 
-[[noreturn]] void movesFailed(sqlite3* db) { qv::db::throwStepFailure(db, sqlite3_errcode(db)); }
+[[noreturn]] void movesFailed(sqlite3* db) { qv::db::throwStepFailure(db); }
 
 // One statement on the books' own connection, stepped row by row.
 class MovesQuery {

@@ -50,7 +50,7 @@ void exactUpdate(Database& db, const std::string& table, const std::string& fiel
                           "\" = ?2 COLLATE BINARY";
   sqlite3_stmt* s = nullptr;
   if (sqlite3_prepare_v2(db.handle(), sql.c_str(), -1, &s, nullptr) != SQLITE_OK)
-    qv::db::throwStepFailure(db.handle(), sqlite3_errcode(db.handle()));
+    qv::db::throwStepFailure(db.handle());
   const std::string a = to.toStdString(), b = from.toStdString();
   sqlite3_bind_text(s, 1, a.c_str(), -1, SQLITE_TRANSIENT);
   sqlite3_bind_text(s, 2, b.c_str(), -1, SQLITE_TRANSIENT);

@@ -128,7 +128,7 @@ void deleteLines(Database& db, long long sequence) {
     db.execute(std::string("Delete * from ") + table + " where Sequence = ?", {sequence});
 }
 
-[[noreturn]] void fail(sqlite3* db) { qv::db::throwStepFailure(db, sqlite3_errcode(db)); }
+[[noreturn]] void fail(sqlite3* db) { qv::db::throwStepFailure(db); }
 
 // A statement in SQLite's own SQL, for the tables of an attached file (Jet SQL names no other
 // database): bound and run as one step of the database layer, through the statement the

@@ -24,8 +24,7 @@ void run(qv::db::Database& db, const std::string& sql, const std::vector<qv::db:
   qv::db::Statement s(db.handle(), sql);
   qv::db::StepFault::point();
   s.bind(params);
-  if (sqlite3_step(s.get()) != SQLITE_DONE)
-    qv::db::throwStepFailure(db.handle(), sqlite3_errcode(db.handle()));
+  if (sqlite3_step(s.get()) != SQLITE_DONE) qv::db::throwStepFailure(db.handle());
 }
 
 // One row per classified pay line of the year, RegularPay's as pass 1 and OtherPay's as pass 2,

@@ -202,8 +202,7 @@ std::string valuesOf(int rows, int columns) {
 // Runs an insert whose values are bound, and makes it ready for the next.
 void runInsert(qv::db::Database& db, const qv::db::Statement& insert) {
   qv::db::StepFault::point();
-  if (sqlite3_step(insert.get()) != SQLITE_DONE)
-    qv::db::throwStepFailure(db.handle(), sqlite3_errcode(db.handle()));
+  if (sqlite3_step(insert.get()) != SQLITE_DONE) qv::db::throwStepFailure(db.handle());
   sqlite3_reset(insert.get());
 }
 
@@ -479,9 +478,7 @@ class StoredChecks {
   }
 
  private:
-  [[noreturn]] void fault() {
-    qv::db::throwStepFailure(db_.handle(), sqlite3_errcode(db_.handle()));
-  }
+  [[noreturn]] void fault() { qv::db::throwStepFailure(db_.handle()); }
 
   qv::db::Database& db_;
   qv::db::Statement byNumber_;
@@ -585,7 +582,7 @@ std::unordered_map<std::string, CodeClass> classifiedCodes(qv::db::Database& db)
   while ((rc = sqlite3_step(s)) == SQLITE_ROW)
     if (const auto key = codeKey(sqlite3_column_value(s, 0)))
       codes[*key] = {sqlite3_column_int(s, 1) != 0, sqlite3_column_int(s, 2) != 0};
-  if (rc != SQLITE_DONE) qv::db::throwStepFailure(db.handle(), sqlite3_errcode(db.handle()));
+  if (rc != SQLITE_DONE) qv::db::throwStepFailure(db.handle());
   return codes;
 }
 

@@ -34,8 +34,7 @@ void runOnPayroll(qv::db::Database& db, const std::string& sql, const std::vecto
   qv::db::StepFault::point();
   qv::db::LentStatement s = db.lend(sql);
   s.bind(params);
-  if (sqlite3_step(s.get()) != SQLITE_DONE)
-    qv::db::throwStepFailure(db.handle(), sqlite3_errcode(db.handle()));
+  if (sqlite3_step(s.get()) != SQLITE_DONE) qv::db::throwStepFailure(db.handle());
 }
 
 Value blankWhenEmpty(const Value& v) {

@@ -186,6 +186,8 @@ void throwStepFailure(sqlite3* db, int rc) {
   }
 }
 
+void throwStepFailure(sqlite3* db) { throwStepFailure(db, sqlite3_errcode(db)); }
+
 }  // namespace qv::db
 
 namespace qv::db::detail {

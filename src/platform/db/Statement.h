@@ -40,5 +40,7 @@ class Statement {
 // damaged file is refused every write from then on); any other failure is DbError 3000 with
 // the engine's words.
 [[noreturn]] void throwStepFailure(sqlite3* db, int rc);
+// The same for the connection's last failure.
+[[noreturn]] void throwStepFailure(sqlite3* db);
 
 }  // namespace qv::db
