@@ -136,7 +136,7 @@ ROWS = [
      ratio(r"backup less its snapshot\s+" + RATIO), times),
     ("bench_backup 100,000: backup / pigz on two", "at most 1.00", "backup 100000",
      ratio(r"backup against pigz\s+" + RATIO), times),
-    ("bench_backup 100,000: restore / libzip", "< 1.1x (with the same flush)", "backup 100000",
+    ("bench_backup 100,000: restore / libzip", "< 1.2x (libzip not flushing)", "backup 100000",
      ratio(r"restore\s+" + RATIO), times),
     ("bench_backup 1,000,000: backup / pigz on one", "at most 1.00", "backup 1000000 on 1",
      ratio(r"backup against pigz\s+" + RATIO), times),
@@ -146,7 +146,7 @@ ROWS = [
      ratio(r"backup against pigz\s+" + RATIO), times),
     ("bench_backup 1,000,000: backup less its snapshot / libzip on two", "< 1.2x",
      "backup 1000000 on 2", ratio(r"backup less its snapshot\s+" + RATIO), times),
-    ("bench_backup 1,000,000: restore / libzip on two", "< 1.1x (with the same flush)",
+    ("bench_backup 1,000,000: restore / libzip on two", "< 1.2x (libzip not flushing)",
      "backup 1000000 on 2", ratio(r"restore\s+" + RATIO), times),
     ("bench_batch", "< 3x", "batch", ratio(RATIO), times),
     ("bench_batch_post", "< 3x", "batch_post", ratio(RATIO), times),
@@ -208,7 +208,7 @@ ROWS = [
      ratio(r"first load, fresh process.*?" + RATIO), times),
     ("bench_transactions later loads", "< 2x", "transactions",
      ratio(r"later loads of a run.*?" + RATIO), times),
-    ("bench_transactions posting", "< 2x", "transactions", ratio(r"post 300 .*?" + RATIO), times),
+    ("bench_transactions posting", "< 1.5x", "transactions", ratio(r"post 300 .*?" + RATIO), times),
 ]
 
 # bench_scale's actions: the name, the action's label in its table, and the goal at 100,000 and
