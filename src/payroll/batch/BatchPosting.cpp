@@ -71,6 +71,27 @@ QStringList BatchPosting::Result::checkNumberNotices() const {
   return notices;
 }
 
+QString BatchPosting::Result::summary(const qv::basic::Date& date) const {
+  QStringList numbers;
+  for (const Sheet& s : sheets)
+    if (s.stored) numbers << s.checkNumber;
+  const QString day = BatchDates::listText(date);
+  QString text;
+  if (numbers.isEmpty())
+    text = QStringLiteral("No check was made for ") + day + u'.';
+  else if (numbers.size() == 1)
+    text = QStringLiteral("1 check was made for ") + day + QStringLiteral(": number ") +
+           numbers.first() + u'.';
+  else
+    text = QString::number(numbers.size()) + QStringLiteral(" checks were made for ") + day +
+           QStringLiteral(": numbers ") + numbers.first() + QStringLiteral(" to ") +
+           numbers.last() + u'.';
+  if (refused() > 0)
+    text += u'\r' + QString::number(refused()) +
+            QStringLiteral(" time sheet(s) were not posted and are kept for the date.");
+  return text;
+}
+
 long long BatchPosting::FreeCheckNumber(Database& books, Database& payroll,
                                         const QString& accountType, const QString& account,
                                         long long from) {
