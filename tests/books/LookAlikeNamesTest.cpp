@@ -78,8 +78,11 @@ TEST(LookAlikeNames, EveryKindOfNameKeepsWhatReadsAlikeAsOneName) {
       {u"\u3164", {}},
       {u"\u2800\u00A0\u115F", {}},
       {u"\uFE0F", {}},
-      // What shows stays: letters with their marks, an emoji's joiner and its selector.
-      {u"Caf\u00E9 Jos\u0065\u0301", QString::fromUtf16(u"Caf\u00E9 Jos\u0065\u0301")},
+      // A letter and its accent are one character however they were typed.
+      {u"Cafe\u0301 Farm", QString::fromUtf16(u"Caf\u00E9 Farm")},
+      // What shows stays: letters with their marks (composed), an emoji's joiner and its
+      // selector.
+      {u"Caf\u00E9 Jos\u0065\u0301", QString::fromUtf16(u"Caf\u00E9 Jos\u00E9")},
       {u"\u2764\uFE0F Farm", heart + " Farm"},
       {u"\U0001F600\uFE0E Farm", smiley + " Farm"},
       {u"\U0001F3F3\uFE0F\u200D\U0001F308 Farm", rainbow + " Farm"},

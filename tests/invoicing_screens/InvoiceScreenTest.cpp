@@ -759,6 +759,36 @@ TEST_F(InvoiceScreenTest, TrackingPickAndPaymentKeys) {
   EXPECT_TRUE(s.dateBox->hasFocus());
 }
 
+// Tabbed into with no tracking code set up, Tracking # opens no list (it would offer " Blank"
+// alone, what the box holds already) and takes a typed code; once a code is set up, entering
+// the box shows the list of codes.
+TEST_F(InvoiceScreenTest, TheTrackingListStaysClosedWithNoCodeToChoose) {
+  auto& s = screen();
+  s.addButton->click();
+  s.customerPicker->setFocus();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return s.customerPicker->hasFocus(); }));
+  qv::test::pressKey(Qt::Key_Tab);
+  ASSERT_TRUE(s.trackingBox->hasFocus());
+  EXPECT_FALSE(s.trackingPicker->isVisible());
+  qv::test::typeKeys(QStringLiteral("Barn"));
+  qv::test::pressKey(Qt::Key_Tab);
+  EXPECT_TRUE(s.messageBox->hasFocus());
+  EXPECT_EQ(s.trackingBox->text(), QStringLiteral("Barn"));
+
+  s.cancelButton->click();
+  invoices()->execute("Insert Into Tracking (Tracking, Active) Values ('Barn', True)");
+  Screens::reset();
+  processDeletes();
+  Screens::get<QvSimpleInvoiceMenu>().showForm();
+  auto& again = screen();
+  again.addButton->click();
+  again.customerPicker->setFocus();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return again.customerPicker->hasFocus(); }));
+  qv::test::pressKey(Qt::Key_Tab);
+  ASSERT_TRUE(again.trackingBox->hasFocus());
+  EXPECT_TRUE(again.trackingPicker->isVisible());
+}
+
 TEST_F(InvoiceScreenTest, AddThenCancelUsesUpNoNumberAndAChargeKeepsNoCheck) {
   auto& s = screen();
   s.addButton->click();

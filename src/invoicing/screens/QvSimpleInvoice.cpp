@@ -722,6 +722,9 @@ void QvSimpleInvoice::wireHeader() {
       return;
     }
     recalculate();
+    // With no code set up the list holds " Blank" alone, which is what the box holds already:
+    // nothing to choose, so it stays closed over the header and the lines.
+    if (trackingPicker->ListCount() < 2) return;
     placeTrackingPicker();
     trackingPicker->show();
     trackingPicker->raise();
