@@ -186,15 +186,19 @@ TEST_F(TimeSheetKeysTest, AnEmptyChangeDateBoxSaysNothing) {
   EXPECT_EQ(rows("Select Count(*) from PayRecord"), "1");
 }
 
-// A text that is no date, typed into "Change Date Here" and left, is told once: the box takes
-// back what it held, so that the focus passing it again says nothing, and the check date stays.
+// A text that is no date, typed into "Change Date Here" and left, is told as the box is left
+// (six digits also as they are typed): the box takes back what it held, so that the focus
+// passing it again says nothing, and the check date stays.
 TEST_F(TimeSheetKeysTest, AChangeDateThatIsNoDateGoesBackToWhatTheBoxHeld) {
   const struct {
     const char* held;  // typed and taken first; "" for none
     const char* shown;
-  } cases[] = {{"", " "}, {"010226", "01/02/26"}};
+    const char* typed;
+    int told;
+  } cases[] = {
+      {"", "", "abc", 1}, {"010226", "01/02/26", "abc", 1}, {"010226", "01/02/26", "023026", 2}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.held);
+    SCOPED_TRACE(std::string(c.held) + " " + c.typed);
     TimeSheet& s = newCheckFor("3");
     toCheckTab(s);
     ASSERT_TRUE(tabTo(s.changeDateBox));
@@ -204,17 +208,18 @@ TEST_F(TimeSheetKeysTest, AChangeDateThatIsNoDateGoesBackToWhatTheBoxHeld) {
     ASSERT_TRUE(tabTo(s.changeDateBox, true));
     const QString held = s.changeDateBox->text();
     prompter_.clear();
-    typeKeys("abc");
+    typeKeys(QString::fromLatin1(c.typed));
     pressKey(Qt::Key_Tab);
-    EXPECT_EQ(prompter_.texts(), QStringList{"You entered an invalid date."});
+    EXPECT_EQ(prompter_.texts(),
+              QStringList(c.told, QStringLiteral("You entered an invalid date.")));
     EXPECT_EQ(s.changeDateBox->text(), held);
-    EXPECT_EQ(s.changeDateBox->text().trimmed(), QString::fromLatin1(c.shown).trimmed());
+    EXPECT_EQ(s.changeDateBox->text().trimmed(), QString::fromLatin1(c.shown));
     EXPECT_EQ(s.checkDateBox->text(), checkDate);
     ASSERT_TRUE(tabTo(s.changeDateBox, true));
     pressKey(Qt::Key_Tab);
     ASSERT_TRUE(tabTo(s.changeDateBox, true));
     pressKey(Qt::Key_Backtab, Qt::ShiftModifier);
-    EXPECT_EQ(prompter_.texts().size(), 1) << prompter_.texts().join('|').toStdString();
+    EXPECT_EQ(prompter_.texts().size(), c.told) << prompter_.texts().join('|').toStdString();
     pressKey(Qt::Key_C, Qt::AltModifier);
   }
 }
