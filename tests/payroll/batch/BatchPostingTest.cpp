@@ -269,7 +269,7 @@ TEST_F(BatchPostingTest, ChecksOfEveryKindOnOneAccountPassOverTheNumbersInUse) {
   paycheck.add();
   paycheck.setAccountType(QStringLiteral("Cash"));
   paycheck.setPayFromGroup(checking);
-  EXPECT_EQ(paycheck.checkNumber(), QStringLiteral(" 1016"));
+  EXPECT_EQ(paycheck.checkNumber(), QStringLiteral("1016"));
   paycheck.cancel();
   individualCheck(paycheck, checking, "1016", true);
   // The batch's first number is offered by the same rule; its checks pass over 1018.

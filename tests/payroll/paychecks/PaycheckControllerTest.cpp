@@ -321,7 +321,7 @@ TEST_F(PaycheckControllerTest, DrivenHiddenItStoresAndPostsANewCheck) {
   // Back to a new check: nobody chosen, the next number proposed.
   EXPECT_TRUE(p.newCheckMode());
   EXPECT_FALSE(p.hasEmployee());
-  EXPECT_EQ(p.checkNumber(), " 1002");
+  EXPECT_EQ(p.checkNumber(), "1002");
   EXPECT_EQ(p.lines(PayGrid::Regular).cell(1, 6), "0.00");
 }
 

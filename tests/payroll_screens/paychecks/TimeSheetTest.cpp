@@ -408,7 +408,7 @@ TEST_F(TimeSheetTest, UpdateStoresAndPostsThePaycheckThenTheStoredCheckIsReloade
   // Ready for the next check: first tab, nobody chosen, the next number proposed.
   EXPECT_EQ(s->tabs->Tab(), 0);
   EXPECT_EQ(s->employeeBoxes[0]->text(), " ");
-  EXPECT_EQ(s->checkNumberBox->text(), " 2002");
+  EXPECT_EQ(s->checkNumberBox->text(), "2002");
   EXPECT_EQ(s->regularGrid->grid()->TextMatrix(1, 6), "0.00");
 
   // The stored check again, from the picker.
