@@ -35,6 +35,7 @@
 #include "support/DatabaseTestSupport.h"
 #include "support/FaultLoop.h"
 #include "support/HeldCheck.h"
+#include "support/qt/Keys.h"
 #include "support/shell/ShellProgramFolder.h"
 
 namespace qv::ledger {
@@ -339,6 +340,37 @@ TEST_F(TransactionsScreenTest, TheCalculatorIsTheDesktops) {
   ASSERT_FALSE(messages().isEmpty());
   EXPECT_EQ(messages().last(), qv::forms::noCalculatorMessage());
   EXPECT_TRUE(messages().last().contains(QStringLiteral("galculator")));
+}
+
+// Return held on the Calculator button (or let go late on a busy machine) reaches the button
+// as one press and the window system's repeats of it: one calculator starts. A second press
+// is a second start.
+TEST_F(TransactionsScreenTest, OneReturnOnTheCalculatorStartsOneCalculator) {
+  int started = 0;
+  qv::forms::setProgramStarter([&](const QString&) {
+    ++started;
+    return true;
+  });
+  screen().showForm();
+  ASSERT_TRUE(qv::test::activate(&screen()));
+  auto* calculator = control<QPushButton>("cCalculator");
+  calculator->setFocus();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return calculator->hasFocus(); }));
+  const auto holdReturn = [&](int repeats) {
+    for (int i = 0; i <= repeats; ++i) {
+      QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QString(), i > 0);
+      QApplication::sendEvent(QApplication::focusWidget(), &press);
+    }
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(QApplication::focusWidget(), &release);
+    QCoreApplication::processEvents();
+  };
+  holdReturn(8);
+  EXPECT_EQ(started, 1);
+  holdReturn(0);
+  qv::forms::setProgramStarter({});
+  EXPECT_EQ(started, 2);
+  EXPECT_TRUE(messages().isEmpty()) << messages().join(u'|').toStdString();
 }
 
 // A new company's books hold only its opening balances, dated before its business year: the
