@@ -12,7 +12,6 @@ namespace qv::forms {
 // selected), a move of the selection with the keyboard, and ListIndex set by code to another
 // item, at once, before setListIndex() returns. A screen that only wants to mark an item
 // (without its choice handling) guards its handler itself.
-
 class ListBox : public QListWidget {
   Q_OBJECT
 
