@@ -12,12 +12,12 @@ class Database;
 namespace qv::shell {
 
 // The date a new entry is proposed on: a transaction's Add, the next invoice. Each screen has
-// a date of its own to offer (the transactions the newest transaction's date, invoicing
-// today); it stands while the business year holds it. Outside the year (a new company whose
-// only entries are its opening balances, dated before the year; a day of another year) the
-// entry is proposed on the last date the entries already use inside the year, else on today
-// when the year holds it, else on the year's first day, so that a new entry never starts on a
-// date its save will question. Without a business year the screen's own date stands.
+// a date of its own to offer (Transactions the newest transaction's date, invoicing today); it
+// stands while the business year holds it. Outside the year (a new company whose only entries
+// are its opening balances, dated before the year; a day of another year) the entry is
+// proposed on the last date the entries already use inside the year, else on today when the
+// year holds it, else on the year's first day, rather than on a date its save would question.
+// Without a business year the screen's own date stands.
 class NewEntryDate {
  public:
   struct Year {
