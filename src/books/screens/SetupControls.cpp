@@ -24,6 +24,8 @@ namespace qv::books {
 qv::forms::ListBox* makeListBox(QWidget* parent, const QString& name, bool sorted) {
   auto* list = qv::forms::makeControl<qv::forms::ListBox>(parent, name);
   list->setSorted(sorted);
+  // A company or entity framed while none is chosen would look chosen.
+  list->setFramesOnlyTheChoice(true);
   keepListInPlace(list, qv::forms::roomForCharacters(QFontMetrics(list->font()), NameCharacters));
   return list;
 }
@@ -53,8 +55,7 @@ QListWidget* makeShowHideList(QWidget* parent, const QString& name) {
     if (e->type() != QEvent::KeyPress) return false;
     const auto* key = static_cast<QKeyEvent*>(e);
     if (key->modifiers() & (Qt::AltModifier | Qt::ControlModifier)) return false;
-    if (key->key() != Qt::Key_Space && key->key() != Qt::Key_Return &&
-        key->key() != Qt::Key_Enter)
+    if (key->key() != Qt::Key_Space && key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
       return false;
     if (QListWidgetItem* item = list->currentItem()) {
       list->setCurrentItem(item);  // the line switched is the one marked, as a click leaves it

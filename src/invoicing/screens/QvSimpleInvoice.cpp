@@ -38,6 +38,7 @@
 #include "platform/forms/TextRoom.h"
 #include "platform/report/ReportControl.h"
 #include "shell/Module1.h"
+#include "shell/NewEntryDate.h"
 #include "shell/TypedAmount.h"
 #include "shell/screens/ErrorEquals.h"
 
@@ -480,7 +481,10 @@ void QvSimpleInvoice::add() {
   messageBox->setText(ownerMessage_);
   // A new document is taxed at the owner's rate, whatever document was called up before.
   rateBox->setText(ownerRate_);
-  showTodayInDateBox();
+  // Today, unless the business year does not hold it.
+  const qv::basic::Date today = qv::basic::Date::today();
+  dateBox->setText(
+      shownDate(qv::shell::NewEntryDate::forCurrentCompany(*db_, "Details", today, today)));
   editLine_ = 1;
   editColumn_ = Descriptions;
   lineGrid->setCell(1, Descriptions);

@@ -31,6 +31,18 @@ void setCaption(QWidget* control, const QString& caption) {
   }
 }
 
+namespace {
+
+// The window system repeats a key held down (or released late on a busy machine); a held Enter
+// is one press, as a held space already is, so a command never runs once per repeat.
+bool isRepeatedEnter(const QEvent* event) {
+  if (event->type() != QEvent::KeyPress) return false;
+  const auto* key = static_cast<const QKeyEvent*>(event);
+  return key->isAutoRepeat() && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter);
+}
+
+}  // namespace
+
 void prepareControl(QWidget* control, const QString& name) {
   control->setObjectName(name);
   if (auto* label = qobject_cast<QLabel*>(control)) {
@@ -39,6 +51,7 @@ void prepareControl(QWidget* control, const QString& name) {
   } else if (auto* button = qobject_cast<QPushButton*>(control)) {
     // Enter presses the focused button, as it did in the original screens.
     button->setAutoDefault(true);
+    watchEvents(button, [](QEvent* event) { return isRepeatedEnter(event); });
   } else if (auto* box = qobject_cast<QLineEdit*>(control)) {
     keepControlCharactersOut(box);
   } else if (auto* lines = qobject_cast<QPlainTextEdit*>(control)) {
@@ -113,6 +126,7 @@ void clickOnceOnDoubleClick(QWidget* button) {
     switch (event->type()) {
       case QEvent::KeyPress: {
         // Enter runs the command as space does (a plain option button would drop it).
+        if (isRepeatedEnter(event)) return true;
         const auto* key = static_cast<QKeyEvent*>(event);
         auto* pressed = qobject_cast<QAbstractButton*>(button);
         if (!pressed || (key->modifiers() & (Qt::AltModifier | Qt::ControlModifier)) ||

@@ -1,6 +1,7 @@
 #include "platform/forms/ListBox.h"
 
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <stdexcept>
 
@@ -146,11 +147,26 @@ void ListBox::mouseReleaseEvent(QMouseEvent* event) {
 void ListBox::focusInEvent(QFocusEvent* event) {
   // Qt makes the first item current when a list without one takes the focus; that is no
   // choice of the user's.
+  const bool hadCurrent = currentRow() >= 0;
   ++quiet_;
   QListWidget::focusInEvent(event);
+  if (framesOnlyTheChoice_ && !hadCurrent && ListIndex() < 0) setCurrentRow(-1);
   --quiet_;
   chosen_ = ListIndex();
   emit gotFocus();
+}
+
+void ListBox::keyPressEvent(QKeyEvent* event) {
+  // With nothing current an arrow goes to the first item (Qt's own); space, which would choose
+  // nothing, chooses it too.
+  if (framesOnlyTheChoice_ && currentRow() < 0 && count() > 0 &&
+      event->modifiers() == Qt::NoModifier &&
+      (event->key() == Qt::Key_Space || event->key() == Qt::Key_Select)) {
+    setListIndex(0);
+    event->accept();
+    return;
+  }
+  QListWidget::keyPressEvent(event);
 }
 
 void ListBox::focusOutEvent(QFocusEvent* event) {

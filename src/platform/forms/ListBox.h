@@ -25,6 +25,12 @@ class ListBox : public QListWidget {
   bool Sorted() const { return sorted_; }
   void setSorted(bool sorted) { sorted_ = sorted; }
 
+  // Set: a list that takes the focus with nothing chosen frames no item (the frame Qt puts on
+  // its first item reads as a choice, and its first Down goes on past that item to the second);
+  // the first arrow, or space, chooses the first item. Unset (the default), the first item is
+  // framed as the mark that a screen's own keys take.
+  void setFramesOnlyTheChoice(bool only) { framesOnlyTheChoice_ = only; }
+
   void AddItem(const QString& text, int index = -1);
   void RemoveItem(int index);  // std::out_of_range outside the list
   void Clear();
@@ -58,12 +64,14 @@ class ListBox : public QListWidget {
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
 
  private:
   void onSelectionChanged();
 
   bool sorted_ = false;
+  bool framesOnlyTheChoice_ = false;
   int newIndex_ = -1;
   int chosen_ = -1;  // the ListIndex last reported
   int quiet_ = 0;    // selection changes made by the list itself give no Click

@@ -138,6 +138,30 @@ TEST_F(ListBoxTest, UserClicksFireClickAlsoOnTheChosenItemButTakingTheFocusDoesN
   EXPECT_EQ(listClicks, (QStringList{"Farm", "Farm", "Cash"}));
 }
 
+// A list that frames only its choice takes the focus with nothing chosen framing no item; the
+// first arrow, or space, chooses its first item (Qt framed the first and its Down went on to
+// the second, so with one item only space chose it).
+TEST_F(ListBoxTest, TheFirstKeyOnAListWithNothingChosenChoosesItsFirstItem) {
+  list->setFramesOnlyTheChoice(true);
+  for (const Qt::Key key : {Qt::Key_Down, Qt::Key_Up, Qt::Key_Space}) {
+    list->Clear();
+    for (const char* item : {"Acme", "Sample Farm"}) list->AddItem(item);
+    listClicks.clear();
+    before->setFocus();
+    list->setFocus();
+    EXPECT_EQ(list->currentRow(), -1) << key;
+    QTest::keyClick(list, key);
+    EXPECT_EQ(listClicks, QStringList{"Acme"}) << key;
+    // The next arrow goes on from the item chosen.
+    QTest::keyClick(list, Qt::Key_Down);
+    EXPECT_EQ(list->Text(), "Sample Farm") << key;
+    // A list that keeps its choice frames it again when it comes back.
+    before->setFocus();
+    list->setFocus();
+    EXPECT_EQ(list->ListIndex(), 1) << key;
+  }
+}
+
 TEST_F(ListBoxTest, ListBoxSignalsLostFocus) {
   int lost = 0;
   QObject::connect(list, &ListBox::lostFocus, [&] { ++lost; });
