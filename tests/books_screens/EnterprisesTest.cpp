@@ -107,7 +107,7 @@ TEST_F(EnterprisesTest, TwoEnterprisesAddedAndOneHiddenByTheKeys) {
   qv::test::pressKey(Qt::Key_Up);  // Acme
   ASSERT_FALSE(s.entityList->isHidden());
   ASSERT_TRUE(qv::test::tabTo(s.entityList));
-  qv::test::pressKeys(Qt::Key_Down, 2);  // past Assets and Cash to Farm
+  qv::test::pressKeys(Qt::Key_Down, 3);  // Assets, Cash, Farm
   ASSERT_EQ(s.entityList->currentItem()->text(), QStringLiteral("Farm"));
   for (const char* name : {"Corn", "Beans"}) {
     ASSERT_TRUE(qv::test::tabTo(s.enterpriseNameBox));
