@@ -12,6 +12,11 @@ namespace qv::forms {
 // selected), a move of the selection with the keyboard, and ListIndex set by code to another
 // item, at once, before setListIndex() returns. A screen that only wants to mark an item
 // (without its choice handling) guards its handler itself.
+//
+// By the keys: a list of one choice with nothing chosen that takes the focus stands on its
+// first item, and the first arrow chooses the item it stands on (Home the first, End the last)
+// rather than passing it by, so that a list of one item is chosen by an arrow as by space. A
+// list with the keyboard focus shows it by a frame round its rows.
 class ListBox : public QListWidget {
   Q_OBJECT
 
@@ -66,6 +71,7 @@ class ListBox : public QListWidget {
   void focusInEvent(QFocusEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
 
  private:
   void onSelectionChanged();
