@@ -121,5 +121,13 @@ TEST(LookAlikeNames, ANameCutToItsFieldLeavesNoBlankAtTheEnd) {
   EXPECT_EQ(qv::basic::cutName(qv::basic::tidyName(typed), 30), kept);
 }
 
+// A name is tidied before it is cut to its field: a name of 30 characters whose last letter was
+// typed with its accent apart (31 code points as typed) is kept whole, accent and all.
+TEST(LookAlikeNames, ANameIsTidiedBeforeItIsCutToItsField) {
+  const QString typed = QString(29, QLatin1Char('x')) + QString::fromUtf16(u"e\u0301");
+  const QString kept = QString(29, QLatin1Char('x')) + QString::fromUtf16(u"\u00E9");
+  for (const Kind& kind : kinds()) EXPECT_EQ(kind.clean(typed), kept) << kind.name;
+}
+
 }  // namespace
 }  // namespace qv::books

@@ -448,13 +448,13 @@ TEST_F(MarketOutsideTest, ForeignGroupNamesFromTheGroupList) {
   s.addButton->click();
   pick(s.entityCombo, "Farm");
   pick(s.accountCombo, "Business Mach & Equip");
-  const QString typed = QStringLiteral("Éleveurs' [Müller] *#1* and a long tail of text");
+  const QString typed = QStringLiteral("Éleveurs' [Müller] *#1* and ab long tail of text");
   prompter_.queueText(typed);
   prompter_.queueText(QStringLiteral("héctares"));
   pick(s.groupCombo, "ADD NEW GROUP");
-  // The first 30 letters, without the apostrophe, and no blank at the end, which would read like
-  // the name without it.
-  const QString name = QStringLiteral("Éleveurs [Müller] *#1* and a");
+  // The first 30 letters once the apostrophe is out, and no blank at the end, which would read
+  // like the name without it.
+  const QString name = QStringLiteral("Éleveurs [Müller] *#1* and ab");
   EXPECT_EQ(s.groupCombo->Text(), name);
   type(s.marketValueBox, "100");
   s.updateButton->click();

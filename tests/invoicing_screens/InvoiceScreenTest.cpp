@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 
 #include <QApplication>
 #include <QPushButton>
@@ -787,6 +788,131 @@ TEST_F(InvoiceScreenTest, TheTrackingListStaysClosedWithNoCodeToChoose) {
   qv::test::pressKey(Qt::Key_Tab);
   ASSERT_TRUE(again.trackingBox->hasFocus());
   EXPECT_TRUE(again.trackingPicker->isVisible());
+}
+
+// The Tracking # list by the keys alone, as every pick list: tabbed into with codes set up, the
+// list opens; the arrows and page keys move its mark, Enter or Tab take the marked code and go on
+// to the message (Shift+Tab back to the customer), typing marks the first code it begins (also
+// typed with its accent apart), Escape closes the list with the box as it was, and Alt+Down or
+// F4 open it again. Update stores the code chosen.
+TEST_F(InvoiceScreenTest, TheTrackingListIsWorkedByTheKeys) {
+  for (const char* code : {"Barn", "Caf\xC3\xA9", "Field 7"})
+    invoices()->execute("Insert Into Tracking (Tracking, Active) Values (?, True)", {code});
+  Screens::reset();
+  processDeletes();
+  Screens::get<QvSimpleInvoiceMenu>().showForm();
+  auto& s = screen();
+  ASSERT_EQ(lines(s.trackingPicker), (QStringList{" Blank", "Barn", "Caf\u00E9", "Field 7"}));
+  const auto key = [](Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+    QWidget* focused = QApplication::focusWidget();
+    ASSERT_NE(focused, nullptr);
+    QTest::keyClick(focused, k, m);
+  };
+  // Character by character as a keyboard sends them, a combining accent too.
+  const auto type = [](const QString& text) {
+    for (const QChar c : text)
+      QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), Qt::Key_unknown, QString(c),
+                          Qt::NoModifier);
+  };
+  const QString accentApart = QString::fromUtf16(u"Cafe\u0301");
+  struct Case {
+    const char* what;
+    std::function<void()> keys;
+    QString kept;
+    QWidget* next;
+  };
+  const Case cases[] = {
+      {"the arrows to the second code, Enter",
+       [&] {
+         for (int i = 0; i < 3; ++i) key(Qt::Key_Down);
+         key(Qt::Key_Return);
+       },
+       QString::fromUtf16(u"Caf\u00E9"), s.messageBox},
+      {"typed, Tab",
+       [&] {
+         type(QStringLiteral("fi"));
+         key(Qt::Key_Tab);
+       },
+       QStringLiteral("Field 7"), s.messageBox},
+      {"typed with its accent apart, Enter",
+       [&] {
+         type(accentApart);
+         key(Qt::Key_Return);
+       },
+       QString::fromUtf16(u"Caf\u00E9"), s.messageBox},
+      {"typed with its accent apart, the list closed, Tab",
+       [&] {
+         type(accentApart);
+         key(Qt::Key_Escape);
+         EXPECT_TRUE(s.trackingPicker->isHidden());
+         EXPECT_EQ(s.trackingBox->text(), accentApart);
+         key(Qt::Key_Tab);
+       },
+       QString::fromUtf16(u"Caf\u00E9"), s.messageBox},
+      {"Escape, then Alt+Down and the arrows, Tab",
+       [&] {
+         key(Qt::Key_Down);
+         key(Qt::Key_Escape);
+         EXPECT_TRUE(s.trackingPicker->isHidden());
+         key(Qt::Key_Down, Qt::AltModifier);
+         EXPECT_TRUE(s.trackingPicker->isVisible());
+         for (int i = 0; i < 4; ++i) key(Qt::Key_Down);
+         key(Qt::Key_Tab);
+       },
+       QStringLiteral("Field 7"), s.messageBox},
+      {"Escape, then F4, Page Down and Up, Enter",
+       [&] {
+         key(Qt::Key_Escape);
+         key(Qt::Key_F4);
+         EXPECT_TRUE(s.trackingPicker->isVisible());
+         key(Qt::Key_PageDown);
+         key(Qt::Key_Up);
+         key(Qt::Key_Return);
+       },
+       QString::fromUtf16(u"Caf\u00E9"), s.messageBox},
+      {"Escape: the box as it was",
+       [&] {
+         key(Qt::Key_Down);
+         key(Qt::Key_Down);
+         key(Qt::Key_Escape);
+         key(Qt::Key_Tab);
+       },
+       QStringLiteral(" "), s.messageBox},
+      {"Shift+Tab takes the code and goes back",
+       [&] {
+         key(Qt::Key_Down);
+         key(Qt::Key_Down);
+         key(Qt::Key_Backtab, Qt::ShiftModifier);
+       },
+       QStringLiteral("Barn"), s.customerPicker},
+  };
+  s.addButton->click();
+  s.accountLookupBox->setText(QStringLiteral("1"));
+  enterLine(s, 1, QStringLiteral("2"), QStringLiteral("Hay"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    s.trackingBox->setText(QStringLiteral(" "));
+    s.customerPicker->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return s.customerPicker->hasFocus(); }));
+    key(Qt::Key_Tab);
+    ASSERT_TRUE(s.trackingBox->hasFocus());
+    ASSERT_TRUE(s.trackingPicker->isVisible());
+    c.keys();
+    EXPECT_EQ(s.trackingBox->text(), c.kept);
+    EXPECT_TRUE(c.next->hasFocus()) << QApplication::focusWidget()->objectName().toStdString();
+    EXPECT_TRUE(s.trackingPicker->isHidden());
+  }
+  // The code chosen is the one Update stores, on the document and on its lines.
+  s.trackingBox->setText(QStringLiteral(" "));
+  s.customerPicker->setFocus();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return s.customerPicker->hasFocus(); }));
+  key(Qt::Key_Tab);
+  for (int i = 0; i < 3; ++i) key(Qt::Key_Down);
+  key(Qt::Key_Return);
+  ASSERT_EQ(s.trackingBox->text(), QString::fromUtf16(u"Caf\u00E9"));
+  s.updateButton->click();
+  EXPECT_EQ(value("Select Tracking From Details Where Document = 1"), "Caf\xC3\xA9");
+  EXPECT_EQ(value("Select Tracking From Records Where Document = 1"), "Caf\xC3\xA9");
 }
 
 TEST_F(InvoiceScreenTest, AddThenCancelUsesUpNoNumberAndAChargeKeepsNoCheck) {

@@ -650,5 +650,25 @@ TEST_F(TranSetupsTest, NewGroupFromATemplateLine) {
   EXPECT_EQ(s.vendorGrid->TextMatrix(1, 3), QStringLiteral(" "));
 }
 
+// A new group's name is tidied before it is cut to the field's 30 characters: 30 letters, the
+// last typed as "e" and a combining acute, are kept whole and composed.
+TEST_F(TranSetupsTest, ANewGroupOfThirtyLettersTypedWithAnAccentApartIsKeptWhole) {
+  TranSetups& s = screen();
+  s.vendorAddButton->click();
+  setLines({{"Farm", kExpense, " ", " ", "0.00", "0.00", "Yes"}});
+  s.vendorGrid->setCell(1, 3);
+  emit s.vendorGrid->Click();
+  ASSERT_EQ(s.groupList->List(1), QStringLiteral(" ADD NEW GROUP"));
+  const QString kept = QString(29, QLatin1Char('B')) + QString::fromUtf16(u"\u00C9");
+  prompter_.queueText(QString(29, QLatin1Char('B')) + QString::fromUtf16(u"E\u0301"));
+  prompter_.queueText(QStringLiteral("BUSHELS"));
+  s.groupList->setListIndex(1);
+  EXPECT_EQ(s.vendorGrid->TextMatrix(1, 3), kept);
+  EXPECT_EQ(count("SELECT Count(*) AS n FROM [Group] WHERE Entity = 'Farm' AND Account = ? AND "
+                  "[Group] = ?",
+                  {Value(kExpense.toStdString()), Value(kept.toStdString())}),
+            1);
+}
+
 }  // namespace
 }  // namespace qv::ledger

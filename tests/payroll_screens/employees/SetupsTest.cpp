@@ -731,4 +731,38 @@ TEST_F(SetupsTest, TabAndShiftTabTakeEachPageAsItReads) {
   }
 }
 
+// The page choices are one Tab stop, the chosen page's, as a radio group is: with page 3 shown
+// by a command while the choices were last met on page 1's, Tab and Shift+Tab into them land on
+// page 3's choice, and an arrow from there shows the page beside it.
+TEST_F(SetupsTest, TabIntoThePageChoicesLandsOnThePageShown) {
+  using qv::test::pressKey;
+  struct Case {
+    const char* what;
+    QWidget* from;
+    bool back;
+    Qt::Key arrow;
+    Page then;
+  };
+  const Case cases[] = {
+      {"Shift+Tab from page 3", screen->stateTableBox, true, Qt::Key_Right, Page::Wages},
+      {"Tab from the buttons", screen->exitButton, false, Qt::Key_Left, Page::Federal},
+  };
+  for (const Case& c : cases) {
+    screen->pageOptions[0]->setFocus(Qt::OtherFocusReason);
+    screen->selectPage(Page::StateLocal);
+    c.from->setFocus(Qt::OtherFocusReason);
+    for (int i = 0; i < 200; ++i) {
+      const QWidget* focus = QApplication::focusWidget();
+      if (focus && focus->parentWidget() == screen->pageSelector) break;
+      pressKey(c.back ? Qt::Key_Backtab : Qt::Key_Tab, c.back ? Qt::ShiftModifier : Qt::NoModifier);
+    }
+    ASSERT_EQ(QApplication::focusWidget(), screen->pageOptions[2])
+        << c.what << ": " << QApplication::focusWidget()->objectName().toStdString();
+    EXPECT_EQ(screen->page(), Page::StateLocal) << c.what;
+    pressKey(c.arrow);
+    EXPECT_EQ(screen->page(), c.then) << c.what;
+    EXPECT_TRUE(screen->pageOptions[static_cast<int>(c.then) - 1]->isChecked()) << c.what;
+  }
+}
+
 }  // namespace

@@ -183,4 +183,26 @@ TEST_F(EmployeerInfoTest, OwnPayrollIsTheAgentTypesEmptyEntryChosenByTheKeys) {
   EXPECT_EQ(stored("EINAgent"), "381234567");
 }
 
+// Alt+Down opens the agent type list as F4 does, by the keys alone from the page's last box;
+// in the open list Down moves and Enter takes, and the plain arrows still go along the ring.
+TEST_F(EmployeerInfoTest, AltDownOpensTheAgentTypeListAsF4Does) {
+  ASSERT_TRUE(qv::test::activate(screen));
+  screen->stateEinBox->setFocus(Qt::OtherFocusReason);
+  QTest::keyClick(screen->stateEinBox, Qt::Key_Return);
+  ASSERT_TRUE(screen->agentTypeBox->hasFocus());
+  QTest::keyClick(screen->agentTypeBox, Qt::Key_Down, Qt::AltModifier);
+  ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }))
+      << "Alt+Down did not open the list; the focus is on "
+      << QApplication::focusWidget()->objectName().toStdString();
+  for (int key : {Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Return})
+    QTest::keyClick(QApplication::focusWidget(), static_cast<Qt::Key>(key));
+  ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() == nullptr; }));
+  EXPECT_EQ(screen->agentTypeBox->Text(), QStringLiteral("2 - Common Pay Master"));
+  EXPECT_TRUE(screen->agentTypeBox->hasFocus());
+  EXPECT_FALSE(screen->employerEinBox->isHidden());
+  QTest::keyClick(screen->agentTypeBox, Qt::Key_Down);
+  EXPECT_TRUE(screen->agentEinBox->hasFocus());
+  EXPECT_EQ(screen->agentTypeBox->Text(), QStringLiteral("2 - Common Pay Master"));
+}
+
 }  // namespace
