@@ -268,7 +268,9 @@ TEST_F(TransactionsScreenTest, TheAmountBoxNamesWhatIsNoAmountWhenItIsLeft) {
   } cases[] = {
       {"abc", "abc", QStringLiteral("Amount: \"abc\" is not an amount.")},
       {"12abc", "12abc", QStringLiteral("Amount: \"12abc\" is not an amount.")},
-      {"1e308", "1e308", tooLarge},
+      {"1,5", "1,5", QStringLiteral("Amount: \"1,5\" is not an amount.")},
+      {"1e3", "1e3", QStringLiteral("Amount: \"1e3\" is not an amount.")},
+      {"100000000000000000000", "100000000000000000000", tooLarge},
       {"12,345.67", "12345.67 ", QString()},
       {"40", "40.00 ", QString()},
   };
@@ -285,7 +287,7 @@ TEST_F(TransactionsScreenTest, TheAmountBoxNamesWhatIsNoAmountWhenItIsLeft) {
   }
   setLine(1, QStringLiteral("Assets"), QStringLiteral("Inventory Adjustments"),
           QStringLiteral("40"));
-  for (const char* typed : {"abc", "12abc"}) {
+  for (const char* typed : {"abc", "12abc", "1,5", "1e3"}) {
     box->setText(QString::fromLatin1(typed));
     click("RUpdate");
     EXPECT_EQ(messages().last(), QStringLiteral("Amount: \"") + QString::fromLatin1(typed) +
