@@ -54,7 +54,7 @@ void turn(DistributionLine& g, qv::basic::FourPlaces factor) {
 std::optional<qv::basic::Date> ReadCapitalDate(const QString& text) {
   QString t = text.trimmed();
   t.replace(QStringLiteral(", "), QStringLiteral("/"));
-  if (auto d = qv::basic::parseDate(t.toStdString())) return d;
+  if (auto d = qv::basic::parseTypedDate(t.toStdString())) return d;
   return qv::basic::parseSixDigitDate(t.toStdString());
 }
 

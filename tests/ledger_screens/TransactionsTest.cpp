@@ -566,6 +566,14 @@ TEST_F(TransactionsScreenTest, HeaderFieldsArePutInShapeOnLeaving) {
   screen().LastEntryDate = qv::basic::DateSerial(2026, 2, 1);
   EXPECT_EQ(leave("Text1", QStringLiteral("13x")), QStringLiteral("02, 01, 2026"));
   EXPECT_TRUE(messages().contains(QStringLiteral("You entered an invalid date.")));
+  // A sign before the date, or a year outside the days a business year holds, is no date either
+  // (they were read as 01/03/2026 and as the year 100).
+  for (const char* typed : {"-1/3/2026", "+1/3/2026", "1/1/100", "1/1/1899"}) {
+    SCOPED_TRACE(typed);
+    const qsizetype before = messages().size();
+    EXPECT_EQ(leave("Text1", QString::fromLatin1(typed)), QStringLiteral("02, 01, 2026"));
+    EXPECT_EQ(messages().mid(before), QStringList{QStringLiteral("You entered an invalid date.")});
+  }
   click("RCancel");
 }
 
