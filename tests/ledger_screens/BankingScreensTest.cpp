@@ -492,7 +492,7 @@ TEST_F(BankingScreensTest, JournalFiguresAreReadWholeOrRefused) {
   line(1, "Chemicals", 7);
   line(2, "Sales Crops and Grain", 8);
   for (const char* tooLarge :
-       {"100000000000000000000", "12345678901234567890", "99999999999999.99"}) {
+       {"1,000,000,000,000,000", "12345678901234567890", "99999999999999.99"}) {
     amount(1, tooLarge);
     amount(2, tooLarge);
     j.updateButton->click();
