@@ -266,12 +266,15 @@ TEST_F(InvoiceScreenTest, EveryAmountCellReadsByTheAmountRule) {
     const char* refusal;  // the message of Update, after its cell's name; nothing when stored
   };
   const Case cases[] = {
-      {QvSimpleInvoice::Quantity, "1e308", "1e308", "0.00", "TOO LARGE"},
+      {QvSimpleInvoice::Quantity, "100000000000000000000", "100000000000000000000", "0.00",
+       "TOO LARGE"},
       {QvSimpleInvoice::Quantity, "NaN", "NaN", "0.00", "\"NaN\" is not an amount."},
       {QvSimpleInvoice::Quantity, "abc", "abc", "0.00", "\"abc\" is not an amount."},
+      {QvSimpleInvoice::Quantity, "1,5", "1,5", "0.00", "\"1,5\" is not an amount."},
       {QvSimpleInvoice::Quantity, "12,345.67", "12345.67", "123456.70", nullptr},
       {QvSimpleInvoice::Quantity, "$5", "5.00", "50.00", nullptr},
-      {QvSimpleInvoice::PerUnit, "1e308", "1e308", "0.00", "TOO LARGE"},
+      {QvSimpleInvoice::PerUnit, "100000000000000000000", "100000000000000000000", "0.00",
+       "TOO LARGE"},
       {QvSimpleInvoice::PerUnit, "NaN", "NaN", "0.00", "\"NaN\" is not an amount."},
       {QvSimpleInvoice::PerUnit, "12abc", "12abc", "0.00", "\"12abc\" is not an amount."},
       {QvSimpleInvoice::PerUnit, "12,345.67", "12345.67", "24691.34", nullptr},
@@ -360,7 +363,7 @@ TEST_F(InvoiceScreenTest, ALineCellLeftByItsKeysTellsWhatIsNoAmountOnce) {
 
 TEST_F(InvoiceScreenTest, TheAmountPaidReadsByTheAmountRule) {
   const std::pair<const char*, const char*> cases[] = {
-      {"1e308",
+      {"100000000000000000000",
        "Amount Paid: The number you entered is too large to be kept to the cent.\rNothing was "
        "saved."},
       {"NaN", "Amount Paid: \"NaN\" is not an amount.\rNothing was saved."},
@@ -411,8 +414,9 @@ TEST_F(InvoiceScreenTest, AStoredRateNoFigureHoldsIsNamedAtUpdate) {
   EXPECT_EQ(s.totalBoxes[0]->text(), QStringLiteral("20.00"));
   EXPECT_EQ(s.totalBoxes[2]->text(), QStringLiteral("0.00"));
   s.updateButton->click();
-  EXPECT_EQ(messages().last(), QStringLiteral("Sales Tax Rate: The number you entered is too "
-                                              "large to be kept to the cent.\rNothing was saved."));
+  // Shown with an exponent, it is no figure the rate rule reads.
+  EXPECT_EQ(messages().last(),
+            QStringLiteral("Sales Tax Rate: \"1E+308\" is not an amount.\rNothing was saved."));
   EXPECT_EQ(count("Select * From Details"), 0);
 }
 

@@ -163,7 +163,7 @@ TEST_F(OwnerTest, DaysChosenStoresMonthsNil) {
 TEST_F(OwnerTest, TheTaxRateReadsByTheAmountRule) {
   invoices()->execute("Update Owner Set Otax = 6.5");
   const std::pair<const char*, const char*> cases[] = {
-      {"1e308",
+      {"100000000000000000000",
        "Sales Tax Rate: The number you entered is too large to be kept to the cent.\rNothing was "
        "saved."},
       {"NaN", "Sales Tax Rate: \"NaN\" is not an amount.\rNothing was saved."},
@@ -461,7 +461,7 @@ TEST_F(ItemsTest, APriceTheAmountRuleRefusesIsNamedAndNothingIsStored) {
 
 TEST_F(ItemsTest, TheCostPerUnitReadsByTheAmountRule) {
   const std::pair<const char*, const char*> cases[] = {
-      {"1e308",
+      {"100000000000000000000",
        "Cost Per Unit: The number you entered is too large to be kept to the cent.\rNothing was "
        "saved."},
       {"NaN", "Cost Per Unit: \"NaN\" is not an amount.\rNothing was saved."},

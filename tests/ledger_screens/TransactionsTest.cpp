@@ -270,7 +270,9 @@ TEST_F(TransactionsScreenTest, TheAmountBoxNamesWhatIsNoAmountWhenItIsLeft) {
   } cases[] = {
       {"abc", "abc", QStringLiteral("Amount: \"abc\" is not an amount.")},
       {"12abc", "12abc", QStringLiteral("Amount: \"12abc\" is not an amount.")},
-      {"1e308", "1e308", tooLarge},
+      {"1,5", "1,5", QStringLiteral("Amount: \"1,5\" is not an amount.")},
+      {"1e3", "1e3", QStringLiteral("Amount: \"1e3\" is not an amount.")},
+      {"100000000000000000000", "100000000000000000000", tooLarge},
       {"12,345.67", "12345.67 ", QString()},
       {"40", "40.00 ", QString()},
   };
@@ -287,7 +289,7 @@ TEST_F(TransactionsScreenTest, TheAmountBoxNamesWhatIsNoAmountWhenItIsLeft) {
   }
   setLine(1, QStringLiteral("Assets"), QStringLiteral("Inventory Adjustments"),
           QStringLiteral("40"));
-  for (const char* typed : {"abc", "12abc"}) {
+  for (const char* typed : {"abc", "12abc", "1,5", "1e3"}) {
     box->setText(QString::fromLatin1(typed));
     click("RUpdate");
     EXPECT_EQ(messages().last(), QStringLiteral("Amount: \"") + QString::fromLatin1(typed) +
@@ -648,6 +650,14 @@ TEST_F(TransactionsScreenTest, HeaderFieldsArePutInShapeOnLeaving) {
   screen().LastEntryDate = qv::basic::DateSerial(2026, 2, 1);
   EXPECT_EQ(leave("Text1", QStringLiteral("13x")), QStringLiteral("02, 01, 2026"));
   EXPECT_TRUE(messages().contains(QStringLiteral("You entered an invalid date.")));
+  // A sign before the date, or a year outside the days a business year holds, is no date either
+  // (they were read as 01/03/2026 and as the year 100).
+  for (const char* typed : {"-1/3/2026", "+1/3/2026", "1/1/100", "1/1/1899"}) {
+    SCOPED_TRACE(typed);
+    const qsizetype before = messages().size();
+    EXPECT_EQ(leave("Text1", QString::fromLatin1(typed)), QStringLiteral("02, 01, 2026"));
+    EXPECT_EQ(messages().mid(before), QStringList{QStringLiteral("You entered an invalid date.")});
+  }
   click("RCancel");
 }
 

@@ -473,7 +473,7 @@ TEST_F(BudgetScreenTest, RefusedPercentagesAndCellsAreNamed) {
   post(1, "Purchases", "2026-03-10", "Feed Purchased", 1000);
   QvBudget& s = generalOn("Feed Purchased");
   const QString total = s.totalGrid->TextMatrix(4, 0);
-  for (const char* typed : {"abc", "1e308"}) {
+  for (const char* typed : {"abc", "100000000000000000000"}) {
     s.changePercentBox->setText(QString::fromLatin1(typed));
     s.changeFromOptions[1]->click();
     EXPECT_EQ(prompter_.last().text,
@@ -485,7 +485,7 @@ TEST_F(BudgetScreenTest, RefusedPercentagesAndCellsAreNamed) {
   }
   s.firstMonthsGrid->setCell(4, 2);
   s.Grid1_Click();
-  s.firstMonthsEditor->setText(QStringLiteral("1e308"));
+  s.firstMonthsEditor->setText(QStringLiteral("100000000000000000000"));
   EXPECT_EQ(s.firstMonthsGrid->TextMatrix(4, 2), QStringLiteral("0.00"));
   s.updateButton->click();
   EXPECT_EQ(prompter_.last().text,

@@ -27,7 +27,7 @@ QString SixDigitDateEntry::split(const QString& text, int digits) {
 }
 
 std::optional<basic::Date> SixDigitDateEntry::read(const QString& typed, int digits) {
-  auto date = basic::parseDate(split(typed, digits).toStdString());
+  auto date = basic::parseTypedDate(split(typed, digits).toStdString());
   if (date && date->valid()) return date->dateOnly();
   return std::nullopt;
 }

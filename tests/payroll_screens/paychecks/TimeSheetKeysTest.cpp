@@ -130,7 +130,7 @@ TEST_F(TimeSheetKeysTest, AFigureIsRefusedOnLeavingItsCellNamingItsColumn) {
     const char* typed;
     QString told;
   } cases[] = {
-      {4, "1e12", QStringLiteral("Hours: ") + qv::shell::TooLargeAmountMessage()},
+      {4, "1000000000000", QStringLiteral("Hours: ") + qv::shell::TooLargeAmountMessage()},
       {3, "-5", qv::payroll::NegativeRateMessage()},
       {3, "abc", QStringLiteral("Rate: ") + qv::shell::NotAnAmountMessage("abc")},
   };
