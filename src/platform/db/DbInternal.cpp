@@ -1,7 +1,11 @@
 #include "platform/db/DbInternal.h"
 
+#include <sys/statvfs.h>
+
 #include <cctype>
+#include <cerrno>
 #include <cstring>
+#include <filesystem>
 
 #include "platform/db/FileChecking.h"
 #include "platform/db/HoldWaiting.h"
@@ -45,6 +49,35 @@ std::string readOnlyRefusal(sqlite3* db) {
   return FileChecks::readOnlyMessage(chosen, why.empty() ? "it is read-only" : why);
 }
 
+// Which of the connection's files met the full disk, in the user's words: the first on a disk
+// with no room left, else its own file (the engine keeps no files elsewhere: its temporary
+// ones are in memory).
+std::string diskFullRefusal(sqlite3* db) {
+  std::string chosen;
+  for (int i = 0; db && sqlite3_db_name(db, i); ++i) {
+    if (i == 1) continue;
+    const char* file = sqlite3_db_filename(db, sqlite3_db_name(db, i));
+    if (!file || !*file) continue;
+    if (chosen.empty()) chosen = file;
+    const std::string folder = std::filesystem::path(file).parent_path().string();
+    struct statvfs disk {};
+    constexpr unsigned long long kNoRoom = 1ull << 20;
+    if (!folder.empty() && ::statvfs(folder.c_str(), &disk) == 0 &&
+        static_cast<unsigned long long>(disk.f_bavail) * disk.f_frsize < kNoRoom)
+      return FileChecks::diskFullMessage(file);
+  }
+  return FileChecks::diskFullMessage(chosen);
+}
+
+// A write the system refused for want of room (the engine's own words for it, or an error of
+// its file's write or sync that the system gave as a full disk or a used-up quota).
+bool diskFull(sqlite3* db, int primary) {
+  if (primary == SQLITE_FULL) return true;
+  if (primary != SQLITE_IOERR || !db) return false;
+  const int error = sqlite3_system_errno(db);
+  return error == ENOSPC || error == EDQUOT;
+}
+
 }  // namespace
 
 void throwError(int number, const std::string& description) { throw DbError(number, description); }
@@ -52,6 +85,7 @@ void throwError(int number, const std::string& description) { throw DbError(numb
 void throwSqlite(sqlite3* db, int rc, Operation op) {
   const std::string msg = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
   const int primary = rc & 0xff;
+  if (diskFull(db, primary)) throwError(err::DiskFull, diskFullRefusal(db));
   switch (primary) {
     case SQLITE_CONSTRAINT:
       switch (rc) {
@@ -102,8 +136,6 @@ void throwSqlite(sqlite3* db, int rc, Operation op) {
       throwError(err::ReadOnly, readOnlyRefusal(db));
     case SQLITE_CANTOPEN:
       throwError(err::FileNotFound, "Could not find file. " + msg);
-    case SQLITE_FULL:
-      throwError(err::DiskFull, "System resource exceeded (disk full).");
     case SQLITE_IOERR:
       throwError(3043, "Disk or network error.");
     default:
