@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "platform/db/FileChecking.h"
 #include "platform/db/HoldWaiting.h"
@@ -49,33 +51,47 @@ std::string readOnlyRefusal(sqlite3* db) {
   return FileChecks::readOnlyMessage(chosen, why.empty() ? "it is read-only" : why);
 }
 
-// Which of the connection's files met the full disk, in the user's words: the first on a disk
-// with no room left, else its own file (the engine keeps no files elsewhere: its temporary
-// ones are in memory).
-std::string diskFullRefusal(sqlite3* db) {
-  std::string chosen;
+// The connection's files: its own, then those attached to it.
+std::vector<std::string> filesOf(sqlite3* db) {
+  std::vector<std::string> files;
   for (int i = 0; db && sqlite3_db_name(db, i); ++i) {
-    if (i == 1) continue;
+    if (i == 1) continue;  // the temporary schema: in memory
     const char* file = sqlite3_db_filename(db, sqlite3_db_name(db, i));
-    if (!file || !*file) continue;
-    if (chosen.empty()) chosen = file;
-    const std::string folder = std::filesystem::path(file).parent_path().string();
-    struct statvfs disk {};
-    constexpr unsigned long long kNoRoom = 1ull << 20;
-    if (!folder.empty() && ::statvfs(folder.c_str(), &disk) == 0 &&
-        static_cast<unsigned long long>(disk.f_bavail) * disk.f_frsize < kNoRoom)
-      return FileChecks::diskFullMessage(file);
+    if (file && *file) files.emplace_back(file);
   }
-  return FileChecks::diskFullMessage(chosen);
+  return files;
 }
 
-// A write the system refused for want of room (the engine's own words for it, or an error of
-// its file's write or sync that the system gave as a full disk or a used-up quota).
+// Whether the disk that holds the file has no room left for a page and its record.
+bool noRoomBeside(const std::string& file) {
+  constexpr unsigned long long kNoRoom = 1ull << 20;
+  const std::string folder = std::filesystem::path(file).parent_path().string();
+  struct statvfs disk = {};
+  return !folder.empty() && ::statvfs(folder.c_str(), &disk) == 0 &&
+         static_cast<unsigned long long>(disk.f_bavail) * disk.f_frsize < kNoRoom;
+}
+
+// A write the system refused for want of room: the engine's own "disk full", or an error of a
+// file's write or sync that the system gave as a full disk or a used-up quota, or met while
+// the disk of one of the files has no room left (a sync that finds no room tells only that).
 bool diskFull(sqlite3* db, int primary) {
   if (primary == SQLITE_FULL) return true;
   if (primary != SQLITE_IOERR || !db) return false;
   const int error = sqlite3_system_errno(db);
-  return error == ENOSPC || error == EDQUOT;
+  if (error == ENOSPC || error == EDQUOT) return true;
+  for (const std::string& file : filesOf(db))
+    if (noRoomBeside(file)) return true;
+  return false;
+}
+
+// Which of the connection's files met the full disk, in the user's words: the first on a disk
+// with no room left, else its own file (the engine keeps no files elsewhere: its temporary
+// ones are in memory).
+std::string diskFullRefusal(sqlite3* db) {
+  const std::vector<std::string> files = filesOf(db);
+  for (const std::string& file : files)
+    if (noRoomBeside(file)) return FileChecks::diskFullMessage(file);
+  return FileChecks::diskFullMessage(files.empty() ? std::string() : files.front());
 }
 
 }  // namespace
