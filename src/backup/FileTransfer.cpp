@@ -190,26 +190,9 @@ FolderTaken::FolderTaken(const QString& folder)
   fail(errno, QStringLiteral("Cannot open the folder ") + folder);
 }
 
-long long processHolding(const QString& path) {
-  struct stat wanted;
-  if (::stat(QFile::encodeName(path).constData(), &wanted) != 0) return 0;
-  const std::string self = std::to_string(::getpid());
-  std::error_code ec;
-  for (const auto& process : fs::directory_iterator("/proc", ec)) {
-    const std::string pid = process.path().filename().string();
-    if (pid.empty() || !std::all_of(pid.begin(), pid.end(), ::isdigit) || pid == self) continue;
-    std::error_code fdError;
-    for (const auto& fd : fs::directory_iterator(process.path() / "fd", fdError)) {
-      struct stat held;
-      if (::stat(fd.path().c_str(), &held) == 0 && held.st_dev == wanted.st_dev &&
-          held.st_ino == wanted.st_ino)
-        return std::stoll(pid);
-    }
-  }
-  return 0;
-}
+long long processHolding(const QString& path) { return qv::files::FileOps::processHolding(path); }
 
-bool openElsewhere(const QString& path) { return processHolding(path) != 0; }
+bool openElsewhere(const QString& path) { return qv::files::FileOps::openElsewhere(path); }
 
 QString programNamed(long long pid) {
   const QString program = pid > 0 ? QString::fromStdString(qv::files::programOf(pid)) : QString();

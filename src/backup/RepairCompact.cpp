@@ -23,6 +23,7 @@
 #include "platform/db/HoldWait.h"
 #include "platform/db/JetSql.h"
 #include "platform/db/WholeCheck.h"
+#include "platform/files/FileOps.h"
 #include "platform/files/FileSteps.h"
 #include "platform/files/ProgramFolder.h"
 
@@ -209,6 +210,8 @@ std::vector<RepairCompact::File> RepairCompact::fileTable(const QString& folder)
     StagedFiles::finishPending(folder);
   } catch (const TransferError&) {
   }
+  // So are the hidden copies the accounting program's template copies cut off left.
+  qv::files::FileOps::removeUnfinishedCopies(folder);
   std::vector<File> table;
   for (const QString& name : folderFiles(folder, QStringLiteral("*.MDB"))) {
     const QDir dir(folder);

@@ -238,10 +238,12 @@ TEST_F(BankingScreensTest, JournalButtonsTellALockedFileAndGoOn) {
   j.deleteButton->click();
   EXPECT_FALSE(ended());
   ASSERT_EQ(prompter_.prompts().size(), 2u);
-  EXPECT_TRUE(
-      prompter_.last().text.startsWith(QStringLiteral("The entry could not be deleted (Error ")))
+  // The hold in the layer's words, as every refused save tells it, then what was not done.
+  EXPECT_TRUE(prompter_.last().text.startsWith(
+      QStringLiteral("Another program is still using the company's files (CompanyDefault.MDB of "
+                     "Sample Farm)")))
       << prompter_.last().text.toStdString();
-  EXPECT_TRUE(prompter_.last().text.endsWith(QStringLiteral("Nothing was deleted.")));
+  EXPECT_TRUE(prompter_.last().text.endsWith(QStringLiteral("\rThe entry could not be deleted.")));
   EXPECT_TRUE(j.isVisible());
   lock.release();
   EXPECT_EQ(count("SELECT * FROM Details WHERE [Transaction] = 7"), 1);

@@ -18,6 +18,7 @@
 #include "platform/forms/ListBox.h"
 #include "platform/forms/Prompter.h"
 #include "platform/forms/TextRoom.h"
+#include "shell/screens/ErrorEquals.h"
 
 namespace qv::books {
 
@@ -126,10 +127,7 @@ bool ShowHideChoice::switchClickedLine(QListWidget* lines, const SaveSwitch& sav
 
 bool lineShows(const QString& line) { return !line.startsWith(QLatin1Char('H')); }
 
-QString errorText(const qv::db::DbError& error) {
-  return QStringLiteral("Error = ") + QString::number(error.number()) + QStringLiteral(" - ") +
-         QString::fromStdString(error.description());
-}
+QString errorText(const qv::db::DbError& error) { return qv::shell::errorEqualsText(error); }
 
 void runGuarded(const std::function<void()>& handler) {
   try {

@@ -11,6 +11,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "shell/CompanyContext.h"
+#include "shell/RunTimeError.h"
 
 namespace qv::payroll {
 
@@ -158,9 +159,8 @@ BatchPosting::Result BatchPosting::Post(PaycheckController& paycheck, TimeSheetB
       s.stored = false;
       s.paycheck = 0;
     }
-    result.failure = QStringLiteral("Error Number ") + QString::number(e.number()) +
-                     QStringLiteral(" - ") + QString::fromStdString(e.description()) +
-                     QStringLiteral("\rNo time sheet of the date was posted.");
+    result.failure =
+        qv::shell::notSavedMessage(e, QStringLiteral("No time sheet of the date was posted."));
     checkNumber = firstCheck;
     company.LastTransactionNumber = lastTransaction;
   }
@@ -244,8 +244,9 @@ BatchPosting::Sheet BatchPosting::postOne(PaycheckController& paycheck,
   } catch (const DbError& e) {
     // Taken back with the sheet's savepoint: the sheet stays, and so does its check number.
     company.LastTransactionNumber = lastTransaction;
-    done.message = QStringLiteral("Error Number ") + QString::number(e.number()) +
-                   QStringLiteral(" - ") + QString::fromStdString(e.description());
+    done.message = qv::shell::notSavedMessage(e, QStringLiteral("The time sheet of employee ") +
+                                                     QString::number(sheet.employeeId) +
+                                                     QStringLiteral(" was not posted."));
   }
   return done;
 }

@@ -367,13 +367,18 @@ TEST_F(TaxTablesScreensTest, AVersionIsInstalledByTheKeysAlone) {
   EXPECT_EQ(s->installedList->findItems(wanted, Qt::MatchExactly).size(), 1);
 }
 
-// A full disk: the save, the delete and the installation of a version each say what was not
-// done (they showed the bare "Run-time error '3035'"), the tax tables are as they were, the
-// entry stays on the screen and goes in once there is room.
+// A full disk: the save, the delete and the installation of a version each say which disk is
+// full (the tax tables are the program folder's), that nothing was saved and what to do, then
+// what was not done (they showed the bare "Run-time error '3035'"); the tax tables are as they
+// were, the entry stays on the screen and goes in once there is room.
 TEST_F(TaxTablesScreensTest, AFullDiskIsToldWithWhatWasNotDoneAndTheEntryStays) {
   ASSERT_TRUE(kFullDiskReady);
   const QString diskFull =
-      QStringLiteral("Error Number 3035 - System resource exceeded (disk full).\r");
+      QStringLiteral("The disk that holds the program's files (") +
+      QString::fromStdString(dir_.path().string()) +
+      QStringLiteral(
+          ") is full: nothing was saved.\rFree some space on the disk (delete or move files you "
+          "no longer need), then save again.\r");
   auto* s = press<TaxTableSetup>("Command4");
   s->addButton->click();
   s->nameBox->setText(QStringLiteral("Full Test"));
