@@ -12,6 +12,7 @@
 #include <cstring>
 #include <future>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -96,6 +97,17 @@ void removeUnfinishedArchives(const QString& folder) {
 qv::files::FolderLock::Hold takeArchiveFolder(const QString& folder,
                                               qv::files::FolderLock::Mode mode) {
   return qv::files::FolderLock::tryTake(QFile::encodeName(folder).toStdString(), mode);
+}
+
+std::mutex writtenObserverMutex;
+std::shared_ptr<const std::function<void(const QString&)>>& writtenObserverSlot() {
+  static std::shared_ptr<const std::function<void(const QString&)>> slot;
+  return slot;
+}
+
+std::shared_ptr<const std::function<void(const QString&)>> writtenObserver() {
+  std::lock_guard lock(writtenObserverMutex);
+  return writtenObserverSlot();
 }
 
 QString failed(const QString& what, const std::exception& error) {
@@ -313,6 +325,13 @@ std::optional<ArchiveManifest> ArchiveManifest::parse(const QString& text) {
   return m;
 }
 
+void ArchiveBackup::setWrittenObserver(std::function<void(const QString& archive)> observer) {
+  std::lock_guard lock(writtenObserverMutex);
+  writtenObserverSlot() =
+      observer ? std::make_shared<const std::function<void(const QString&)>>(std::move(observer))
+               : nullptr;
+}
+
 QString ArchiveBackup::archivePath(const QString& folder) {
   return QDir(folder.trimmed()).filePath(archiveName());
 }
@@ -421,38 +440,41 @@ ArchiveBackup::Outcome ArchiveBackup::backup(const QString& sourceFolder, Archiv
     // that deflated it, against the very bytes read from the copy), and its digest taken as it
     // is written. The manifest, written last, waits for the checks of the databases and seals
     // each one found whole with the digest of its entry as the archive holds it.
-    std::vector<qv::archive::WrittenEntry> written;
+    qv::archive::WrittenArchive archived;
+    const std::vector<qv::archive::WrittenEntry>& written = archived.entries;
     sources.push_back({manifestName().toStdString(), {}, {}, [&] {
                          for (auto& check : checks) found.push_back(check.get());
                          for (std::size_t i = 0; key && i < written.size() && i < found.size(); ++i)
                            if (found[i].sealable)
                              manifest.checked << ArchiveManifest::Checked{
                                  manifest.files[static_cast<qsizetype>(i)], written[i].digest.size,
-                                 ArchiveManifest::seal(*key, manifest.files[static_cast<qsizetype>(i)],
+                                 ArchiveManifest::seal(*key,
+                                                       manifest.files[static_cast<qsizetype>(i)],
                                                        written[i].digest)};
                          return manifest.text().toStdString();
                        }});
     const std::string freshPath = QFile::encodeName(fresh).toStdString();
     qv::archive::writeZip(
         freshPath, sources, [&](std::size_t entry, double share) { shares.deflated(entry, share); },
-        0, &written);
+        0, &archived);
     checks.clear();
     for (const FoundWhole& f : found)
       if (!f.problem.isEmpty()) throw TransferError(transfer::NotADatabase, f.problem);
     if (written.size() != static_cast<std::size_t>(manifest.files.size()))
       throw qv::archive::ArchiveError("The archive written does not hold every file.");
-    // On the disk, then read back where the proof needs it before the new archive replaces the
-    // old one: its directory and local headers, each entry's stream as the archive holds it
-    // (its length and checksum against the stream made, which inflated to the copy's bytes),
-    // and the manifest inflated and compared whole. None is inflated again.
+    // On the disk, then read back before the new archive replaces the old one: every byte of
+    // its local headers, the manifest's entry, its directory and its end as it was written,
+    // and each entry's stream as the archive holds it (its length and checksum against the
+    // stream made, which inflated to the copy's bytes); and the manifest inflated and compared
+    // whole. None of the databases is inflated again.
+    if (const auto observer = writtenObserver()) (*observer)(fresh);
     namespace step = qv::files::step;
     if (const int rc = step::syncFile(freshPath))
       throw TransferError(transferNumber(rc), QStringLiteral("Cannot write ") + fresh +
                                                   QStringLiteral(": ") + systemText(rc));
     {
       qv::archive::ZipReader check(freshPath);
-      check.checkWritten(written, sources.size(),
-                         [&](std::size_t entry) { shares.readBack(entry); });
+      check.checkWritten(archived, [&](std::size_t entry) { shares.readBack(entry); });
       const auto read = ArchiveManifest::parse(
           QString::fromStdString(check.readText(manifestName().toStdString(), kManifestLimit)));
       if (!read || read->text() != manifest.text())

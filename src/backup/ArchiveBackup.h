@@ -45,9 +45,10 @@ struct ArchiveManifest {
 // of them copied at one moment under their read locks, Snapshot), so that saves wait only for
 // the copy and a save landing later changes nothing the backup reads; the archive is written
 // from the snapshot under a temporary name (each block of an entry inflated again against the
-// snapshot's bytes as it is made), flushed, read back where the proof needs it (its directory,
-// each entry's compressed bytes against the stream made, the manifest) and only then takes
-// the archive's name, so the previous backup stays whole until the new one is known good. A
+// snapshot's bytes as it is made), flushed, read back (every byte of its headers, manifest and
+// directory against the bytes written, each entry's compressed bytes against the stream made,
+// the manifest inflated) and only then takes the archive's name, so the previous backup stays
+// whole until the new one is known good. A
 // restore checks the whole archive before it replaces anything and replaces the files as one
 // set, holding each database it replaces under the engine's write lock (WriteHold).
 class ArchiveBackup {
@@ -91,6 +92,10 @@ class ArchiveBackup {
   static constexpr std::size_t kManifestLimit = 256 * 1024;
   static QString noFolderMessage();
   static QString noArchiveMessage(const QString& archive);
+  // Called as a backup's new archive has been written (`archive` is the file), before it is
+  // flushed and read back (tests change it there, as the disk might hand it back). None by
+  // default.
+  static void setWrittenObserver(std::function<void(const QString& archive)> observer);
 
  private:
   static Outcome backup(const QString& sourceFolder, ArchiveManifest manifest,

@@ -21,6 +21,7 @@
 #include "platform/db/WholeCheck.h"
 #include "platform/files/FileOps.h"
 #include "platform/files/FileSteps.h"
+#include "platform/files/LockHolders.h"
 #include "platform/files/OwnDescriptors.h"
 #include "platform/files/PendingReplacements.h"
 #include "platform/files/ReplacementSet.h"
@@ -189,23 +190,24 @@ FolderTaken::FolderTaken(const QString& folder)
   fail(errno, QStringLiteral("Cannot open the folder ") + folder);
 }
 
-bool openElsewhere(const QString& path) {
-  struct stat wanted;
-  if (::stat(QFile::encodeName(path).constData(), &wanted) != 0) return false;
-  const std::string self = std::to_string(::getpid());
-  std::error_code ec;
-  for (const auto& process : fs::directory_iterator("/proc", ec)) {
-    const std::string pid = process.path().filename().string();
-    if (pid.empty() || !std::all_of(pid.begin(), pid.end(), ::isdigit) || pid == self) continue;
-    std::error_code fdError;
-    for (const auto& fd : fs::directory_iterator(process.path() / "fd", fdError)) {
-      struct stat held;
-      if (::stat(fd.path().c_str(), &held) == 0 && held.st_dev == wanted.st_dev &&
-          held.st_ino == wanted.st_ino)
-        return true;
-    }
-  }
-  return false;
+long long processHolding(const QString& path) { return qv::files::FileOps::processHolding(path); }
+
+bool openElsewhere(const QString& path) { return qv::files::FileOps::openElsewhere(path); }
+
+QString programNamed(long long pid) {
+  const QString program = pid > 0 ? QString::fromStdString(qv::files::programOf(pid)) : QString();
+  if (program == QStringLiteral("QvAcct")) return QStringLiteral("the accounting program (QvAcct)");
+  if (program == QStringLiteral("QvBackup"))
+    return QStringLiteral("another run of the backup utility (QvBackup)");
+  if (program.isEmpty()) return QStringLiteral("another program");
+  return QStringLiteral("another program (") + program + QStringLiteral(")");
+}
+
+QString folderHolder(const QString& folder) {
+  for (const qv::files::HeldLock& lock :
+       qv::files::locksHeldElsewhere(QFile::encodeName(folder).toStdString()))
+    if (lock.kind == qv::files::HeldLock::Kind::Flock) return programNamed(lock.pid);
+  return programNamed(0);
 }
 
 QString firstOpenElsewhere(const QStringList& paths) {

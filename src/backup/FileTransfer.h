@@ -87,6 +87,14 @@ class FolderTaken {
 // True when another process of the machine holds the file open (the accounting program does
 // for every database of the company it shows).
 bool openElsewhere(const QString& path);
+// The process that holds the file open, or 0 when none does.
+long long processHolding(const QString& path);
+// A running program as a message names it: "the accounting program (QvAcct)", "another run of
+// the backup utility (QvBackup)", "another program (sqlite3)", or "another program" when the
+// system does not say (pid 0 among them).
+QString programNamed(long long pid);
+// The program that holds a folder's lock, as programNamed names it.
+QString folderHolder(const QString& folder);
 // The first of the files that another process holds open, or an empty text.
 QString firstOpenElsewhere(const QStringList& paths);
 

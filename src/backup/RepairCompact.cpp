@@ -23,7 +23,9 @@
 #include "platform/db/HoldWait.h"
 #include "platform/db/JetSql.h"
 #include "platform/db/WholeCheck.h"
+#include "platform/files/FileOps.h"
 #include "platform/files/FileSteps.h"
+#include "platform/files/ProgramFolder.h"
 
 namespace qv::backup {
 
@@ -103,12 +105,9 @@ std::vector<std::string> rowCounts(sqlite3* db) {
   return counts;
 }
 
-struct OpenElsewhere : std::runtime_error {
-  OpenElsewhere() : std::runtime_error("the file is open in another program (Qv Accounting?)") {}
-};
-
 void refuseWhenOpenElsewhere(const QString& path) {
-  if (openElsewhere(path)) throw OpenElsewhere();
+  if (const long long pid = processHolding(path))
+    throw std::runtime_error("the file is open in " + programNamed(pid).toStdString());
 }
 
 void exec(sqlite3* db, const std::string& sql) {
@@ -211,6 +210,8 @@ std::vector<RepairCompact::File> RepairCompact::fileTable(const QString& folder)
     StagedFiles::finishPending(folder);
   } catch (const TransferError&) {
   }
+  // So are the hidden copies the accounting program's template copies cut off left.
+  qv::files::FileOps::removeUnfinishedCopies(folder);
   std::vector<File> table;
   for (const QString& name : folderFiles(folder, QStringLiteral("*.MDB"))) {
     const QDir dir(folder);
@@ -220,7 +221,7 @@ std::vector<RepairCompact::File> RepairCompact::fileTable(const QString& folder)
 }
 
 QString RepairCompact::recoveredText(const Recovery& r, const QString& kept,
-                                    const QString& earlier) {
+                                     const QString& earlier) {
   QString text = QStringLiteral(
                      "The database was damaged.  The rows that could still be read "
                      "were recovered into a new file: ") +
@@ -271,8 +272,7 @@ KeptName keptNameOf(const RepairCompact::File& file) {
     const QString name = RepairCompact::damagedName(file.name, n);
     struct stat st;
     if (::lstat(QFile::encodeName(folder.filePath(name)).constData(), &st) != 0) return {name};
-    if (known && S_ISREG(st.st_mode) && st.st_dev == damaged.st_dev &&
-        st.st_ino == damaged.st_ino)
+    if (known && S_ISREG(st.st_mode) && st.st_dev == damaged.st_dev && st.st_ino == damaged.st_ino)
       return {name, true};
   }
   throw std::runtime_error("the names " + RepairCompact::damagedName(file.name).toStdString() +
@@ -349,32 +349,39 @@ void compactFile(const RepairCompact::File& file, const WriteHold& hold) {
 
 }  // namespace
 
-void RepairCompact::run(const std::vector<File>& table, const Events& events) {
+RepairCompact::Outcome RepairCompact::run(const std::vector<File>& table, const Events& events) {
+  Outcome outcome;
   auto tell = [&](Step step, const File& file) {
     if (events.starting) events.starting(step, file);
   };
   auto report = [&](Step step, const File& file, const std::exception& error) {
+    outcome.passedOver << file.name;
     if (events.failed) events.failed(step, file, QString::fromStdString(error.what()));
   };
-  if (table.empty()) return;
+  if (table.empty()) return outcome;
   const QString folder = QFileInfo(table.front().fullPath).absolutePath();
   std::optional<FolderTaken> taken;
   try {
     taken.emplace(folder);
   } catch (const TransferError& error) {
+    // Nothing was begun, so there is no next file to go on with: the run ends here.
+    const QString whose = QDir(folder) == QDir(qv::files::ProgramFolder::path())
+                              ? QStringLiteral("the program folder")
+                              : QFileInfo(folder).fileName();
     const QString reason =
         error.number() == transfer::InUse
-            ? QStringLiteral("the files of ") + QFileInfo(folder).fileName() +
-                  QStringLiteral(
-                      " are open in another program (Qv Accounting?): nothing was "
-                      "repaired or compacted.  Close that program and try again")
-            : QString::fromStdString(error.what());
+            ? QStringLiteral("The files of ") + whose + QStringLiteral(" are open in ") +
+                  folderHolder(folder) + QStringLiteral(": nothing was repaired or compacted.") +
+                  QChar(13) + QStringLiteral("Close that program, then try again.")
+            : QString::fromStdString(error.what()) +
+                  QStringLiteral("  Nothing was repaired or compacted.");
+    outcome.refused = true;
     if (events.refused) {
       events.refused(reason);
     } else if (events.failed) {
       events.failed(Step::Repair, table.front(), reason);
     }
-    return;
+    return outcome;
   }
   // Each file's hold, from its check until its compacted copy is in place.
   std::map<QString, std::unique_ptr<WriteHold>> holds;
@@ -403,6 +410,7 @@ void RepairCompact::run(const std::vector<File>& table, const Events& events) {
         // place until it is compacted.
         holds[file.fullPath] = std::make_unique<WriteHold>(file.fullPath);
         const QString first = damagedName(file.name);
+        outcome.repaired << file.name;
         if (events.repaired)
           events.repaired(file, recoveredText(got, kept, kept == first ? QString() : first));
       }
@@ -420,11 +428,44 @@ void RepairCompact::run(const std::vector<File>& table, const Events& events) {
       auto& hold = holds[file.fullPath];
       if (!hold) hold = std::make_unique<WriteHold>(file.fullPath);
       compactFile(file, *hold);
+      outcome.compacted << file.name;
     } catch (const std::exception& error) {
       report(Step::Compact, file, error);
     }
     holds.erase(file.fullPath);
   }
+  // A file repaired whose compaction then failed was passed over.
+  QStringList repaired;
+  for (const QString& name : outcome.repaired)
+    if (outcome.compacted.contains(name)) repaired << name;
+  outcome.repaired = repaired;
+  return outcome;
+}
+
+QString RepairCompact::endText(const QString& subject, const Outcome& outcome) {
+  auto names = [](const QStringList& files) {
+    QStringList shown;
+    for (const QString& name : files) shown << name.toUpper();
+    return shown.join(QStringLiteral(", "));
+  };
+  const auto done = outcome.compacted.size();
+  QString text = QStringLiteral("Repairing and Compacting Database - ") + subject +
+                 QStringLiteral(" is finished.") + QChar(13) +
+                 (done == 0   ? QStringLiteral("No database was")
+                  : done == 1 ? QStringLiteral("1 database was")
+                              : QString::number(done) + QStringLiteral(" databases were")) +
+                 QStringLiteral(" checked and compacted.");
+  if (!outcome.repaired.isEmpty())
+    text +=
+        QStringLiteral("  ") + names(outcome.repaired) +
+        (outcome.repaired.size() == 1 ? QStringLiteral(" was damaged and was repaired first.")
+                                      : QStringLiteral(" were damaged and were repaired first."));
+  if (!outcome.passedOver.isEmpty())
+    text +=
+        QStringLiteral("  ") + names(outcome.passedOver) +
+        (outcome.passedOver.size() == 1 ? QStringLiteral(" could not be, as its message said.")
+                                        : QStringLiteral(" could not be, as their messages said."));
+  return text;
 }
 
 }  // namespace qv::backup

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <vector>
 
@@ -41,14 +42,25 @@ class RepairCompact {
     std::function<void(Step, const File&, const QString& reason)> failed;
     // A damaged file was repaired; the text says what was recovered.
     std::function<void(const File&, const QString& recovered)> repaired;
-    // Another program has the folder's files open: nothing of it was touched. When not set,
-    // this is told as the first file's failed repair.
+    // Another program has the folder's files open (or the folder cannot be taken): nothing of
+    // it was touched. The text says so, names the program and what to do. When not set, this
+    // is told as the first file's failed repair.
     std::function<void(const QString& reason)> refused;
+  };
+  // What a run did, by file name as listed.
+  struct Outcome {
+    bool refused = false;    // nothing was touched (told by the refused event)
+    QStringList compacted;   // checked (repaired where damaged) and compacted
+    QStringList repaired;    // of those, the damaged ones repaired first
+    QStringList passedOver;  // a step of theirs failed (told by the failed event)
   };
   // Runs both passes over the table, with the folder taken for the whole run (FolderTaken):
   // the accounting program opens none of its files until every one is done. The events tell
   // each step and each failure.
-  static void run(const std::vector<File>& table, const Events& events);
+  static Outcome run(const std::vector<File>& table, const Events& events);
+  // What the end of a run over `subject` (a company, or the Default Accounts) tells the user:
+  // how many databases were done, which were repaired first and which were passed over.
+  static QString endText(const QString& subject, const Outcome& outcome);
 
   // What a repair recovered from a damaged file.
   struct Recovery {

@@ -201,7 +201,7 @@ QStringList MarketGroupList(qv::db::Database& books, const QString& entity,
                 {v(entity), v(account)});
 }
 
-QString MarketGroupName(const QString& typed) { return qv::shell::CleanNameText(typed.left(30)); }
+QString MarketGroupName(const QString& typed) { return qv::ledger::cleanGroupName(typed); }
 
 bool AddMarketGroup(qv::db::Database& books, const QString& entity, const QString& account,
                     const QString& group, const QString& units) {

@@ -77,8 +77,8 @@ QStringList MarketEnterpriseList(qv::db::Database& books, const QString& entity)
 QStringList MarketGroupList(qv::db::Database& books, const QString& entity, const QString& account);
 inline constexpr const char* AddNewGroupEntry = "ADD NEW GROUP";
 
-// The group name typed at the new-group prompt as stored: the first 30 characters, without
-// apostrophes and leading blanks; one blank when nothing is left.
+// The group name typed at the new-group prompt as stored: cleaned as every group name is, then
+// cut to 30 characters (qv::ledger::cleanGroupName); one blank when nothing is left.
 QString MarketGroupName(const QString& typed);
 
 // Adds the group to the entity's account and, as the entity's adjustment rules link accounts

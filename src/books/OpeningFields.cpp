@@ -15,12 +15,12 @@ std::optional<qv::basic::Date> ReadPurchaseDate(const QString& typed) {
   std::string plain = text.toStdString();
   if (text.size() == 6 && !qv::basic::IsDate(plain))
     plain = (text.left(2) + '/' + text.mid(2, 2) + '/' + text.mid(4)).toStdString();
-  if (auto date = qv::basic::parseDate(plain); date && date->valid()) return date->dateOnly();
+  if (auto date = qv::basic::parseTypedDate(plain); date && date->valid()) return date->dateOnly();
   static const QRegularExpression shown(QStringLiteral("^(\\d{1,2}), *(\\d{1,2}), *(\\d{4})$"));
   const auto m = shown.match(text);
   if (!m.hasMatch()) return std::nullopt;
   const qv::basic::Date date{m.captured(3).toInt(), m.captured(1).toInt(), m.captured(2).toInt()};
-  if (!date.valid()) return std::nullopt;
+  if (!date.valid() || date.year < qv::basic::kFirstTypedYear) return std::nullopt;
   return date;
 }
 

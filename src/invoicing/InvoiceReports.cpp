@@ -1,8 +1,10 @@
 #include "invoicing/InvoiceReports.h"
 
 #include <map>
+#include <string>
 #include <vector>
 
+#include "invoicing/TrackingCodes.h"
 #include "platform/basic/Format.h"
 #include "platform/basic/Strings.h"
 #include "platform/db/Database.h"
@@ -73,7 +75,18 @@ void InvoiceReports::markLines(const Date& start, const Date& end, std::optional
 void InvoiceReports::markTrackingLines(const QString& code) {
   qv::db::TransactionGuard guard(*db_);
   db_->execute("Update Records Set UseMe = False");
-  db_->execute("Update Records Set UseMe = True Where Tracking = ?", {Value(code.toStdString())});
+  // Every line that carries the code, also as it was written before codes were tidied ("e" and
+  // a combining acute for "é").
+  std::vector<std::string> carried;
+  for (auto rs = db_->openRecordset("Select Distinct Tracking From Records"); !rs->EOF();
+       rs->MoveNext()) {
+    const Value stored = rs->field("Tracking");
+    if (!stored.isNull() &&
+        TrackingCodes::sameCode(QString::fromStdString(stored.toString()), code))
+      carried.push_back(stored.toString());
+  }
+  for (const std::string& written : carried)
+    db_->execute("Update Records Set UseMe = True Where Tracking = ?", {Value(written)});
   guard.commit();
 }
 

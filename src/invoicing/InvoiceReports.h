@@ -38,7 +38,8 @@ class InvoiceReports {
   // The lines dated in the range, of one account or all.
   void markLines(const qv::basic::Date& start, const qv::basic::Date& end,
                  std::optional<long> account);
-  // Every line carrying the tracking code, of any date.
+  // Every line carrying the tracking code, of any date (a code that reads alike is the code:
+  // TrackingCodes::sameCode).
   void markTrackingLines(const QString& code);
 
   // The month's statements: what the run worked out, for the screen and its formulas.

@@ -5,6 +5,7 @@
 #include "platform/basic/Invisible.h"
 #include "platform/basic/ListOrder.h"
 #include "platform/db/Database.h"
+#include "platform/db/JetSql.h"
 #include "platform/db/Recordset.h"
 
 namespace qv::invoicing {
@@ -26,12 +27,17 @@ Item itemOf(const qv::db::Recordset& rs) {
 ItemFile::ItemFile(std::shared_ptr<qv::db::Database> db) : db_(std::move(db)) {}
 
 std::vector<Item> ItemFile::list(const QString& prefix) const {
+  // The beginning typed meets the descriptions in the form they are kept in (a pasted "e" and
+  // combining acute finds "é"); a blank typed last stays, as it ends a word.
+  QString begins = cleanedDescription(prefix);
+  if (!begins.isEmpty() && qv::basic::readsBlank(prefix.back().unicode()))
+    begins += QLatin1Char(' ');
   std::unique_ptr<qv::db::Recordset> rs;
-  if (prefix.isEmpty() || prefix == QLatin1String(" "))
+  if (begins.isEmpty())
     rs = db_->openRecordset("Select * From Inventory");
   else
     rs = db_->openRecordset("Select * From Inventory Where Description Like ?",
-                            {text(likePrefixPattern(prefix))});
+                            {text(likePrefixPattern(begins))});
   std::vector<Item> items;
   for (; !rs->EOF(); rs->MoveNext()) items.push_back(itemOf(*rs));
   // Picked from as names are read, whatever order they were added in.
@@ -39,17 +45,30 @@ std::vector<Item> ItemFile::list(const QString& prefix) const {
   return items;
 }
 
-std::optional<Item> ItemFile::find(const QString& description) const {
+std::unique_ptr<qv::db::Recordset> ItemFile::rowOf(const QString& description) const {
   auto rs =
       db_->openRecordset("Select * From Inventory Where Description = ?", {text(description)});
+  if (!rs->EOF()) return rs;
+  // A description stored before the names rule wrote accents composed ("e" and a combining
+  // acute for "é") is the same item: found by its description tidied, and kept tidied when it is
+  // saved.
+  const std::string tidied = cleanedDescription(description).toStdString();
+  for (rs = db_->openRecordset("Select * From Inventory"); !rs->EOF(); rs->MoveNext()) {
+    const QString stored = textOf(rs->field("Description"));
+    if (qv::db::jetTextEquals(cleanedDescription(stored).toStdString(), tidied)) break;
+  }
+  return rs;
+}
+
+std::optional<Item> ItemFile::find(const QString& description) const {
+  auto rs = rowOf(description);
   if (rs->EOF()) return std::nullopt;
   return itemOf(*rs);
 }
 
 void ItemFile::save(const Item& item) {
   qv::db::TransactionGuard guard(*db_);
-  auto rs =
-      db_->openRecordset("Select * From Inventory Where Description = ?", {text(item.description)});
+  auto rs = rowOf(item.description);
   if (rs->EOF())
     rs->AddNew();
   else
@@ -63,8 +82,7 @@ void ItemFile::save(const Item& item) {
 }
 
 bool ItemFile::remove(const QString& description) {
-  auto rs =
-      db_->openRecordset("Select * From Inventory Where Description = ?", {text(description)});
+  auto rs = rowOf(description);
   if (rs->EOF()) return false;
   rs->Delete();
   return true;

@@ -9,7 +9,8 @@
 
 namespace qv::db {
 class Database;
-}
+class Recordset;
+}  // namespace qv::db
 
 namespace qv::invoicing {
 
@@ -21,13 +22,14 @@ struct Item {
 };
 
 // The items and services lines are made of. An item is known by its description (letter case
-// ignored); descriptions are stored as typed.
+// ignored); the item screen keeps descriptions tidied (cleanedDescription).
 class ItemFile {
  public:
   explicit ItemFile(std::shared_ptr<qv::db::Database> db);
 
   // Every item, or those whose description begins with the text (letter case ignored, the
-  // text taken literally); one blank means every item. In the order names are read in.
+  // text taken literally once tidied as descriptions are); one blank means every item. In the
+  // order names are read in.
   std::vector<Item> list(const QString& prefix = QStringLiteral(" ")) const;
   std::optional<Item> find(const QString& description) const;
   // Adds the item, or changes the one of that description (which takes the new letter case).
@@ -44,6 +46,9 @@ class ItemFile {
   static QString listLine(const Item& item);
 
  private:
+  // The row of the item of that description, or a recordset at its end when there is none.
+  std::unique_ptr<qv::db::Recordset> rowOf(const QString& description) const;
+
   std::shared_ptr<qv::db::Database> db_;
 };
 

@@ -5,6 +5,7 @@
 #include "platform/basic/ListOrder.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
+#include "platform/db/JetSql.h"
 #include "platform/db/Recordset.h"
 #include "shell/Module1.h"
 
@@ -39,10 +40,20 @@ QStringList TrackingCodes::active() const {
   return codes;
 }
 
+QString TrackingCodes::cleanedCode(const QString& typed) { return qv::shell::CleanNameText(typed); }
+
+bool TrackingCodes::sameCode(const QString& a, const QString& b) {
+  return qv::db::jetTextEquals(cleanedCode(a).toStdString(), cleanedCode(b).toStdString());
+}
+
 TrackingCodes::AddResult TrackingCodes::add(const QString& typed) {
-  const QString code = qv::shell::CleanEntryText(typed);
+  const QString code = cleanedCode(typed);
   if (code == QLatin1String(" ")) return AddResult::Nothing;
   try {
+    // A code kept before codes were tidied ("e" and a combining acute for "é") is no other code;
+    // the table's key finds the rest.
+    for (const TrackingCode& kept : all())
+      if (sameCode(kept.code, code)) return AddResult::Duplicate;
     db_->execute("Insert Into Tracking (Tracking, Active) Values (?, True)", {text(code)});
   } catch (const qv::db::DbError& e) {
     return e.number() == qv::db::err::DuplicateKey ? AddResult::Duplicate : AddResult::Failed;

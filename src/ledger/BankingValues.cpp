@@ -19,10 +19,10 @@ std::optional<qv::basic::Date> typedDate(const QString& text) {
   QString t = text.trimmed();
   t.replace(QLatin1Char(','), QLatin1Char('/'));
   t.remove(QLatin1Char(' '));
-  if (auto d = qv::basic::parseDate(t.toStdString())) return d->dateOnly();
+  if (auto d = qv::basic::parseTypedDate(t.toStdString())) return d->dateOnly();
   if (t.size() == 6) {
     const QString split = t.left(2) + QLatin1Char('/') + t.mid(2, 2) + QLatin1Char('/') + t.mid(4);
-    if (auto d = qv::basic::parseDate(split.toStdString())) return d->dateOnly();
+    if (auto d = qv::basic::parseTypedDate(split.toStdString())) return d->dateOnly();
   }
   return std::nullopt;
 }

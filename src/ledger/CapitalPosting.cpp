@@ -9,6 +9,7 @@
 #include "platform/basic/Strings.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
+#include "shell/TypedAmount.h"
 
 namespace qv::ledger {
 
@@ -53,7 +54,7 @@ void turn(DistributionLine& g, qv::basic::FourPlaces factor) {
 std::optional<qv::basic::Date> ReadCapitalDate(const QString& text) {
   QString t = text.trimmed();
   t.replace(QStringLiteral(", "), QStringLiteral("/"));
-  if (auto d = qv::basic::parseDate(t.toStdString())) return d;
+  if (auto d = qv::basic::parseTypedDate(t.toStdString())) return d;
   return qv::basic::parseSixDigitDate(t.toStdString());
 }
 
@@ -155,7 +156,7 @@ Posting CapitalPlanPosting(const CapitalPostingPlan& plan, bool editing, long ed
 std::optional<QString> CapitalTextNotANumber(const CapitalPostingPlan& plan) {
   // An empty text counts as 0, as the entry screen takes it.
   auto notANumber = [](const QString& text) {
-    return !text.trimmed().isEmpty() && !qv::basic::IsNumeric(text.toStdString());
+    return !text.trimmed().isEmpty() && !qv::shell::WrittenAsFigure(text);
   };
   if (notANumber(plan.Amount)) return plan.Amount.trimmed();
   for (const StoredCapitalLine& line : plan.Stored)

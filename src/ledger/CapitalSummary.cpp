@@ -314,7 +314,7 @@ Money ApplyBasisShares(CapitalPages& pages, CapitalSummaryLines& basis) {
   for (int row = 1; row <= c::RowCount; ++row) {
     QString& text = basis[static_cast<size_t>(row)];
     // A figure too large to hold stays as typed, for the posting to name.
-    if ((qv::basic::IsNumeric(text.toStdString()) || text.trimmed().isEmpty()) &&
+    if ((qv::shell::WrittenAsFigure(text) || text.trimmed().isEmpty()) &&
         qv::shell::ReadTypedAmount(text).refused != qv::shell::AmountRefusal::TooLarge)
       text = CapitalAmountText(CapitalCents(text));
     pages.at(c::AssetsPurchased, row, c::Column10) = text;

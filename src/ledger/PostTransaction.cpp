@@ -202,7 +202,7 @@ std::optional<qv::basic::Date> ReadEntryDate(const QString& text) {
   QString t = text.trimmed();
   t.replace(QStringLiteral(", "), QStringLiteral("/"));
   t.replace(QLatin1Char(','), QLatin1Char('/'));
-  return qv::basic::parseDate(t.toStdString());
+  return qv::basic::parseTypedDate(t.toStdString());
 }
 
 PostingResult PostTransaction(qv::db::Database& books, const Posting& given,

@@ -26,7 +26,7 @@ Value stored(const Date& d) { return Value(d.dateOnly().isoText()); }
 std::optional<Date> ReadDateText(const QString& text) {
   const std::string t = text.trimmed().toStdString();
   if (t.empty()) return std::nullopt;
-  auto d = qv::basic::parseDate(t);
+  auto d = qv::basic::parseTypedDate(t);
   if (!d) return std::nullopt;
   return d->dateOnly();
 }

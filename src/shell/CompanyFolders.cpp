@@ -53,6 +53,7 @@ QStringList CompanyFolders::withBooks() {
 int CompanyFolders::removeUnfinished() {
   const QString root = ProgramFolder::path();
   int removed = 0;
+  FileOps::removeUnfinishedCopies(root);
   const QFileInfoList folders =
       QDir(root).entryInfoList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks);
   for (const QFileInfo& folder : folders) {
@@ -63,9 +64,10 @@ int CompanyFolders::removeUnfinished() {
       if (QDir(folder.absoluteFilePath()).removeRecursively()) ++removed;
       continue;
     }
+    if (name.startsWith(QLatin1Char('.'))) continue;
+    FileOps::removeUnfinishedCopies(folder.absoluteFilePath());
     // The Sample Farm is never deleted, so it is never left half-deleted.
-    if (name.startsWith(QLatin1Char('.')) || hasBooks(name) ||
-        name.compare(QLatin1String(SampleCompany), Qt::CaseInsensitive) == 0)
+    if (hasBooks(name) || name.compare(QLatin1String(SampleCompany), Qt::CaseInsensitive) == 0)
       continue;
     if (!isHalfDeleted(folder.absoluteFilePath())) continue;
     if (QDir(folder.absoluteFilePath()).removeRecursively()) ++removed;

@@ -23,8 +23,9 @@ class CompanyFolders {
   static QStringList withBooks();
 
   // Removes the hidden work folders of creates and deletes cut short, and folders that a
-  // delete cut short left with nothing but the company's other databases. Returns how many
-  // folders went.
+  // delete cut short left with nothing but the company's other databases; and in the program
+  // folder and every company folder, the hidden copies that template copies cut off before
+  // their rename left (FileOps::removeUnfinishedCopies). Returns how many folders went.
   static int removeUnfinished();
 
   // Told when the current company is gone and the Sample Farm is taken instead.

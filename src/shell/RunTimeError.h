@@ -28,7 +28,8 @@ QString errorEqualsMessage(int number, const QString& description);
 // A save that failed, as the user is told of it: "Error Number <n> - <description>", a line
 // break and what was not done ("The paycheck was not saved."), so that a full disk or a locked
 // file is never taken for a save made. A file's condition (held by another program, damaged,
-// read-only) is told by its own words instead of the number.
+// read-only, its disk full: which disk, that nothing was saved, what to do) is told by its own
+// words instead of the number.
 QString notSavedMessage(const qv::basic::RunTimeError& error, const QString& notDone);
 
 }  // namespace qv::shell

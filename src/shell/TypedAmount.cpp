@@ -1,5 +1,6 @@
 #include "shell/TypedAmount.h"
 
+#include <optional>
 #include <string>
 
 #include "platform/basic/Strings.h"
@@ -8,19 +9,48 @@ namespace qv::shell {
 
 namespace {
 
-// A numeric text (as IsNumeric takes it) written as a plain decimal: no blanks, commas or
-// dollar sign, "E" for the exponent, the sign in front.
-std::string plainDecimal(const std::string& typed) {
+bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+bool isSign(QChar c) { return c == u'-' || c == u'+'; }
+
+// The typed text as a plain decimal ("-1234.5"), or nothing when it is not written as a figure.
+// Thousands commas stand only in groups of three before the point: "1,5" is a decimal comma, not
+// fifteen, and "1,23,4" is no figure at all.
+std::optional<std::string> plainDecimal(const QString& text) {
+  const QString t = text.trimmed();
+  const qsizetype n = t.size();
+  qsizetype i = 0;
+  QChar sign;
+  if (i < n && isSign(t[i])) sign = t[i++];
+  if (i < n && t[i] == u'$') ++i;
+  if (sign.isNull() && i < n && isSign(t[i])) sign = t[i++];
   std::string plain;
-  for (char c : typed) {
-    if (c == ',' || c == '$' || c == ' ' || c == '\t') continue;
-    plain += (c == 'd' || c == 'D') ? 'E' : c;
+  const qsizetype wholeStart = i;
+  int group = 0;  // digits since the last comma (or the start)
+  bool comma = false;
+  for (; i < n && (isDigit(t[i]) || t[i] == u','); ++i) {
+    if (t[i] == u',') {
+      // The first group holds one to three digits and no leading zero, every later one three.
+      if (comma ? group != 3 : group == 0 || group > 3 || t[wholeStart] == u'0') return {};
+      comma = true;
+      group = 0;
+    } else {
+      plain += static_cast<char>(t[i].unicode());
+      ++group;
+    }
   }
-  if (!plain.empty() && (plain.back() == '-' || plain.back() == '+') && plain.size() > 1) {
-    const char sign = plain.back();
-    plain.pop_back();
-    plain.insert(plain.begin(), sign);
+  if (comma && group != 3) return {};
+  bool digits = !plain.empty();
+  if (i < n && t[i] == u'.') {
+    plain += '.';
+    for (++i; i < n && isDigit(t[i]); ++i) {
+      plain += static_cast<char>(t[i].unicode());
+      digits = true;
+    }
   }
+  if (!digits) return {};
+  if (sign.isNull() && i < n && isSign(t[i])) sign = t[i++];  // "5-", as accounts write it
+  if (i != n) return {};
+  if (sign == u'-') plain.insert(plain.begin(), '-');
   return plain;
 }
 
@@ -35,16 +65,13 @@ TypedFigure<Places> readTyped(const QString& text, const QString& box) {
     reading.figure = qv::basic::Fixed<Places>();
     return reading;
   }
-  const std::string typed = text.toStdString();
-  if (!qv::basic::IsNumeric(typed)) {
+  const std::optional<std::string> plain = plainDecimal(text);
+  if (!plain) {
     reading.refused = AmountRefusal::NotAnAmount;
     reading.refusal = named(box, NotAnAmountMessage(text));
     return reading;
   }
-  using Figure = qv::basic::Fixed<Places>;
-  // A hexadecimal or octal whole number ("&H10") is read by its value.
-  reading.figure = typed.find('&') == std::string::npos ? Figure::fromText(plainDecimal(typed))
-                                                        : Figure::fromDouble(qv::basic::Val(typed));
+  reading.figure = qv::basic::Fixed<Places>::fromText(*plain);
   if (!reading.figure) {
     reading.refused = AmountRefusal::TooLarge;
     reading.refusal = named(box, TooLargeAmountMessage());
@@ -56,11 +83,11 @@ TypedFigure<Places> readTyped(const QString& text, const QString& box) {
 
 bool keptToTheCent(double value) { return qv::basic::Money::fromDouble(value).has_value(); }
 
+bool WrittenAsFigure(const QString& text) { return plainDecimal(text).has_value(); }
+
 double typedAmount(const QString& text) {
-  std::string t = text.toStdString();
-  if (qv::basic::IsNumeric(t) && t.find_first_of(",$") != std::string::npos)
-    std::erase_if(t, [](char ch) { return ch == ',' || ch == '$'; });
-  return qv::basic::Val(t);
+  if (const auto plain = plainDecimal(text)) return qv::basic::Val(*plain);
+  return qv::basic::Val(text.toStdString());
 }
 
 QString NotAnAmountMessage(const QString& text) {

@@ -14,9 +14,16 @@ namespace qv::shell {
 // past which a double no longer keeps, and a box no longer shows, every cent.
 bool keptToTheCent(double value);
 
-// A typed amount read by the number it holds: a number typed whole with thousands commas or a
-// dollar sign is read whole ("12,345.67" is 12345.67, not 12, "$5" is 5); any other text by the
-// number it begins with (nothing gives 0).
+// Whether a text is written as a typed figure, whatever its size: blanks around it only; one sign,
+// in front or behind ("-5", "5-"); one dollar sign before the digits or next to a leading sign
+// ("$5", "-$5", "$-5"); digits with thousands commas only in whole groups of three before the
+// point ("1,234", "12,345.67", never "1,5", "1,23,4" or "0,500"); at most one point (".5" and
+// "5." are figures). No exponent ("1e3"), no "&H10", no blank inside, nothing else.
+bool WrittenAsFigure(const QString& text);
+
+// A typed number read leniently, for a box that holds a number but no figure (a check or
+// employee number): a text written as a figure is read whole ("12,345.67" is 12345.67, not 12,
+// "$5" is 5); any other by the number it begins with ("12abc" is 12, "1,5" is 1; nothing is 0).
 double typedAmount(const QString& text);
 
 // What a box's text holds as a figure: its value, or why it is refused.
@@ -34,10 +41,10 @@ struct TypedFigure {
 using AmountReading = TypedFigure<2>;
 using RateReading = TypedFigure<4>;
 
-// The rule of every amount box: an empty text (or blanks) is 0; a number (commas and a dollar
-// sign allowed, see typedAmount) is its value rounded half away from zero to the cent on its
-// decimal digits; any other text ("NaN", "12abc") is refused as not a number, and a number
-// beyond what a figure holds ("1e308") as too large. "-0" is 0. With a box name the refusal
+// The rule of every amount box: an empty text (or blanks) is 0; a text written as a figure (see
+// WrittenAsFigure) is its value rounded half away from zero to the cent on its decimal digits;
+// any other text ("NaN", "12abc", "1,5", "1e3") is refused as not an amount, and a figure beyond
+// what a figure holds ("10000000000000") as too large. "-0" is 0. With a box name the refusal
 // names the box ("Sales Tax Rate: ...").
 AmountReading ReadTypedAmount(const QString& text, const QString& box = {});
 // The same rule for a figure of four places: rates, unit prices, hours and units.

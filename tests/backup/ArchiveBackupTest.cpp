@@ -1,7 +1,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 #include <signal.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -9,12 +9,15 @@
 #include <zlib.h>
 
 #include <QString>
+#include <atomic>
+#include <cstdint>
 #include <filesystem>
 #include <iterator>
 
 #include "backup/ArchiveBackup.h"
 #include "backup/ArchiveFixture.h"
 #include "backup/FileTransfer.h"
+#include "platform/archive/ParallelDeflate.h"
 #include "platform/archive/ZipArchive.h"
 #include "platform/files/FileSteps.h"
 
@@ -583,6 +586,172 @@ TEST_F(ArchiveBackupTest, AByteChangedInTheNewArchiveAfterItsWriteFailsTheBackup
   }
   // With nothing changed, the backup is made and read back.
   ASSERT_TRUE(ArchiveBackup::backupCompany("Sample Farm", mediaPath()).done);
+}
+
+// Where the parts of a zip archive lie, read from the archive itself: its end record, then the
+// central directory's records it points to, then the local header each record points to.
+struct ZipLayout {
+  std::size_t end = 0;
+  std::vector<std::size_t> central, local;
+  static std::size_t u16(const std::string& d, std::size_t at) {
+    return static_cast<unsigned char>(d[at]) |
+           static_cast<std::size_t>(static_cast<unsigned char>(d[at + 1])) << 8;
+  }
+  static std::size_t u32(const std::string& d, std::size_t at) {
+    return u16(d, at) | u16(d, at + 2) << 16;
+  }
+  explicit ZipLayout(const std::string& d) {
+    end = d.rfind(std::string("PK\5\6", 4));
+    std::size_t at = u32(d, end + 16);
+    for (std::size_t i = 0; i < u16(d, end + 10); ++i) {
+      central.push_back(at);
+      local.push_back(u32(d, at + 42));
+      at += 46 + u16(d, at + 28) + u16(d, at + 30) + u16(d, at + 32);
+    }
+  }
+};
+
+// The read-back trusts no changed byte of what a zip reader goes by: one byte of a local header,
+// of a central directory record or of the end record inverted after the archive was written (its
+// flags, the version it needs, its times, sizes and offsets, a name; many a reader would never
+// notice) fails the backup, and the last backup stays as it was.
+TEST_F(ArchiveBackupTest, AnyHeaderOrDirectoryByteChangedAfterTheWriteFailsTheBackup) {
+  ASSERT_TRUE(ArchiveBackup::backupCompany("Sample Farm", mediaPath()).done);
+  const fs::path zip = media.path() / "MyBack.Zip", fresh = media.path() / "MyBack.Zip.new";
+  const std::string first = bytes(zip);
+  enum class Part { Local, Central, End };
+  struct Case {
+    Part part;
+    std::size_t offset;  // from the start of the part
+    const char* what;
+  };
+  std::vector<Case> cases;
+  for (const auto& [offset, what] :
+       std::vector<std::pair<std::size_t, const char*>>{{4, "version needed"},
+                                                        {6, "flags"},
+                                                        {8, "method"},
+                                                        {10, "time"},
+                                                        {12, "date"},
+                                                        {14, "checksum"},
+                                                        {18, "compressed size"},
+                                                        {22, "size"},
+                                                        {26, "name's length"},
+                                                        {30, "name"}})
+    cases.push_back({Part::Local, offset, what});
+  for (const auto& [offset, what] :
+       std::vector<std::pair<std::size_t, const char*>>{{4, "version made by"},
+                                                        {6, "version needed"},
+                                                        {8, "flags"},
+                                                        {10, "method"},
+                                                        {12, "time"},
+                                                        {16, "checksum"},
+                                                        {20, "compressed size"},
+                                                        {24, "size"},
+                                                        {30, "extra length"},
+                                                        {34, "disk"},
+                                                        {36, "internal attributes"},
+                                                        {38, "external attributes"},
+                                                        {40, "file type"},
+                                                        {42, "local header's offset"},
+                                                        {46, "name"}})
+    cases.push_back({Part::Central, offset, what});
+  for (const auto& [offset, what] :
+       std::vector<std::pair<std::size_t, const char*>>{{0, "signature"},
+                                                        {4, "disk"},
+                                                        {8, "entries on the disk"},
+                                                        {10, "entries"},
+                                                        {12, "directory's size"},
+                                                        {16, "directory's offset"},
+                                                        {20, "comment's length"}})
+    cases.push_back({Part::End, offset, what});
+  const char* parts[] = {"local header", "central record", "end record"};
+  for (const Case& c : cases) {
+    // Each of the three entries' header and record, the manifest's last among them.
+    const std::size_t entries = c.part == Part::End ? 1 : 3;
+    for (std::size_t entry = 0; entry < entries; ++entry) {
+      const std::string where = std::string(parts[static_cast<int>(c.part)]) + " " +
+                                std::to_string(entry) + ", " + c.what;
+      SCOPED_TRACE(where);
+      std::size_t planted = std::string::npos;
+      ArchiveBackup::setWrittenObserver([&](const QString& path) {
+        std::string data = bytes(path.toStdString());
+        const ZipLayout layout(data);
+        const std::size_t at = c.offset + (c.part == Part::End       ? layout.end
+                                           : c.part == Part::Central ? layout.central.at(entry)
+                                                                     : layout.local.at(entry));
+        ASSERT_LT(at, data.size());
+        // Changed in place, as the disk would hand it back.
+        const char inverted = static_cast<char>(~data[at]);
+        const int fd = ::open(path.toStdString().c_str(), O_WRONLY);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::pwrite(fd, &inverted, 1, static_cast<off_t>(at)), 1);
+        ::close(fd);
+        planted = at;
+      });
+      const auto outcome = ArchiveBackup::backupCompany("Sample Farm", mediaPath());
+      ArchiveBackup::setWrittenObserver({});
+      ASSERT_NE(planted, std::string::npos);
+      EXPECT_FALSE(outcome.done) << outcome.message.toStdString();
+      EXPECT_TRUE(outcome.message.startsWith("Errors detected.  Backup Aborted."))
+          << outcome.message.toStdString();
+      EXPECT_EQ(bytes(zip), first);
+      EXPECT_FALSE(fs::exists(fresh));
+    }
+  }
+  // With nothing changed, the backup is made and read back.
+  ASSERT_TRUE(ArchiveBackup::backupCompany("Sample Farm", mediaPath()).done);
+}
+
+// Each block of an entry is inflated again as it is made and compared with the snapshot's
+// bytes: a block whose stream inflates, whole and of the right length, to bytes other than the
+// snapshot's (a fault of the deflater or of memory, planted between the deflate and its check)
+// fails the backup, and the last backup stays.
+TEST_F(ArchiveBackupTest, ABlockThatDoesNotInflateToTheSnapshotsBytesFailsTheBackup) {
+  ASSERT_TRUE(ArchiveBackup::backupCompany("Sample Farm", mediaPath()).done);
+  const fs::path zip = media.path() / "MyBack.Zip";
+  const std::string first = bytes(zip);
+  // The first block of the first entry, as stored deflate blocks of its own bytes with one of
+  // them changed: a stream any inflater reads, to other bytes.
+  std::atomic<bool> changed{false};
+  qv::archive::ParallelDeflate::setBlockObserver(
+      [&](std::uint64_t block, std::vector<char>& stream) {
+        if (block != 0 || changed.exchange(true)) return;
+        std::string out(qv::archive::ParallelDeflate::kBlock + 1, '\0');
+        z_stream z{};
+        ASSERT_EQ(inflateInit2(&z, -15), Z_OK);
+        z.next_in = reinterpret_cast<Bytef*>(stream.data());
+        z.avail_in = static_cast<uInt>(stream.size());
+        z.next_out = reinterpret_cast<Bytef*>(out.data());
+        z.avail_out = static_cast<uInt>(out.size());
+        const int rc = inflate(&z, Z_SYNC_FLUSH);
+        const bool last = rc == Z_STREAM_END;
+        out.resize(z.total_out);
+        inflateEnd(&z);
+        ASSERT_GT(out.size(), 100u);
+        out[out.size() / 2] = static_cast<char>(out[out.size() / 2] ^ 0x01);
+        std::vector<char> stored;
+        for (std::size_t at = 0; at < out.size(); at += 65535) {
+          const std::size_t n = std::min<std::size_t>(65535, out.size() - at);
+          stored.push_back(static_cast<char>(last && at + n == out.size() ? 1 : 0));
+          for (const std::size_t v : {n, ~n & 0xffff}) {
+            stored.push_back(static_cast<char>(v & 0xff));
+            stored.push_back(static_cast<char>((v >> 8) & 0xff));
+          }
+          stored.insert(stored.end(), out.begin() + static_cast<std::ptrdiff_t>(at),
+                        out.begin() + static_cast<std::ptrdiff_t>(at + n));
+        }
+        stream = stored;
+      });
+  const auto outcome = ArchiveBackup::backupCompany("Sample Farm", mediaPath());
+  qv::archive::ParallelDeflate::setBlockObserver({});
+  ASSERT_TRUE(changed);
+  EXPECT_FALSE(outcome.done);
+  EXPECT_NE(outcome.message.indexOf("could not be compressed: what it was compressed to does not "
+                                    "inflate to it."),
+            -1)
+      << outcome.message.toStdString();
+  EXPECT_EQ(bytes(zip), first);
+  EXPECT_FALSE(fs::exists(media.path() / "MyBack.Zip.new"));
 }
 
 }  // namespace

@@ -17,8 +17,10 @@
 #include "backup/RepairCompact.h"
 #include "platform/db/Database.h"
 #include "platform/db/IndexedUpdate.h"
+#include "platform/files/FileOps.h"
 #include "platform/files/FileSteps.h"
 #include "support/DamagedBooks.h"
+#include "support/FileStepChild.h"
 #include "support/backup/BackupFolders.h"
 
 namespace qv::test {
@@ -311,6 +313,34 @@ TEST_F(RepairCompactTest, ACompactionKilledAtAnyStepLeavesNothingForTheNextRun) 
     EXPECT_EQ(rows(company() / "CompanyDefault.MDB", "SELECT count(*) FROM Records"), records);
   }
   EXPECT_GT(killed, 10);
+}
+
+// The hidden copy a template copy of the accounting program left when it was killed before its
+// rename goes with the run's settling of the folder; one that a copy has at work stays, and the
+// copy then takes its name.
+TEST_F(RepairCompactTest, AHiddenCopyLeftByATemplateCopyGoesAndOneAtWorkStays) {
+  const QString templ = QString::fromStdString((company() / "CompanyDefault2.MDB").string());
+  const auto target = [&](const char* name) {
+    return QString::fromStdString((company() / name).string());
+  };
+  StoppedAtFileStep atWork(
+      1, [&] { qv::files::FileOps::copyFile(templ, target("SimpleInvoice.MDB")); });
+  ASSERT_TRUE(atWork.stopped());
+  ASSERT_TRUE(
+      killedAtFileStep(1, [&] { qv::files::FileOps::copyFile(templ, target("QvBudget.MDB")); }));
+  const auto hidden = [&] {
+    std::set<std::string> names;
+    for (const auto& e : fs::directory_iterator(company()))
+      if (e.path().filename().string().front() == '.') names.insert(e.path().filename().string());
+    return names;
+  };
+  ASSERT_EQ(hidden().size(), 2u);
+  runAndTell();
+  ASSERT_EQ(hidden().size(), 1u);
+  EXPECT_EQ(hidden().begin()->rfind(".SimpleInvoice.MDB.", 0), 0u) << *hidden().begin();
+  EXPECT_TRUE(atWork.resume());
+  EXPECT_TRUE(hidden().empty());
+  EXPECT_TRUE(fs::exists(company() / "SimpleInvoice.MDB"));
 }
 
 }  // namespace

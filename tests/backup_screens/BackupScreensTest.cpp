@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,9 +12,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSet>
 #include <QTest>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -30,9 +33,10 @@
 #include "platform/archive/ZipArchive.h"
 #include "platform/db/Database.h"
 #include "platform/db/HoldWait.h"
+#include "platform/files/FolderLock.h"
 #include "platform/forms/HoldWaitWindow.h"
-#include "platform/forms/MsgForm.h"
 #include "platform/forms/ListBox.h"
+#include "platform/forms/MsgForm.h"
 #include "platform/forms/Screens.h"
 #include "platform/forms/ScriptedPrompter.h"
 #include "support/OtherHold.h"
@@ -188,7 +192,8 @@ TEST_F(BackupScreensTest, BackupAndRestoreByKeys) {
   EXPECT_EQ(prompter.prompts().size(), 2u);
   qv::test::pressKey(Qt::Key_Return);  // asked, answered by its default: nothing restored
   ASSERT_EQ(prompter.prompts().size(), 3u);
-  EXPECT_EQ(prompter.last().text, qv::backup::CompanyCopyRule::restoreQuestion("Sample Farm", mediaPath()));
+  EXPECT_EQ(prompter.last().text,
+            qv::backup::CompanyCopyRule::restoreQuestion("Sample Farm", mediaPath()));
   EXPECT_EQ(prompter.last().answer, Answer::No);
   EXPECT_FALSE(contents(company()) == books);
   ASSERT_TRUE(qv::test::tabTo(restores, true));  // Enter went on to the next control
@@ -518,19 +523,30 @@ TEST_F(BackupScreensTest, RepairOfACompanyAndOfTheDefaults) {
   EXPECT_EQ(child<QLabel>(screen, "Label1")->text(), "The Current Company is Sample Farm");
   prompter.clear();
   child<QPushButton>(screen, "Command1")->click();
-  EXPECT_TRUE(prompter.prompts().empty());
+  // The run ends with a word of what it did.
+  ASSERT_EQ(prompter.prompts().size(), 1u);
+  EXPECT_EQ(prompter.last().text,
+            "Repairing and Compacting Database - Sample Farm is finished.\r2 databases were "
+            "checked and compacted.");
   EXPECT_EQ(screen.windowTitle(), "Repairing and Compacting Databases for Sample Farm");
   EXPECT_TRUE(child<QLabel>(screen, "Label4")->isHidden());
 
-  // A file that is no database is reported and the run goes on.
+  // A file that is no database is reported and the run goes on; its end names it.
+  prompter.clear();
   prompter.queueAnswer(Answer::Yes);
   write(program.path() / "Broken.MDB", "not a database");
   child<QPushButton>(screen, "Command3")->click();
-  ASSERT_GE(prompter.prompts().size(), 2u);
+  ASSERT_GE(prompter.prompts().size(), 3u);
   EXPECT_TRUE(prompter.prompts()[1].text.startsWith(
       "There was an error Repairing Database - Default Accounts for QvAccounting - BROKEN.MDB "
       "This operation was not completed.  I will go to the next file."))
       << prompter.prompts()[1].text.toStdString();
+  EXPECT_TRUE(prompter.last().text.startsWith(
+      "Repairing and Compacting Database - Default Accounts for QvAccounting is finished.\r"))
+      << prompter.last().text.toStdString();
+  EXPECT_TRUE(prompter.last().text.endsWith(
+      " databases were checked and compacted.  BROKEN.MDB could not be, as its message said."))
+      << prompter.last().text.toStdString();
   EXPECT_EQ(list->ListIndex(), -1);
   EXPECT_TRUE(fs::exists(program.path() / "QvLast.MDB"));
 }
@@ -561,9 +577,163 @@ TEST_F(BackupScreensTest, RepairOpensWithNoCompanyChosenAndTheKeysChooseOne) {
   const auto before = fs::last_write_time(books);
   prompter.clear();
   qv::test::pressKey(Qt::Key_S, Qt::AltModifier);
-  EXPECT_TRUE(prompter.prompts().empty()) << prompter.last().text.toStdString();
+  ASSERT_EQ(prompter.prompts().size(), 1u) << prompter.last().text.toStdString();
+  EXPECT_TRUE(prompter.last().text.startsWith(
+      "Repairing and Compacting Database - Sample Farm is finished."));
   EXPECT_NE(fs::last_write_time(books), before);  // compacted into a new file
   EXPECT_EQ(screen.windowTitle(), "Repairing and Compacting Databases for Sample Farm");
+}
+
+// A key as the window system hands it on: to the widget with the focus, or to the active window
+// itself when none has it.
+void pressIn(QWidget& window, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+  QWidget* focus = QApplication::focusWidget();
+  QTest::keyClick(focus ? focus : &window, static_cast<Qt::Key>(key), modifiers);
+  QCoreApplication::processEvents();
+}
+
+// Repair and Compact opened from Company Copy by the keys: whatever the window system did with
+// the focus (left it on the list, on a button, or on no widget at all), six Tabs, or six
+// Shift+Tabs, pass the company list and each of the five buttons.
+TEST_F(BackupScreensTest, TheRepairsCompanyListIsInTheTabOrderWhereverTheFocusStarts) {
+  auto& copy = Screens::get<qv::backup::CompanyCopy>();
+  ASSERT_TRUE(qv::test::activate(&copy));
+  prompter.queueAnswer(Answer::No);
+  qv::test::pressKey(Qt::Key_R, Qt::AltModifier);
+  qv::backup::RepairDB* screen = nullptr;
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        screen = Screens::find<qv::backup::RepairDB>();
+        return screen && screen->isVisible();
+      },
+      20000));
+  ASSERT_TRUE(qv::test::activate(screen));
+  auto* list = child<ListBox>(*screen, "List1");
+  QSet<QWidget*> order{list};
+  std::vector<std::pair<std::string, std::function<void()>>> starts = {
+      {"where the window system left it", [] {}},
+      {"on no widget", [] {
+         if (QWidget* focus = QApplication::focusWidget()) focus->clearFocus();
+       }}};
+  for (const char* name : {"Command1", "Command3", "Command4", "Command5", "Command2"}) {
+    auto* button = child<QPushButton>(*screen, name);
+    order.insert(button);
+    starts.emplace_back(std::string("on ") + name,
+                        [button] { button->setFocus(Qt::OtherFocusReason); });
+  }
+  for (const bool back : {false, true}) {
+    for (const auto& [where, put] : starts) {
+      SCOPED_TRACE(where + (back ? ", Shift+Tab" : ", Tab"));
+      put();
+      QSet<QWidget*> met;
+      for (int i = 0; i < 6; ++i) {
+        pressIn(*screen, back ? Qt::Key_Backtab : Qt::Key_Tab,
+                back ? Qt::ShiftModifier : Qt::NoModifier);
+        met.insert(QApplication::focusWidget());
+      }
+      EXPECT_TRUE(met.contains(list));
+      EXPECT_EQ(met, order);
+    }
+  }
+}
+
+// On the company list the arrows choose a company, the first one included (with one company,
+// any arrow chooses it); space keeps the company moved to, and its access key repairs it, the
+// run ending with a word of what it did.
+TEST_F(BackupScreensTest, TheRepairListsArrowsChooseACompanyTheFirstIncluded) {
+  const std::vector<std::string> more = {"Another Farm", "Cattle Co"};
+  struct Case {
+    bool three;  // Another Farm, Cattle Co, Sample Farm; else Sample Farm alone
+    std::vector<Qt::Key> keys;
+    const char* chosen;
+  };
+  const Case cases[] = {
+      {false, {Qt::Key_Down}, "Sample Farm"},
+      {false, {Qt::Key_Up}, "Sample Farm"},
+      {false, {Qt::Key_Home}, "Sample Farm"},
+      {false, {Qt::Key_End}, "Sample Farm"},
+      {true, {Qt::Key_Down}, "Another Farm"},
+      {true, {Qt::Key_Up}, "Another Farm"},
+      {true, {Qt::Key_Down, Qt::Key_Down}, "Cattle Co"},
+      {true, {Qt::Key_Down, Qt::Key_Down, Qt::Key_Up}, "Another Farm"},
+      {true, {Qt::Key_End}, "Sample Farm"},
+      {true, {Qt::Key_End, Qt::Key_Home}, "Another Farm"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.chosen) + " after " + std::to_string(c.keys.size()) +
+                 " keys, first " + std::to_string(c.keys.front()));
+    for (const std::string& name : more) {
+      if (c.three)
+        fs::create_directories(program.path() / name);
+      else
+        fs::remove_all(program.path() / name);
+    }
+    auto& screen = Screens::get<qv::backup::RepairDB>();
+    ASSERT_TRUE(qv::test::activate(&screen));
+    auto* list = child<ListBox>(screen, "List1");
+    ASSERT_EQ(list->ListIndex(), -1);
+    child<QPushButton>(screen, "Command2")->setFocus(Qt::OtherFocusReason);
+    ASSERT_TRUE(qv::test::tabTo(list));
+    for (const Qt::Key key : c.keys) qv::test::pressKey(key);
+    EXPECT_EQ(list->Text(), c.chosen);
+    qv::test::pressKey(Qt::Key_Space);
+    EXPECT_EQ(list->Text(), c.chosen);
+    EXPECT_EQ(child<QLabel>(screen, "Label1")->text(),
+              QStringLiteral("The Current Company is ") + c.chosen);
+    if (&c == &cases[0]) {
+      prompter.clear();
+      qv::test::pressKey(Qt::Key_S, Qt::AltModifier);
+      ASSERT_EQ(prompter.prompts().size(), 1u) << prompter.last().text.toStdString();
+      EXPECT_EQ(prompter.last().text,
+                "Repairing and Compacting Database - Sample Farm is finished.\r2 databases were "
+                "checked and compacted.");
+      // The screen is ready again, its list in the Tab order.
+      EXPECT_TRUE(list->isEnabled());
+      EXPECT_TRUE(qv::test::tabTo(list));
+    }
+    Screens::reset();
+  }
+}
+
+// While the accounting program has the company's files open, Repair and Compact says so once,
+// plainly, naming the program: no error, no next file to go on with; nothing is touched, and the
+// run says nothing more.
+TEST_F(BackupScreensTest, TheRepairRefusedWhileTheAccountingProgramHoldsTheFilesSaysSoPlainly) {
+  const std::string folder = company().string();
+  const auto before = contents(company());
+  int ready[2], go[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  ASSERT_EQ(::pipe(go), 0);
+  const pid_t accounting = fork();
+  if (accounting == 0) {
+    // The accounting program, as the system names it, with the company open.
+    ::prctl(PR_SET_NAME, "QvAcct");
+    const auto hold = qv::files::FolderLock::tryTake(folder, qv::files::FolderLock::Mode::Shared);
+    (void)!::write(ready[1], hold ? "y" : "n", 1);
+    char c;
+    (void)!::read(go[0], &c, 1);
+    _exit(0);
+  }
+  char held = 0;
+  ASSERT_EQ(::read(ready[0], &held, 1), 1);
+  auto& screen = Screens::get<qv::backup::RepairDB>();
+  screen.showForm();
+  auto* list = child<ListBox>(screen, "List1");
+  list->setListIndex(indexOf(list, "Sample Farm"));
+  prompter.clear();
+  child<QPushButton>(screen, "Command1")->click();
+  (void)!::write(go[1], "g", 1);
+  waitpid(accounting, nullptr, 0);
+  for (int fd : {ready[0], ready[1], go[0], go[1]}) ::close(fd);
+  ASSERT_EQ(held, 'y');
+  ASSERT_EQ(prompter.prompts().size(), 1u) << prompter.last().text.toStdString();
+  EXPECT_EQ(prompter.last().text,
+            "The files of Sample Farm are open in the accounting program (QvAcct): nothing was "
+            "repaired or compacted.\rClose that program, then try again.");
+  EXPECT_EQ(contents(company()), before);
+  EXPECT_TRUE(list->isEnabled());
+  EXPECT_TRUE(child<QPushButton>(screen, "Command1")->isEnabled());
+  EXPECT_TRUE(child<QLabel>(screen, "Label4")->isHidden());
 }
 
 // While the program folder's databases are worked on, the heading names them, not the company

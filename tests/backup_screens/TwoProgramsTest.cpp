@@ -226,7 +226,10 @@ TEST_F(TwoPrograms, BooksOpenInTheAccountingProgramAreNotCompactedOrRestoredOver
     int told = 0;
     qv::backup::RepairCompact::Events events;
     events.refused = [&](const QString& reason) {
-      told += reason.contains("open in another program (Qv Accounting?)") ? 1 : 100;
+      told += reason.startsWith("The files of Sample Farm are open in another program (") &&
+                      reason.contains("nothing was repaired or compacted")
+                  ? 1
+                  : 100;
     };
     events.failed = [&](auto, auto&, auto&) { told += 100; };
     events.starting = [&](auto, auto&) { told += 100; };

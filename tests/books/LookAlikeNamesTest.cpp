@@ -78,8 +78,11 @@ TEST(LookAlikeNames, EveryKindOfNameKeepsWhatReadsAlikeAsOneName) {
       {u"\u3164", {}},
       {u"\u2800\u00A0\u115F", {}},
       {u"\uFE0F", {}},
-      // What shows stays: letters with their marks, an emoji's joiner and its selector.
-      {u"Caf\u00E9 Jos\u0065\u0301", QString::fromUtf16(u"Caf\u00E9 Jos\u0065\u0301")},
+      // A letter and its accent are one character however they were typed.
+      {u"Cafe\u0301 Farm", QString::fromUtf16(u"Caf\u00E9 Farm")},
+      // What shows stays: letters with their marks (composed), an emoji's joiner and its
+      // selector.
+      {u"Caf\u00E9 Jos\u0065\u0301", QString::fromUtf16(u"Caf\u00E9 Jos\u00E9")},
       {u"\u2764\uFE0F Farm", heart + " Farm"},
       {u"\U0001F600\uFE0E Farm", smiley + " Farm"},
       {u"\U0001F3F3\uFE0F\u200D\U0001F308 Farm", rainbow + " Farm"},
@@ -116,6 +119,14 @@ TEST(LookAlikeNames, ANameCutToItsFieldLeavesNoBlankAtTheEnd) {
     EXPECT_EQ(kind.clean(typed), kept) << kind.name;
   }
   EXPECT_EQ(qv::basic::cutName(qv::basic::tidyName(typed), 30), kept);
+}
+
+// A name is tidied before it is cut to its field: a name of 30 characters whose last letter was
+// typed with its accent apart (31 code points as typed) is kept whole, accent and all.
+TEST(LookAlikeNames, ANameIsTidiedBeforeItIsCutToItsField) {
+  const QString typed = QString(29, QLatin1Char('x')) + QString::fromUtf16(u"e\u0301");
+  const QString kept = QString(29, QLatin1Char('x')) + QString::fromUtf16(u"\u00E9");
+  for (const Kind& kind : kinds()) EXPECT_EQ(kind.clean(typed), kept) << kind.name;
 }
 
 }  // namespace

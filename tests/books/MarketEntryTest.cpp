@@ -35,14 +35,15 @@ TEST(MarketEntryRules, NumberBoxesAndKeyBoxes) {
   const struct {
     const char* typed;
     const char* shown;
-  } cases[] = {{"12.5", "12.50"},    {"abc", "abc"},     {"", "0.00"},      {"-3", "-3.00"},
-               {"1,250", "1250.00"}, {"1e3", "1000.00"}, {"12abc", "12abc"}};
+  } cases[] = {{"12.5", "12.50"},    {"abc", "abc"}, {"", "0.00"},   {"-3", "-3.00"},
+               {"1,250", "1250.00"}, {"1e3", "1e3"}, {"1,5", "1,5"}, {"12abc", "12abc"}};
   for (const auto& c : cases) EXPECT_EQ(MarketNumberText(c.typed), c.shown) << c.typed;
-  EXPECT_EQ(MarketNumberText("1e308"), "1e308");  // left for the Update to refuse
+  EXPECT_EQ(MarketNumberText("100000000000000000000"),
+            "100000000000000000000");  // left for the Update to refuse
   // What a box left tells: the Update's own refusal, naming the box.
   EXPECT_EQ(MarketBoxRefusal(MarketBox::Units, "abc"), "Units: \"abc\" is not an amount.");
   EXPECT_EQ(MarketBoxRefusal(MarketBox::Weight, "12abc"), "Weight: \"12abc\" is not an amount.");
-  EXPECT_EQ(MarketBoxRefusal(MarketBox::MarketValue, "1e308"),
+  EXPECT_EQ(MarketBoxRefusal(MarketBox::MarketValue, "100000000000000000000"),
             "Market Value: The number you entered is too large to be kept to the cent.");
   EXPECT_EQ(MarketBoxRefusal(MarketBox::MarketValue, "$4,500"), "");
   EXPECT_EQ(MarketNumberText("2.675"), "2.68");
@@ -152,7 +153,7 @@ TEST(MarketEntryRules, FiguresAreReadByTheAmountRules) {
                {"", "0.0000", "0.00"},
                {"NaN", nullptr, nullptr},
                {"12abc", nullptr, nullptr},
-               {"1e308", nullptr, nullptr}};
+               {"100000000000000000000", nullptr, nullptr}};
   for (const auto& c : cases) {
     const QString typed = QString::fromLatin1(c.typed);
     const MarketReading asUnits = ReadMarketFigures(typed, "0", "0");
@@ -177,9 +178,10 @@ TEST(MarketEntryRules, FiguresAreReadByTheAmountRules) {
       EXPECT_TRUE(asValue.refusal.startsWith("Market Value: ")) << asValue.refusal.toStdString();
     }
   }
-  EXPECT_EQ(ReadMarketFigures("1", "1", "1e308").refusal,
+  EXPECT_EQ(ReadMarketFigures("1", "1", "100000000000000000000").refusal,
             "Market Value: The number you entered is too large to be kept to the cent.");
-  EXPECT_EQ(ReadMarketFigures("NaN", "1e308", "1e308").refusedBox, MarketBox::Units);
+  EXPECT_EQ(ReadMarketFigures("NaN", "100000000000000000000", "100000000000000000000").refusedBox,
+            MarketBox::Units);
 }
 
 TEST_F(MarketEntryTest, UpdateRefusals) {

@@ -22,7 +22,6 @@ TEST(OpeningNumber, TypedTextsAsTheUserMeantThem) {
       {"-0", "0.00", "0.0000"},
       {"", "0.00", "0.0000"},
       {" ", "0.00", "0.0000"},
-      {"1.5e3", "1500.00", "1500.0000"},
       {"-250.75", "-250.75", "-250.7500"},
       {"2.675", "2.68", "2.6750"},
       {"-2.675", "-2.68", "-2.6750"},
@@ -32,6 +31,8 @@ TEST(OpeningNumber, TypedTextsAsTheUserMeantThem) {
       {"12abc", nullptr, nullptr},
       {"1.2.3", nullptr, nullptr},
       {"--5", nullptr, nullptr},
+      {"1.5e3", nullptr, nullptr},
+      {"1,5", nullptr, nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
@@ -52,14 +53,14 @@ TEST(OpeningNumber, TypedTextsAsTheUserMeantThem) {
 
 // A figure holds fifteen digits: one beyond is refused, naming the box, and nothing is saved.
 TEST(OpeningNumber, FiguresPastWhatAFigureHoldsAreRefused) {
-  for (const char* typed :
-       {"10000000000000", "90071992547409.91", "1e308", "-1e20", "99999999999999.99"}) {
+  for (const char* typed : {"10000000000000", "90071992547409.91", "100000000000000000000",
+                            "-100000000000000000000", "99999999999999.99"}) {
     SCOPED_TRACE(typed);
     EXPECT_EQ(ReadOpeningAmount(typed, "Amount").refusal,
               "Amount: The number you entered is too large to be kept to the cent.\rNothing was "
               "saved.");
   }
-  for (const char* typed : {"100000000000", "1e308"}) {
+  for (const char* typed : {"100000000000", "100000000000000000000"}) {
     SCOPED_TRACE(typed);
     EXPECT_FALSE(ReadOpeningUnits(typed, "Units (Number)").figure);
     EXPECT_TRUE(ReadOpeningUnits(typed, "Units (Number)").refusal.startsWith("Units (Number): "));

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QListWidget>
 #include <QPushButton>
+#include <QTest>
 
 #include "books/screens/AccountVisibility.h"
 #include "books/screens/AddAccounts.h"
@@ -10,6 +12,7 @@
 #include "books_screens/SetupScreensFixture.h"
 #include "platform/forms/Screens.h"
 #include "shell/screens/QvMenu.h"
+#include "support/qt/Keys.h"
 
 namespace qv::test {
 namespace {
@@ -55,6 +58,26 @@ TEST_F(AddAccountsMenuTest, AccountVisibilityOpensFromItsButton) {
 
 TEST_F(AddAccountsMenuTest, EnterprisesOpensFromItsButton) {
   opensAndReturns<qv::books::Enterprises>("Command3", "&4 Enterprises");
+}
+
+// Opened from the menu, the screen's company list has the focus with nothing chosen and frames
+// no company as if it were; the first arrow chooses the first company, and Add Entity asks
+// about it.
+TEST_F(AddAccountsMenuTest, TheFirstArrowChoosesTheFirstCompanyForAddEntity) {
+  auto& menu = Screens::get<QvMenu>();
+  ASSERT_TRUE(activate(&menu));
+  menu.button("Command2")->click();
+  auto* screen = Screens::find<qv::books::AddAccounts>();
+  ASSERT_NE(screen, nullptr);
+  ASSERT_TRUE(activate(screen));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return screen->companyList->hasFocus(); }));
+  EXPECT_EQ(screen->companyList->currentRow(), -1);
+  pressKey(Qt::Key_Down);
+  EXPECT_EQ(screen->company(), QStringLiteral("Acme"));
+  prompter_.queueAnswer(qv::forms::Answer::No);
+  screen->addButton->click();
+  EXPECT_EQ(prompter_.texts().last(),
+            QStringLiteral("Do you want add entities to company") + QChar(u'\r') + "Acme");
 }
 
 }  // namespace

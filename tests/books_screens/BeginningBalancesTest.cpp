@@ -296,11 +296,13 @@ TEST_F(BeginningBalancesTest, EachValueBoxNamesWhatIsNoAmountWhenItIsLeft) {
   } cases[] = {
       {s.depreciationBox, "lots", "lots", "The Accumulated Depreciation" + notANumber},
       {s.depreciationBox, "12abc", "12abc", "The Accumulated Depreciation" + notANumber},
-      {s.depreciationBox, "1e308", "1e308", "Accumulated Depreciation" + tooLarge},
+      {s.depreciationBox, "100000000000000000000", "100000000000000000000",
+       "Accumulated Depreciation" + tooLarge},
       {s.figureBoxes[0], "abc", "abc", "The " + s.fieldLabels[4]->text() + notANumber},
-      {s.figureBoxes[1], "1e12", "1e12", s.fieldLabels[5]->text() + tooLarge},
+      {s.figureBoxes[1], "1000000000000", "1000000000000", s.fieldLabels[5]->text() + tooLarge},
       {s.figureBoxes[2], "12abc", "12abc", "The Purchase Price/Balance" + notANumber},
-      {s.detailBoxes[4], "1e308", "1E308", "Market Value" + tooLarge},
+      {s.detailBoxes[4], "100000000000000000000", "100000000000000000000",
+       "Market Value" + tooLarge},
       {s.depreciationBox, "-1,200.50", "1200.50", {}},
   };
   for (const auto& c : cases) {

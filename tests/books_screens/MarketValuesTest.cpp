@@ -162,7 +162,7 @@ TEST_F(MarketValuesTest, ANumberBoxNamesWhatIsNoAmountWhenItIsLeft) {
   } cases[] = {
       {s.unitsBox, "abc", "abc", "Units: \"abc\" is not an amount."},
       {s.weightBox, "12abc", "12abc", "Weight: \"12abc\" is not an amount."},
-      {s.marketValueBox, "1e308", "1e308",
+      {s.marketValueBox, "100000000000000000000", "100000000000000000000",
        "Market Value: The number you entered is too large to be kept to the cent."},
       {s.marketValueBox, "$4,500", "4500.00", nullptr},
   };

@@ -795,7 +795,8 @@ TEST_F(NewSetTest, NamesAreTidiedComparedAsTheyLookAndCutBetweenWholeCharacters)
   const QString smile = QString::fromUtf16(u"\U0001F600");
   const QString flag = QString::fromUtf16(u"\U0001F1FA\U0001F1F8");  // two code points
   const QString family = QString::fromUtf16(u"\U0001F468\u200D\U0001F469\u200D\U0001F467");  // five
-  const QString accented = QStringLiteral("e") + QChar(0x0301);                              // two
+  // A letter and a mark with no composed form of their own: two code points.
+  const QString accented = QStringLiteral("q") + QChar(0x0301);
   const QString exists = QStringLiteral("Directory Already Exists\rCompany Can Not Be Created");
   const std::vector<NameCase> cases = {
       {"Sample Farm ", "Sample Farm", exists},
@@ -812,6 +813,13 @@ TEST_F(NewSetTest, NamesAreTidiedComparedAsTheyLookAndCutBetweenWholeCharacters)
       {"  New   Ground  ", "New Ground", {}},
       {"A" + smile.repeated(30), "A" + smile.repeated(29), {}},
       {QString(29, 'b') + accented, QString(29, 'b'), {}},
+      // One with a composed form is kept as that one character, and so fits.
+      {QString(29, 'k') + QStringLiteral("e") + QChar(0x0301),
+       QString(29, 'k') + QChar(0x00E9),
+       {}},
+      // "Cafe" and a combining acute is the company "Caf\u00E9 Farm" made just before.
+      {QString::fromUtf16(u"Caf\u00E9 Farm"), QString::fromUtf16(u"Caf\u00E9 Farm"), {}},
+      {QString::fromUtf16(u"Cafe\u0301 Farm"), QString::fromUtf16(u"Caf\u00E9 Farm"), exists},
       {QString(28, 'c') + flag, QString(28, 'c') + flag, {}},
       {QString(29, 'd') + flag, QString(29, 'd'), {}},
       {QString(25, 'f') + family, QString(25, 'f') + family, {}},

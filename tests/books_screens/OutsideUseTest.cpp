@@ -343,9 +343,10 @@ TEST_F(MarketOutsideTest, FiguresAreReadAsMeantOrRefusedWithTheEntryKept) {
       {"12,345.67", "12345.67", true, 12345.67},
       {"-0", "0.00", true, 0},
       {"abc", "abc", false, 0, "Market Value: \"abc\" is not an amount."},
+      {"1,5", "1,5", false, 0, "Market Value: \"1,5\" is not an amount."},
       {"1234567890123.45", "1234567890123.45", true, 1234567890123.45},
       {"99999999999999.99", nullptr, false, 0, tooLarge},
-      {"1e308", nullptr, false, 0, tooLarge},
+      {"100000000000000000000", nullptr, false, 0, tooLarge},
   };
   qv::books::MarketValues& s = openMarket();
   for (const Case& c : cases) {
@@ -383,8 +384,8 @@ TEST_F(MarketOutsideTest, UnitsAndWeightAreReadByTheRateRuleAndNamedWhenRefused)
     SCOPED_TRACE(name);
     prompter_.clear();
     addTractor(s, QStringLiteral("4500"));
-    type(box, QStringLiteral("1e308"));
-    EXPECT_EQ(box->text(), QStringLiteral("1e308"));
+    type(box, QStringLiteral("100000000000000000000"));
+    EXPECT_EQ(box->text(), QStringLiteral("100000000000000000000"));
     s.updateButton->click();
     // Told when the box is left, and again by the Update.
     EXPECT_EQ(messages(), QStringList(2, QString::fromLatin1(name) +
@@ -448,13 +449,13 @@ TEST_F(MarketOutsideTest, ForeignGroupNamesFromTheGroupList) {
   s.addButton->click();
   pick(s.entityCombo, "Farm");
   pick(s.accountCombo, "Business Mach & Equip");
-  const QString typed = QStringLiteral("Éleveurs' [Müller] *#1* and a long tail of text");
+  const QString typed = QStringLiteral("Éleveurs' [Müller] *#1* and ab long tail of text");
   prompter_.queueText(typed);
   prompter_.queueText(QStringLiteral("héctares"));
   pick(s.groupCombo, "ADD NEW GROUP");
-  // The first 30 letters, without the apostrophe, and no blank at the end, which would read like
-  // the name without it.
-  const QString name = QStringLiteral("Éleveurs [Müller] *#1* and a");
+  // The first 30 letters once the apostrophe is out, and no blank at the end, which would read
+  // like the name without it.
+  const QString name = QStringLiteral("Éleveurs [Müller] *#1* and ab");
   EXPECT_EQ(s.groupCombo->Text(), name);
   type(s.marketValueBox, "100");
   s.updateButton->click();

@@ -118,7 +118,7 @@ TEST_F(VisibilityTest, TheKeysSwitchTheAccountTheyAreOn) {
   ASSERT_EQ(s.entityList->Text(), QStringLiteral("Farm"));
   ASSERT_TRUE(qv::test::tabTo(s.accountLines));
   qv::test::pressKey(Qt::Key_Home);
-  qv::test::pressKeys(Qt::Key_Down, 2);  // Seed
+  qv::test::pressKeys(Qt::Key_Down, 2);       // Seed
   EXPECT_EQ(visible("Farm", "Seed"), "-1|");  // passing changes nothing
   qv::test::pressKey(Qt::Key_Space);
   EXPECT_EQ(lines(s.accountLines)[2], showHideLine(false, "Seed"));
@@ -127,14 +127,25 @@ TEST_F(VisibilityTest, TheKeysSwitchTheAccountTheyAreOn) {
   EXPECT_EQ(visible("Farm", "Seed"), "-1|");
 }
 
+// The switch finds the account by the name it is stored under, also where the line shows it
+// cut or without its blanks: such a switch does not show "Hide" while the account stays listed.
 TEST_F(VisibilityTest, ALongAccountNameIsShownCutAndStillSwitches) {
-  const std::string name(30, 'L');
-  books()->execute(
-      "INSERT INTO Accounts (Entity, Account, Type, Visible) VALUES ('Farm', ?, 'Asset', True)",
-      {Value(name)});
+  const std::string names[] = {
+      std::string(30, 'L'),
+      "Seed ",                                          // a blank at its end
+      "\xF0\x9F\x90\x84 Dairy Cows and Heifers Herds",  // 30 characters, 31 in the line's count
+  };
+  for (const std::string& name : names) {
+    books()->execute(
+        "INSERT INTO Accounts (Entity, Account, Type, Visible) VALUES ('Farm', ?, 'Asset', True)",
+        {Value(name)});
+  }
   AccountVisibility& s = choose("Acme", "Farm");
-  clickName(s.accountLines, QString::fromStdString(name));
-  EXPECT_EQ(visible("Farm", name), "0|");
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    clickName(s.accountLines, QString::fromStdString(name));
+    EXPECT_EQ(visible("Farm", name), "0|");
+  }
 }
 
 TEST_F(VisibilityTest, TheAccountListIsWideEnoughForAWholeLine) {

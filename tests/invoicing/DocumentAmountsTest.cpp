@@ -230,8 +230,8 @@ TEST(DocumentAmounts, WhatNoFigureHoldsIsNamedNotComputed) {
   const QString tooLarge =
       QStringLiteral("The number you entered is too large to be kept to the cent.");
   const Case cases[] = {
-      {0, "1e308", "1e308", "Line 2, Quantity: "},
-      {1, "1e308", "1e308", "Line 2, Per Unit: "},
+      {0, "100000000000000000000", "100000000000000000000", "Line 2, Quantity: "},
+      {1, "100000000000000000000", "100000000000000000000", "Line 2, Per Unit: "},
       {0, "NaN", "NaN", "Line 2, Quantity: \"NaN\" is not an amount."},
       {1, "12abc", "12abc", "Line 2, Per Unit: \"12abc\" is not an amount."},
   };
@@ -271,7 +271,10 @@ TEST(DocumentAmounts, WhatNoFigureHoldsIsNamedNotComputed) {
   EXPECT_EQ(DocumentAmounts::rateText(1e308), QStringLiteral("1E+308"));
   EXPECT_EQ(DocumentAmounts::computeDocumentTotals(one, QStringLiteral("1E+308")).tax,
             QStringLiteral("0.00"));
+  // It is written with an exponent, which the rate rule reads as no figure.
   EXPECT_EQ(DocumentAmounts::refusal(one, QStringLiteral("1E+308")),
+            QStringLiteral("Sales Tax Rate: \"1E+308\" is not an amount."));
+  EXPECT_EQ(DocumentAmounts::refusal(one, QStringLiteral("100000000000000")),
             QStringLiteral("Sales Tax Rate: ") + tooLarge);
 }
 

@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "invoicing/InvoiceFixture.h"
+#include "invoicing/TrackingCodes.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Recordset.h"
 #include "platform/files/ProgramFolder.h"
@@ -66,6 +67,25 @@ TEST_F(InvoiceFixture, TrackingCodesAreUniqueWithoutRegardToCase) {
   } catch (const qv::db::DbError& e) {
     EXPECT_EQ(e.number(), qv::db::err::DuplicateKey);
   }
+}
+
+// A tracking code is a name: one that reads like a code kept already is that code, however its
+// accent was typed, and also against a code kept before codes were tidied.
+TEST_F(InvoiceFixture, ATrackingCodeThatReadsLikeAKeptOneIsADuplicate) {
+  using Result = TrackingCodes::AddResult;
+  TrackingCodes codes(db_);
+  ASSERT_EQ(codes.add(QString::fromUtf16(u"Caf\u00E9")), Result::Added);
+  for (const char16_t* typed :
+       {u"Cafe\u0301", u"cafe\u0301", u" Caf\u00E9\u00A0", u"Caf\u200B\u00E9"})
+    EXPECT_EQ(codes.add(QString::fromUtf16(typed)), Result::Duplicate)
+        << QString::fromUtf16(typed).toStdString();
+  db_->execute("Insert Into Tracking (Tracking, Active) Values (?, True)", {"Jose\xCC\x81"});
+  EXPECT_EQ(codes.add(QString::fromUtf16(u"Jos\u00E9")), Result::Duplicate);
+  ASSERT_EQ(codes.add(QString::fromUtf16(u"Field\u00A0 7")), Result::Added);
+  QStringList kept;
+  for (const TrackingCode& c : codes.all()) kept << c.code;
+  EXPECT_EQ(kept, (QStringList{QString::fromUtf16(u"Caf\u00E9"), QStringLiteral("Field 7"),
+                               QString::fromUtf16(u"Jose\u0301")}));
 }
 
 TEST_F(InvoiceFixture, AccountNumbersPass16Bits) {

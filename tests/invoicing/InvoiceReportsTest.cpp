@@ -217,6 +217,14 @@ TEST_F(Statements, ReprintsAndSalesMarkTheirRange) {
   db_->execute("Update Records Set Tracking = 'Barn' Where Document = 2");
   reports.markTrackingLines(QStringLiteral("barn"));
   EXPECT_EQ(marked("Records"), "2 ");
+  // A code that reads alike is the code: a line written before codes were tidied (its accent
+  // apart, a blank of another width) carries it too.
+  const std::pair<int, const char*> written[] = {
+      {1, "Cafe\xCC\x81 North"}, {3, "caf\xC3\xA9\xC2\xA0North"}, {4, "Caf\xC3\xA9 North"}};
+  for (const auto& [document, code] : written)
+    db_->execute("Update Records Set Tracking = ? Where Document = ?", {code, document});
+  reports.markTrackingLines(QString::fromUtf16(u"Caf\u00E9 North"));
+  EXPECT_EQ(marked("Records"), "1 3 4 ");
 }
 
 }  // namespace

@@ -1,11 +1,13 @@
-// The invoicing screens' saves meeting a full disk, as a user meets them: each says what was not
-// saved (they showed the bare "Run-time error '3035'"), the file holds what it held, the entry
-// stays on the screen and goes in once there is room.
+// The invoicing screens' saves meeting a full disk, as a user meets them: each says which disk is
+// full, that nothing was saved and what to do, then what was not saved (they showed the bare
+// "Run-time error '3035'"); the file holds what it held, the entry stays on the screen and goes
+// in once there is room.
 
 #include <gtest/gtest.h>
 
 #include <QPushButton>
 #include <QRadioButton>
+#include <filesystem>
 
 #include "invoicing/CustomerFile.h"
 #include "invoicing/screens/QvSimpleCustomer.h"
@@ -40,10 +42,14 @@ class InvoicingFullDiskTest : public InvoicingScreensTest {
     }
     const QStringList now = messages().mid(told);
     ASSERT_FALSE(now.isEmpty());
-    EXPECT_EQ(
-        now.last().toStdString(),
-        "Error Number 3035 - System resource exceeded (disk full).\r" + notDone.toStdString());
-    EXPECT_EQ(now.filter(QStringLiteral("rror")).size(), 1) << now.join('|').toStdString();
+    const std::string folder =
+        std::filesystem::path(invoices()->path()).parent_path().lexically_normal().string();
+    EXPECT_EQ(now.last().toStdString(),
+              "The disk that holds the company's files (" + folder +
+                  ") is full: nothing was saved.\rFree some space on the disk (delete or move "
+                  "files you no longer need), then save again.\r" +
+                  notDone.toStdString());
+    EXPECT_EQ(now.filter(QStringLiteral("is full")).size(), 1) << now.join('|').toStdString();
     EXPECT_TRUE(imageOf(*invoices()) == before) << "the file changed";
   }
 };

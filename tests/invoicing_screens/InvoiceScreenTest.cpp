@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 
 #include <QApplication>
 #include <QPushButton>
@@ -265,12 +266,15 @@ TEST_F(InvoiceScreenTest, EveryAmountCellReadsByTheAmountRule) {
     const char* refusal;  // the message of Update, after its cell's name; nothing when stored
   };
   const Case cases[] = {
-      {QvSimpleInvoice::Quantity, "1e308", "1e308", "0.00", "TOO LARGE"},
+      {QvSimpleInvoice::Quantity, "100000000000000000000", "100000000000000000000", "0.00",
+       "TOO LARGE"},
       {QvSimpleInvoice::Quantity, "NaN", "NaN", "0.00", "\"NaN\" is not an amount."},
       {QvSimpleInvoice::Quantity, "abc", "abc", "0.00", "\"abc\" is not an amount."},
+      {QvSimpleInvoice::Quantity, "1,5", "1,5", "0.00", "\"1,5\" is not an amount."},
       {QvSimpleInvoice::Quantity, "12,345.67", "12345.67", "123456.70", nullptr},
       {QvSimpleInvoice::Quantity, "$5", "5.00", "50.00", nullptr},
-      {QvSimpleInvoice::PerUnit, "1e308", "1e308", "0.00", "TOO LARGE"},
+      {QvSimpleInvoice::PerUnit, "100000000000000000000", "100000000000000000000", "0.00",
+       "TOO LARGE"},
       {QvSimpleInvoice::PerUnit, "NaN", "NaN", "0.00", "\"NaN\" is not an amount."},
       {QvSimpleInvoice::PerUnit, "12abc", "12abc", "0.00", "\"12abc\" is not an amount."},
       {QvSimpleInvoice::PerUnit, "12,345.67", "12345.67", "24691.34", nullptr},
@@ -359,7 +363,7 @@ TEST_F(InvoiceScreenTest, ALineCellLeftByItsKeysTellsWhatIsNoAmountOnce) {
 
 TEST_F(InvoiceScreenTest, TheAmountPaidReadsByTheAmountRule) {
   const std::pair<const char*, const char*> cases[] = {
-      {"1e308",
+      {"100000000000000000000",
        "Amount Paid: The number you entered is too large to be kept to the cent.\rNothing was "
        "saved."},
       {"NaN", "Amount Paid: \"NaN\" is not an amount.\rNothing was saved."},
@@ -410,8 +414,9 @@ TEST_F(InvoiceScreenTest, AStoredRateNoFigureHoldsIsNamedAtUpdate) {
   EXPECT_EQ(s.totalBoxes[0]->text(), QStringLiteral("20.00"));
   EXPECT_EQ(s.totalBoxes[2]->text(), QStringLiteral("0.00"));
   s.updateButton->click();
-  EXPECT_EQ(messages().last(), QStringLiteral("Sales Tax Rate: The number you entered is too "
-                                              "large to be kept to the cent.\rNothing was saved."));
+  // Shown with an exponent, it is no figure the rate rule reads.
+  EXPECT_EQ(messages().last(),
+            QStringLiteral("Sales Tax Rate: \"1E+308\" is not an amount.\rNothing was saved."));
   EXPECT_EQ(count("Select * From Details"), 0);
 }
 
@@ -757,6 +762,161 @@ TEST_F(InvoiceScreenTest, TrackingPickAndPaymentKeys) {
   EXPECT_TRUE(s.dateBox->hasFocus());
   QTest::keyClick(s.dateBox, Qt::Key_Up);
   EXPECT_TRUE(s.dateBox->hasFocus());
+}
+
+// Tabbed into with no tracking code set up, Tracking # opens no list (it would offer " Blank"
+// alone, what the box holds already) and takes a typed code; once a code is set up, entering
+// the box shows the list of codes.
+TEST_F(InvoiceScreenTest, TheTrackingListStaysClosedWithNoCodeToChoose) {
+  auto& s = screen();
+  s.addButton->click();
+  s.customerPicker->setFocus();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return s.customerPicker->hasFocus(); }));
+  qv::test::pressKey(Qt::Key_Tab);
+  ASSERT_TRUE(s.trackingBox->hasFocus());
+  EXPECT_FALSE(s.trackingPicker->isVisible());
+  qv::test::typeKeys(QStringLiteral("Barn"));
+  qv::test::pressKey(Qt::Key_Tab);
+  EXPECT_TRUE(s.messageBox->hasFocus());
+  EXPECT_EQ(s.trackingBox->text(), QStringLiteral("Barn"));
+
+  s.cancelButton->click();
+  invoices()->execute("Insert Into Tracking (Tracking, Active) Values ('Barn', True)");
+  Screens::reset();
+  processDeletes();
+  Screens::get<QvSimpleInvoiceMenu>().showForm();
+  auto& again = screen();
+  again.addButton->click();
+  again.customerPicker->setFocus();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return again.customerPicker->hasFocus(); }));
+  qv::test::pressKey(Qt::Key_Tab);
+  ASSERT_TRUE(again.trackingBox->hasFocus());
+  EXPECT_TRUE(again.trackingPicker->isVisible());
+}
+
+// The Tracking # list by the keys alone, as every pick list: tabbed into with codes set up, the
+// list opens; the arrows and page keys move its mark, Enter or Tab take the marked code and go on
+// to the message (Shift+Tab back to the customer), typing marks the first code it begins (also
+// typed with its accent apart), Escape closes the list with the box as it was, and Alt+Down or
+// F4 open it again. Update stores the code chosen.
+TEST_F(InvoiceScreenTest, TheTrackingListIsWorkedByTheKeys) {
+  for (const char* code : {"Barn", "Caf\xC3\xA9", "Field 7"})
+    invoices()->execute("Insert Into Tracking (Tracking, Active) Values (?, True)", {code});
+  Screens::reset();
+  processDeletes();
+  Screens::get<QvSimpleInvoiceMenu>().showForm();
+  auto& s = screen();
+  ASSERT_EQ(lines(s.trackingPicker), (QStringList{" Blank", "Barn", "Caf\u00E9", "Field 7"}));
+  const auto key = [](Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+    QWidget* focused = QApplication::focusWidget();
+    ASSERT_NE(focused, nullptr);
+    QTest::keyClick(focused, k, m);
+  };
+  // Character by character as a keyboard sends them, a combining accent too.
+  const auto type = [](const QString& text) {
+    for (const QChar c : text)
+      QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), Qt::Key_unknown, QString(c),
+                          Qt::NoModifier);
+  };
+  const QString accentApart = QString::fromUtf16(u"Cafe\u0301");
+  struct Case {
+    const char* what;
+    std::function<void()> keys;
+    QString kept;
+    QWidget* next;
+  };
+  const Case cases[] = {
+      {"the arrows to the second code, Enter",
+       [&] {
+         for (int i = 0; i < 3; ++i) key(Qt::Key_Down);
+         key(Qt::Key_Return);
+       },
+       QString::fromUtf16(u"Caf\u00E9"), s.messageBox},
+      {"typed, Tab",
+       [&] {
+         type(QStringLiteral("fi"));
+         key(Qt::Key_Tab);
+       },
+       QStringLiteral("Field 7"), s.messageBox},
+      {"typed with its accent apart, Enter",
+       [&] {
+         type(accentApart);
+         key(Qt::Key_Return);
+       },
+       QString::fromUtf16(u"Caf\u00E9"), s.messageBox},
+      {"typed with its accent apart, the list closed, Tab",
+       [&] {
+         type(accentApart);
+         key(Qt::Key_Escape);
+         EXPECT_TRUE(s.trackingPicker->isHidden());
+         EXPECT_EQ(s.trackingBox->text(), accentApart);
+         key(Qt::Key_Tab);
+       },
+       QString::fromUtf16(u"Caf\u00E9"), s.messageBox},
+      {"Escape, then Alt+Down and the arrows, Tab",
+       [&] {
+         key(Qt::Key_Down);
+         key(Qt::Key_Escape);
+         EXPECT_TRUE(s.trackingPicker->isHidden());
+         key(Qt::Key_Down, Qt::AltModifier);
+         EXPECT_TRUE(s.trackingPicker->isVisible());
+         for (int i = 0; i < 4; ++i) key(Qt::Key_Down);
+         key(Qt::Key_Tab);
+       },
+       QStringLiteral("Field 7"), s.messageBox},
+      {"Escape, then F4, Page Down and Up, Enter",
+       [&] {
+         key(Qt::Key_Escape);
+         key(Qt::Key_F4);
+         EXPECT_TRUE(s.trackingPicker->isVisible());
+         key(Qt::Key_PageDown);
+         key(Qt::Key_Up);
+         key(Qt::Key_Return);
+       },
+       QString::fromUtf16(u"Caf\u00E9"), s.messageBox},
+      {"Escape: the box as it was",
+       [&] {
+         key(Qt::Key_Down);
+         key(Qt::Key_Down);
+         key(Qt::Key_Escape);
+         key(Qt::Key_Tab);
+       },
+       QStringLiteral(" "), s.messageBox},
+      {"Shift+Tab takes the code and goes back",
+       [&] {
+         key(Qt::Key_Down);
+         key(Qt::Key_Down);
+         key(Qt::Key_Backtab, Qt::ShiftModifier);
+       },
+       QStringLiteral("Barn"), s.customerPicker},
+  };
+  s.addButton->click();
+  s.accountLookupBox->setText(QStringLiteral("1"));
+  enterLine(s, 1, QStringLiteral("2"), QStringLiteral("Hay"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    s.trackingBox->setText(QStringLiteral(" "));
+    s.customerPicker->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return s.customerPicker->hasFocus(); }));
+    key(Qt::Key_Tab);
+    ASSERT_TRUE(s.trackingBox->hasFocus());
+    ASSERT_TRUE(s.trackingPicker->isVisible());
+    c.keys();
+    EXPECT_EQ(s.trackingBox->text(), c.kept);
+    EXPECT_TRUE(c.next->hasFocus()) << QApplication::focusWidget()->objectName().toStdString();
+    EXPECT_TRUE(s.trackingPicker->isHidden());
+  }
+  // The code chosen is the one Update stores, on the document and on its lines.
+  s.trackingBox->setText(QStringLiteral(" "));
+  s.customerPicker->setFocus();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return s.customerPicker->hasFocus(); }));
+  key(Qt::Key_Tab);
+  for (int i = 0; i < 3; ++i) key(Qt::Key_Down);
+  key(Qt::Key_Return);
+  ASSERT_EQ(s.trackingBox->text(), QString::fromUtf16(u"Caf\u00E9"));
+  s.updateButton->click();
+  EXPECT_EQ(value("Select Tracking From Details Where Document = 1"), "Caf\xC3\xA9");
+  EXPECT_EQ(value("Select Tracking From Records Where Document = 1"), "Caf\xC3\xA9");
 }
 
 TEST_F(InvoiceScreenTest, AddThenCancelUsesUpNoNumberAndAChargeKeepsNoCheck) {

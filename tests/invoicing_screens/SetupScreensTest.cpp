@@ -163,7 +163,7 @@ TEST_F(OwnerTest, DaysChosenStoresMonthsNil) {
 TEST_F(OwnerTest, TheTaxRateReadsByTheAmountRule) {
   invoices()->execute("Update Owner Set Otax = 6.5");
   const std::pair<const char*, const char*> cases[] = {
-      {"1e308",
+      {"100000000000000000000",
        "Sales Tax Rate: The number you entered is too large to be kept to the cent.\rNothing was "
        "saved."},
       {"NaN", "Sales Tax Rate: \"NaN\" is not an amount.\rNothing was saved."},
@@ -350,6 +350,63 @@ TEST_F(ItemsTest, CharactersThatShowNothingMakeNoSecondItem) {
   EXPECT_EQ(count("Select * From Inventory Where Description = 'Straw'"), 1);
 }
 
+// An accent pasted as its letter and a combining mark ("e" and U+0301) is the letter it reads
+// as: "Cafe\u0301" is the item "Caf\u00E9" already stored, the one updated, and a description
+// typed so is stored composed, where the find box finds it however it is typed.
+TEST_F(ItemsTest, ADecomposedAccentMakesNoSecondItem) {
+  const QString composed = QString::fromUtf16(u"Caf\u00E9");
+  const QString decomposed = QString::fromUtf16(u"Cafe\u0301");
+  auto& s = shown<QvSimpleInventory>();
+  s.descriptionBox->setText(composed);
+  s.priceBox->setText(QStringLiteral("2"));
+  prompter_.queueAnswer(Answer::Yes);
+  s.updateButton->click();
+  prompter_.clear();
+  s.descriptionBox->setText(decomposed);
+  s.priceBox->setText(QStringLiteral("3"));
+  prompter_.queueAnswer(Answer::Yes);
+  s.updateButton->click();
+  EXPECT_EQ(messages(),
+            QStringList{QStringLiteral("Do you want to Update ") + composed + QStringLiteral("?")});
+  EXPECT_EQ(count("Select * From Inventory"), 1);
+  EXPECT_EQ(value("Select PerUnit From Inventory"), "3");
+
+  s.descriptionBox->setText(QString::fromUtf16(u"Cre\u0300me Hay"));
+  s.priceBox->setText(QStringLiteral("4"));
+  prompter_.queueAnswer(Answer::Yes);
+  s.updateButton->click();
+  EXPECT_EQ(count("Select * From Inventory"), 2);
+  EXPECT_EQ(count("Select * From Inventory Where Description = '" +
+                  QString::fromUtf16(u"Cr\u00E8me Hay").toStdString() + "'"),
+            1);
+  for (const QString& typed : {decomposed, composed}) {
+    s.findBox->setText(typed);
+    const QStringList found = lines(s.itemList);
+    ASSERT_EQ(found.size(), 1) << typed.toStdString();
+    EXPECT_TRUE(found[0].startsWith(composed + QStringLiteral("   -   Price = 3.00")));
+  }
+  s.findBox->setText(QString::fromUtf16(u"Cre\u0300me "));
+  EXPECT_EQ(lines(s.itemList).size(), 1);
+}
+
+// An item stored before accents were kept composed is the same item: updated, not added beside
+// it, and kept composed from then on.
+TEST_F(ItemsTest, AnItemStoredWithADecomposedAccentIsUpdated) {
+  invoices()->execute(
+      "Insert Into Inventory (Description, Units, PerUnit, Taxable) Values (?, 'Bag', 2, 'No')",
+      {qv::db::Value(QString::fromUtf16(u"Pure\u0301e").toStdString())});
+  auto& s = shown<QvSimpleInventory>();
+  s.descriptionBox->setText(QString::fromUtf16(u"Pur\u00E9e"));
+  s.priceBox->setText(QStringLiteral("5"));
+  prompter_.queueAnswer(Answer::Yes);
+  s.updateButton->click();
+  EXPECT_EQ(prompter_.last().text, QString::fromUtf16(u"Do you want to Update Pur\u00E9e?"));
+  EXPECT_EQ(count("Select * From Inventory"), 1);
+  EXPECT_EQ(value("Select Description From Inventory"),
+            QString::fromUtf16(u"Pur\u00E9e").toStdString());
+  EXPECT_EQ(value("Select PerUnit From Inventory"), "5");
+}
+
 // An item without a description is refused with a message; nothing is stored.
 TEST_F(ItemsTest, AnItemWithoutADescriptionIsRefused) {
   auto& s = shown<QvSimpleInventory>();
@@ -404,7 +461,7 @@ TEST_F(ItemsTest, APriceTheAmountRuleRefusesIsNamedAndNothingIsStored) {
 
 TEST_F(ItemsTest, TheCostPerUnitReadsByTheAmountRule) {
   const std::pair<const char*, const char*> cases[] = {
-      {"1e308",
+      {"100000000000000000000",
        "Cost Per Unit: The number you entered is too large to be kept to the cent.\rNothing was "
        "saved."},
       {"NaN", "Cost Per Unit: \"NaN\" is not an amount.\rNothing was saved."},

@@ -247,9 +247,9 @@ TEST_F(BankDepositTest, RefusedDepositsWriteNothing) {
        "The cash amounts of a deposit must not be less than zero."},
       {"Checking", 200, -5, DepositOutcome::BadCashAmount,
        "The cash amounts of a deposit must not be less than zero."},
-      {"Checking", 1e308, 0, DepositOutcome::BadCashAmount,
+      {"Checking", 1e14, 0, DepositOutcome::BadCashAmount,
        "Cash Deposited: The number you entered is too large to be kept to the cent."},
-      {"Checking", 0, 1e308, DepositOutcome::BadCashAmount,
+      {"Checking", 0, 1e14, DepositOutcome::BadCashAmount,
        "Cash Received: The number you entered is too large to be kept to the cent."},
   };
   for (const Case& c : cases) {

@@ -72,9 +72,12 @@ class PostTransactionTest : public LedgerBooks {
 // A program's figure shaped as a box shapes typed text reads as the formatting gives it, also
 // where the text is returned without going through the formatting.
 TEST(TypedFigures, EachTextReadsAsTheFormattingGivesIt) {
-  // A figure beyond what an amount holds stays as it stands, for the posting to refuse.
+  // A figure beyond what an amount holds stays as it stands, for the posting to refuse, also
+  // where the program wrote it with an exponent ("1E+15").
   auto tooLarge = [](const QString& t) {
-    return qv::shell::ReadTypedAmount(t).refused == qv::shell::AmountRefusal::TooLarge;
+    bool ok = false;
+    const double v = t.trimmed().toDouble(&ok);
+    return ok && !qv::basic::Money::fromDouble(v);
   };
   auto formatted = [&](const QString& t) {
     bool ok = false;
@@ -353,8 +356,9 @@ TEST_F(PostTransactionTest, ATypedCheckNumberAnotherProgramGaveMeanwhileIsAskedA
   EXPECT_FALSE(refused.Done);
   EXPECT_EQ(refused.Save.Outcome, SaveOutcome::CheckNumberTaken);
   ASSERT_EQ(prompts.shown.size(), 1u);
-  EXPECT_EQ(prompts.shown[0].text, "Another check of Checking already carries number 1013.\r"
-                                   "Store this check with the same number?");
+  EXPECT_EQ(prompts.shown[0].text,
+            "Another check of Checking already carries number 1013.\r"
+            "Store this check with the same number?");
   EXPECT_EQ(prompts.shown[0].buttons, qv::forms::Buttons::YesNo);
   EXPECT_EQ(prompts.shown[0].defaultButton, qv::forms::DefaultButton::Second);
   EXPECT_EQ(count("SELECT * FROM Details"), before);  // nothing stored
@@ -399,8 +403,8 @@ TEST_F(PostTransactionTest, ATypedCheckNumberIsAskedAboutOnlyWhenAnotherCheckCar
     bool ask;
     bool asked;
   } cases[] = {
-      {"1500", true, false},  {"Void", true, false},   {"1011 seed", true, false},
-      {"2000", true, false},  {"3000", true, false},   {" 1011 ", true, true},
+      {"1500", true, false},  {"Void", true, false}, {"1011 seed", true, false},
+      {"2000", true, false},  {"3000", true, false}, {" 1011 ", true, true},
       {"1011", false, false},  // a program's posting
   };
   for (const auto& c : cases) {

@@ -128,7 +128,7 @@ TEST_F(VendorFileTest, NewVendorsAreStoredUnderTheirKeys) {
 // new or edited, naming the line and its column, and nothing of the vendor is written. (A default
 // amount too large is refused by the vendor screen, which names its box.)
 TEST_F(VendorFileTest, ALineFigureTooLargeToKeepIsRefused) {
-  for (const char* huge : {"1e308", "12345678901234567890", "99999999999999.99"}) {
+  for (const char* huge : {"1,000,000,000,000,000", "12345678901234567890", "99999999999999.99"}) {
     const auto added = saveNewVendor(*books, vendor(QStringLiteral("Huge Feed")),
                                      {row("Farm", "Feed", huge, "", ""), emptyRow()});
     EXPECT_FALSE(added.saved());

@@ -238,10 +238,12 @@ TEST_F(BankingScreensTest, JournalButtonsTellALockedFileAndGoOn) {
   j.deleteButton->click();
   EXPECT_FALSE(ended());
   ASSERT_EQ(prompter_.prompts().size(), 2u);
-  EXPECT_TRUE(
-      prompter_.last().text.startsWith(QStringLiteral("The entry could not be deleted (Error ")))
+  // The hold in the layer's words, as every refused save tells it, then what was not done.
+  EXPECT_TRUE(prompter_.last().text.startsWith(
+      QStringLiteral("Another program is still using the company's files (CompanyDefault.MDB of "
+                     "Sample Farm)")))
       << prompter_.last().text.toStdString();
-  EXPECT_TRUE(prompter_.last().text.endsWith(QStringLiteral("Nothing was deleted.")));
+  EXPECT_TRUE(prompter_.last().text.endsWith(QStringLiteral("\rThe entry could not be deleted.")));
   EXPECT_TRUE(j.isVisible());
   lock.release();
   EXPECT_EQ(count("SELECT * FROM Details WHERE [Transaction] = 7"), 1);
@@ -388,10 +390,10 @@ TEST_F(BankingScreensTest, DepositCashBoxesReadWholeAmountsAndRefuseTheRest) {
     const char* message;
   };
   const Refused refused[] = {
-      {"1e308", "0",
+      {"100000000000000000000", "0",
        "Cash Deposited: The number you entered is too large to be kept to the cent.\rNothing "
        "was saved."},
-      {"0", "1e308",
+      {"0", "100000000000000000000",
        "Cash Received: The number you entered is too large to be kept to the cent.\rNothing "
        "was saved."},
       {"abc", "0", "Cash Deposited: \"abc\" is not an amount.\rNothing was saved."},
@@ -439,7 +441,7 @@ TEST_F(BankingScreensTest, ACashBoxNamesWhatIsNoAmountWhenItIsLeft) {
   } cases[] = {
       {false, "abc", "abc", "Cash Deposited: \"abc\" is not an amount."},
       {true, "12abc", "12abc", "Cash Received: \"12abc\" is not an amount."},
-      {false, "1e308", "1e308",
+      {false, "100000000000000000000", "100000000000000000000",
        "Cash Deposited: The number you entered is too large to be kept to the cent."},
       {false, "12,345.67", "12345.67", nullptr},
       {true, "$5", "5.00", nullptr},
@@ -491,7 +493,8 @@ TEST_F(BankingScreensTest, JournalFiguresAreReadWholeOrRefused) {
   };
   line(1, "Chemicals", 7);
   line(2, "Sales Crops and Grain", 8);
-  for (const char* tooLarge : {"1e308", "12345678901234567890", "99999999999999.99"}) {
+  for (const char* tooLarge :
+       {"1,000,000,000,000,000", "12345678901234567890", "99999999999999.99"}) {
     amount(1, tooLarge);
     amount(2, tooLarge);
     j.updateButton->click();
@@ -548,7 +551,8 @@ TEST_F(BankingScreensTest, AJournalCellNamesWhatIsNoAmountWhenItIsLeft) {
   } cases[] = {
       {4, "abc", false, "abc", QStringLiteral("Line 1 Units: \"abc") + notAnAmount, "10"},
       {5, "12abc", true, "12abc", QStringLiteral("Line 1 Weight: \"12abc") + notAnAmount, "10"},
-      {6, "1e308", false, "1e308", QStringLiteral("Line 1 Amount: ") + tooLarge, "10"},
+      {6, "100000000000000000000", false, "100000000000000000000",
+       QStringLiteral("Line 1 Amount: ") + tooLarge, "10"},
       {6, "abc", true, "abc", QStringLiteral("Line 1 Amount: \"abc") + notAnAmount, "10"},
       {6, "12,345.67", false, "12345.67", {}, "12345.67"},
       {4, "$5", true, "5.00", {}, "10"},

@@ -151,11 +151,13 @@ TEST_F(CapitalOutsideUseTest, AmountsAsAUserTypesAndPastesThem) {
       {".75", false, "0.75", nullptr, nullptr},
       {"250.05", false, "250.05", nullptr, nullptr},
       {"$1,200", true, "1200.00", nullptr, nullptr},
-      {"1e308", true, "1e308", "is too large", tooLarge},
+      {"100000000000000000000", true, "100000000000000000000", "is too large", tooLarge},
       {"99999999999999.99", false, "99999999999999.99", "is too large", tooLarge},
       {"12abc", true, "12abc", "is not a number", "\"12abc\" is not an amount."},
       {"1,2,3 x", true, "1,2,3 x", "is not a number", "\"1,2,3 x\" is not an amount."},
       {"abc", false, "abc", "is not a number", "\"abc\" is not an amount."},
+      {"1,5", false, "1,5", "is not a number", "\"1,5\" is not an amount."},
+      {"1e3", true, "1e3", "is not a number", "\"1e3\" is not an amount."},
       {"-0", true, "0.00", "cannot be spread", nullptr},
   };
   for (const Case& k : cases) {

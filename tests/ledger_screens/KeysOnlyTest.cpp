@@ -301,6 +301,8 @@ TEST_F(CapitalKeysTest, ACapitalPurchaseAndItsSale) {
   // A tractor bought for a market value of 5000: 4000 borrowed, 1000 paid from Checking.
   pressKey(Qt::Key_A, Qt::AltModifier);
   ASSERT_EQ(cap->tabStrip->Tab(), static_cast<int>(CapitalTab::Cash));
+  // Add starts the entry at its date.
+  EXPECT_EQ(QApplication::focusWidget(), cap->dateBox);
   ASSERT_TRUE(tabTo(cap->dateBox));
   typeKeys("031526");
   ASSERT_TRUE(tabTo(cap->nameBox));

@@ -82,12 +82,12 @@ class ScreenFaultsTest : public EmptyLedgerTest {
 };
 
 TEST_F(ScreenFaultsTest, HugeAmountLeftInTheAmountBoxIsToldAndTheEntryStays) {
-  typeReceipt(QStringLiteral("1e308"));
+  typeReceipt(QStringLiteral("100000000000000000000"));
   EXPECT_NO_THROW(emit screen().amountBox->lostFocus());
   ASSERT_FALSE(messages().isEmpty());
   EXPECT_EQ(messages()[0], QStringLiteral("Amount: The number you entered is too large to be "
                                           "kept to the cent."));
-  EXPECT_EQ(screen().amountBox->text(), QStringLiteral("1e308"));
+  EXPECT_EQ(screen().amountBox->text(), QStringLiteral("100000000000000000000"));
   EXPECT_TRUE(state().TransactionAddMode);
   EXPECT_EQ(screen().nameBox->text(), QStringLiteral("Smith"));
   // The user mends the amount and the receipt is saved.

@@ -172,7 +172,7 @@ TEST_F(TranSetupsTest, ADefaultAmountTooLargeToHoldIsRefusedNamingItsBox) {
       "Default Amount: The number you entered is too large to be kept to the cent.\r"
       "Nothing was saved.");
   TranSetups& s = screen();
-  for (const char* huge : {"1e308", "99999999999999.99"}) {
+  for (const char* huge : {"100000000000000000000", "99999999999999.99"}) {
     s.vendorAddButton->click();
     s.vendorNameBox->setText(QStringLiteral("Huge Feed"));
     s.defaultAmountBox->setText(QString::fromLatin1(huge));
@@ -189,7 +189,7 @@ TEST_F(TranSetupsTest, ADefaultAmountTooLargeToHoldIsRefusedNamingItsBox) {
   s.vendorKeyBox->setText(QString());
   s.vendorKeyBox->setText("Acme Feed");
   s.vendorEditButton->click();
-  s.defaultAmountBox->setText(QStringLiteral("1e308"));
+  s.defaultAmountBox->setText(QStringLiteral("100000000000000000000"));
   s.vendorUpdateButton->click();
   EXPECT_EQ(messages().last(), refusal);
   EXPECT_EQ(count("SELECT Count(*) AS n FROM VendorDescription WHERE VDefault = 100"), 1);
@@ -465,7 +465,7 @@ TEST_F(TranSetupsTest, TemplateCellsNameWhatIsNoAmountWhenTheyAreLeft) {
   } cases[] = {
       {4, "abc", false, "abc", QStringLiteral("Line 1 Amount: \"abc") + notAnAmount},
       {5, "12abc", true, "12abc", QStringLiteral("Line 1 Percent: \"12abc") + notAnAmount},
-      {4, "1e308", true, "1e308",
+      {4, "100000000000000000000", true, "100000000000000000000",
        QStringLiteral("Line 1 Amount: The number you entered is too large to be kept to the "
                       "cent.")},
       {4, "NaN", false, "NaN", QStringLiteral("Line 2 Amount: \"NaN") + notAnAmount, 2},
@@ -648,6 +648,26 @@ TEST_F(TranSetupsTest, NewGroupFromATemplateLine) {
   s.groupList->setListIndex(1);
   EXPECT_EQ(prompter_.prompts().size(), 1u);
   EXPECT_EQ(s.vendorGrid->TextMatrix(1, 3), QStringLiteral(" "));
+}
+
+// A new group's name is tidied before it is cut to the field's 30 characters: 30 letters, the
+// last typed as "e" and a combining acute, are kept whole and composed.
+TEST_F(TranSetupsTest, ANewGroupOfThirtyLettersTypedWithAnAccentApartIsKeptWhole) {
+  TranSetups& s = screen();
+  s.vendorAddButton->click();
+  setLines({{"Farm", kExpense, " ", " ", "0.00", "0.00", "Yes"}});
+  s.vendorGrid->setCell(1, 3);
+  emit s.vendorGrid->Click();
+  ASSERT_EQ(s.groupList->List(1), QStringLiteral(" ADD NEW GROUP"));
+  const QString kept = QString(29, QLatin1Char('B')) + QString::fromUtf16(u"\u00C9");
+  prompter_.queueText(QString(29, QLatin1Char('B')) + QString::fromUtf16(u"E\u0301"));
+  prompter_.queueText(QStringLiteral("BUSHELS"));
+  s.groupList->setListIndex(1);
+  EXPECT_EQ(s.vendorGrid->TextMatrix(1, 3), kept);
+  EXPECT_EQ(count("SELECT Count(*) AS n FROM [Group] WHERE Entity = 'Farm' AND Account = ? AND "
+                  "[Group] = ?",
+                  {Value(kExpense.toStdString()), Value(kept.toStdString())}),
+            1);
 }
 
 }  // namespace

@@ -64,9 +64,13 @@ TEST_F(TransactionsScreenTest, ALineCellNamesWhatIsNoAmountWhenItIsLeft) {
   } cases[] = {
       {4, "abc", Leave::Enter, "abc", QStringLiteral("Line 1 Units: \"abc") + notAnAmount},
       {5, "12abc", Leave::Tab, "12abc", QStringLiteral("Line 1 Weights: \"12abc") + notAnAmount},
-      {6, "1e308", Leave::Click, "1e308", QStringLiteral("Line 1 Amount: ") + tooLarge},
+      {6, "100000000000000000000", Leave::Click, "100000000000000000000",
+       QStringLiteral("Line 1 Amount: ") + tooLarge},
       {6, "abc", Leave::Down, "abc", QStringLiteral("Line 1 Amount: \"abc") + notAnAmount},
       {6, "NaN", Leave::Up, "NaN", QStringLiteral("Line 1 Amount: \"NaN") + notAnAmount},
+      // No exponent, and thousands commas only in groups of three: "1,5" is a decimal comma.
+      {6, "1e3", Leave::Tab, "1e3", QStringLiteral("Line 1 Amount: \"1e3") + notAnAmount},
+      {4, "1,5", Leave::Enter, "1,5", QStringLiteral("Line 1 Units: \"1,5") + notAnAmount},
       {4,
        "12,345.67",
        Leave::Enter,

@@ -19,6 +19,7 @@
 #include "ledger/screens/TranSetups.h"
 #include "ledger/screens/Transactions.h"
 #include "ledger_screens/TransactionsScreenTest.h"
+#include "platform/basic/Date.h"
 #include "platform/db/Database.h"
 #include "platform/db/FileChecks.h"
 #include "platform/db/Recordset.h"
@@ -34,6 +35,7 @@
 #include "support/DatabaseTestSupport.h"
 #include "support/FaultLoop.h"
 #include "support/HeldCheck.h"
+#include "support/qt/Keys.h"
 #include "support/shell/ShellProgramFolder.h"
 
 namespace qv::ledger {
@@ -268,7 +270,9 @@ TEST_F(TransactionsScreenTest, TheAmountBoxNamesWhatIsNoAmountWhenItIsLeft) {
   } cases[] = {
       {"abc", "abc", QStringLiteral("Amount: \"abc\" is not an amount.")},
       {"12abc", "12abc", QStringLiteral("Amount: \"12abc\" is not an amount.")},
-      {"1e308", "1e308", tooLarge},
+      {"1,5", "1,5", QStringLiteral("Amount: \"1,5\" is not an amount.")},
+      {"1e3", "1e3", QStringLiteral("Amount: \"1e3\" is not an amount.")},
+      {"100000000000000000000", "100000000000000000000", tooLarge},
       {"12,345.67", "12345.67 ", QString()},
       {"40", "40.00 ", QString()},
   };
@@ -285,7 +289,7 @@ TEST_F(TransactionsScreenTest, TheAmountBoxNamesWhatIsNoAmountWhenItIsLeft) {
   }
   setLine(1, QStringLiteral("Assets"), QStringLiteral("Inventory Adjustments"),
           QStringLiteral("40"));
-  for (const char* typed : {"abc", "12abc"}) {
+  for (const char* typed : {"abc", "12abc", "1,5", "1e3"}) {
     box->setText(QString::fromLatin1(typed));
     click("RUpdate");
     EXPECT_EQ(messages().last(), QStringLiteral("Amount: \"") + QString::fromLatin1(typed) +
@@ -338,6 +342,88 @@ TEST_F(TransactionsScreenTest, TheCalculatorIsTheDesktops) {
   ASSERT_FALSE(messages().isEmpty());
   EXPECT_EQ(messages().last(), qv::forms::noCalculatorMessage());
   EXPECT_TRUE(messages().last().contains(QStringLiteral("galculator")));
+}
+
+// Return held on the Calculator button (or let go late on a busy machine) reaches the button
+// as one press and the window system's repeats of it: one calculator starts. A second press
+// is a second start.
+TEST_F(TransactionsScreenTest, OneReturnOnTheCalculatorStartsOneCalculator) {
+  int started = 0;
+  qv::forms::setProgramStarter([&](const QString&) {
+    ++started;
+    return true;
+  });
+  screen().showForm();
+  ASSERT_TRUE(qv::test::activate(&screen()));
+  auto* calculator = control<QPushButton>("cCalculator");
+  calculator->setFocus();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return calculator->hasFocus(); }));
+  const auto holdReturn = [&](int repeats) {
+    for (int i = 0; i <= repeats; ++i) {
+      QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QString(), i > 0);
+      QApplication::sendEvent(QApplication::focusWidget(), &press);
+    }
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(QApplication::focusWidget(), &release);
+    QCoreApplication::processEvents();
+  };
+  holdReturn(8);
+  EXPECT_EQ(started, 1);
+  holdReturn(0);
+  qv::forms::setProgramStarter({});
+  EXPECT_EQ(started, 2);
+  EXPECT_TRUE(messages().isEmpty()) << messages().join(u'|').toStdString();
+}
+
+// A new company's books hold only its opening balances, dated before its business year: the
+// first Purchases Add proposes a date the year holds (the last one used in it, else today when
+// the year holds today, else the year's first day), not the opening balances' date.
+TEST_F(TransactionsScreenTest, TheFirstAddOfANewCompanyIsDatedInItsBusinessYear) {
+  const qv::basic::Date today = qv::basic::Date::today();
+  struct Case {
+    const char* what;
+    int yearFromToday;                          // the business year: today's, or the next one
+    std::optional<qv::basic::Date> usedInYear;  // a transaction already dated in the year
+    qv::basic::Date expected;
+  };
+  const Case cases[] = {
+      {"the year holds today", 0, std::nullopt, today},
+      {"the year is still to come", 1, std::nullopt, qv::basic::Date{today.year + 1, 1, 1}},
+      {"a date already used in the year", 1, qv::basic::Date{today.year + 1, 2, 14},
+       qv::basic::Date{today.year + 1, 2, 14}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int year = today.year + c.yearFromToday;
+    open("Sample Farm/CompanyDefault2.MDB")
+        ->execute("Update BusinessYear Set BeginDate = ?, EndDate = ?",
+                  {qv::db::Value(qv::basic::Date{year, 1, 1}.isoText()),
+                   qv::db::Value(qv::basic::Date{year, 12, 31}.isoText())});
+    auto db = books();
+    db->execute("Delete * From Details");
+    // The tractor's opening balance, bought the year before.
+    db->execute(
+        "Insert Into Details ([Transaction], Type, [Date], Entity, Account, Enterprise, [Group], "
+        "Amount, DRorCR, Reconciled) Values (1, 'Beginning', ?, 'Farm', 'Business Mach & Equip', "
+        "' ', 'Tractor', 25000, 'DB', True)",
+        {qv::db::Value(qv::basic::Date{year - 1, 6, 30}.isoText())});
+    if (c.usedInYear)
+      db->execute(
+          "Insert Into Details ([Transaction], Type, [Date], Entity, Account, Enterprise, "
+          "[Group], Amount, DRorCR, Reconciled) Values (2, 'Receipts', ?, 'Cash', 'Cash', ' ', "
+          "'Undistributed Cash', 10, 'DB', True)",
+          {qv::db::Value(c.usedInYear->isoText())});
+    db.reset();
+    auto& menu = qv::forms::Screens::get<qv::shell::QvMenu>();
+    menu.showForm();
+    menu.button(QStringLiteral("Command5"))->click();
+    ASSERT_EQ(screen().tabStrip->Tab(), tabIndex(Tab::Purchases));
+    click("RAdd");
+    EXPECT_EQ(qv::basic::parseDate(screen().dateBox->text().toStdString()), c.expected)
+        << screen().dateBox->text().toStdString();
+    click("RCancel");
+    qv::forms::Screens::reset();
+  }
 }
 
 TEST_F(TransactionsScreenTest, EditChangesTheStoredTransactionAndRestoresTheCounter) {
@@ -564,6 +650,14 @@ TEST_F(TransactionsScreenTest, HeaderFieldsArePutInShapeOnLeaving) {
   screen().LastEntryDate = qv::basic::DateSerial(2026, 2, 1);
   EXPECT_EQ(leave("Text1", QStringLiteral("13x")), QStringLiteral("02, 01, 2026"));
   EXPECT_TRUE(messages().contains(QStringLiteral("You entered an invalid date.")));
+  // A sign before the date, or a year outside the days a business year holds, is no date either
+  // (they were read as 01/03/2026 and as the year 100).
+  for (const char* typed : {"-1/3/2026", "+1/3/2026", "1/1/100", "1/1/1899"}) {
+    SCOPED_TRACE(typed);
+    const qsizetype before = messages().size();
+    EXPECT_EQ(leave("Text1", QString::fromLatin1(typed)), QStringLiteral("02, 01, 2026"));
+    EXPECT_EQ(messages().mid(before), QStringList{QStringLiteral("You entered an invalid date.")});
+  }
   click("RCancel");
 }
 

@@ -100,6 +100,19 @@ TEST_F(PayrollShellRules, SsnCheckListsWhatItFindsAndStoresNothingByItself) {
   EXPECT_TRUE(SsnCheck::proposedRepairs(payroll()).empty());
 }
 
+// An employee with no social security number at all is listed with the numbers that are not
+// eleven characters long, as one whose number is empty: the check never passes a W-2 without a
+// number in silence.
+TEST_F(PayrollShellRules, AnEmployeeWithNoSsnIsListedAsNotElevenCharactersLong) {
+  addEmployee(1, "Ann", Value("123-45-6789"));
+  addEmployee(2, "Bob", Value());
+  addEmployee(3, "Cy", Value(""));
+  const auto lists = SsnCheck::check(payroll());
+  EXPECT_EQ(lists.invalid.mid(3),
+            QStringList({" ", "Not 11 Characters Long", "2 - Bob", "3 - Cy"}));
+  EXPECT_TRUE(SsnCheck::proposedRepairs(payroll()).empty());
+}
+
 TEST(SsnCriteria, FormAndExclusions) {
   struct Case {
     const char* ssn;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -16,6 +17,7 @@
 #include "payroll/employees/screens/VerifySSN.h"
 #include "payroll/paychecks/screens/PayrollSearch.h"
 #include "payroll/screens/PayrollScreens.h"
+#include "payroll/setup/PayrollStartUp.h"
 #include "payroll/setup/screens/QvPayrollMenu.h"
 #include "payroll_screens/PayrollScreensFolder.h"
 #include "platform/db/FileChecks.h"
@@ -27,6 +29,7 @@
 #include "shell/screens/QvMenu.h"
 #include "support/DamagedBooks.h"
 #include "support/FileBytes.h"
+#include "support/FileStepChild.h"
 #include "support/WriteLock.h"
 #include "support/qt/AccessKeys.h"
 
@@ -291,6 +294,36 @@ TEST_F(PayrollMenuTest, AnH2ASwitchTheFileRefusesLeavesTheBoxAsTheFileHoldsIt) {
   EXPECT_FALSE(ended());
   menu->h2aModeBox->click();
   EXPECT_TRUE(qv::shell::CompanyContext::current().H2AMode);
+}
+
+// The payroll's first opening killed just before the rename of either template copy: the next
+// opening removes the hidden copy it left and makes the company's payroll whole.
+TEST_F(PayrollMenuTest, AFirstOpeningKilledBeforeARenameLeavesNothingTheNextOpeningKeeps) {
+  const QString folder = QString::fromStdString(file("Sample Farm"));
+  const auto hidden = [&] {
+    return QDir(folder).entryList({".*.??????"}, QDir::Files | QDir::Hidden);
+  };
+  int killed = 0;
+  for (long n = 1; n < 10; ++n) {
+    Screens::reset();
+    processDeletes();
+    std::filesystem::remove(file("Sample Farm/CompanyPayroll.MDB"));
+    std::filesystem::remove(file("Sample Farm/CompanyTimeSheet.MDB"));
+    if (!qv::test::killedAtFileStep(n, [] {
+          qv::payroll::PayrollStartUp::ProvisionPayrollDatabases(
+              qv::payroll::PayrollPaths::of(QStringLiteral("Sample Farm")));
+        }))
+      break;
+    ++killed;
+    SCOPED_TRACE("killed at step " + std::to_string(n));
+    EXPECT_EQ(hidden().size(), 1);
+    ASSERT_NE(openPayroll(), nullptr) << messages().join("|").toStdString();
+    EXPECT_TRUE(hidden().isEmpty()) << hidden().join("|").toStdString();
+    EXPECT_TRUE(open("Sample Farm/CompanyPayroll.MDB")->hasTable("Employees"));
+    EXPECT_TRUE(exists("Sample Farm/CompanyTimeSheet.MDB"));
+  }
+  EXPECT_EQ(killed, 2);  // the two copies' renames
+  EXPECT_TRUE(prompter_.texts().isEmpty()) << prompter_.texts().join("|").toStdString();
 }
 
 }  // namespace

@@ -125,8 +125,8 @@ class PayrollScreensFolder : public ShellProgramFolder {
     } cases[] = {
         {"abc", "Hrs Offered: \"abc\" is not an amount.", nullptr},
         {"12abc", "Hrs Offered: \"12abc\" is not an amount.", nullptr},
-        {"1e308", "Hrs Offered: The number you entered is too large to be kept to the cent.",
-         nullptr},
+        {"100000000000000000000",
+         "Hrs Offered: The number you entered is too large to be kept to the cent.", nullptr},
         {"12,345.67", nullptr, "12345.67"},
         {"NaN", "Hrs Offered: \"NaN\" is not an amount.", "12345.67"},
     };

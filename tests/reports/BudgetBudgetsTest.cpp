@@ -224,7 +224,7 @@ TEST_F(BudgetStoreTest, ReportDataByMonthAndQuarterAndStartingCash) {
     EXPECT_EQ(shown(AcceptedStartingCash(typed, cents(5)).cash), cash) << typed;
     EXPECT_TRUE(AcceptedStartingCash(typed, cents(5)).refusal.isEmpty()) << typed;
   }
-  const StartingCashAnswer huge = AcceptedStartingCash("1e308", cents(5));
+  const StartingCashAnswer huge = AcceptedStartingCash("100000000000000000000", cents(5));
   EXPECT_EQ(shown(huge.cash), "5.00");
   EXPECT_EQ(huge.refusal,
             "Starting Cash: The number you entered is too large to be kept to the cent.");

@@ -126,14 +126,20 @@ TEST_F(Vendor1099Test, CentsSplitOverPaymentsReachTheMinimumExactly) {
 
 TEST(Vendor1099Minimum, TheBoxReadsByTheAmountRule) {
   const std::pair<const char*, const char*> shown[] = {
-      {"", "600.00"}, {"abc", "600.00"}, {"NaN", "600.00"}, {"12,345.67", "12345.67"},
-      {"$5", "5.00"}, {"-0", "0.00"},    {"2.675", "2.68"}, {"1e308", "1e308"}};
+      {"", "600.00"},    {"abc", "600.00"},
+      {"NaN", "600.00"}, {"12,345.67", "12345.67"},
+      {"$5", "5.00"},    {"-0", "0.00"},
+      {"2.675", "2.68"}, {"100000000000000000000", "100000000000000000000"},
+      {"1,5", "1,5"},    {"1e3", "1e3"}};
   for (const auto& [typed, normal] : shown)
     EXPECT_EQ(Vendor1099Setup::NormalisedMinimum(QString::fromLatin1(typed)).toStdString(), normal)
         << typed;
-  EXPECT_EQ(Vendor1099Setup::MinimumOf(QStringLiteral("1e308")).refusal,
+  EXPECT_EQ(Vendor1099Setup::MinimumOf(QStringLiteral("100000000000000000000")).refusal,
             QStringLiteral("Minimum Amount for a Vendor to have a 1099: The number you entered "
                            "is too large to be kept to the cent."));
+  EXPECT_EQ(
+      Vendor1099Setup::MinimumOf(QStringLiteral("1,5")).refusal,
+      QStringLiteral("Minimum Amount for a Vendor to have a 1099: \"1,5\" is not an amount."));
   EXPECT_EQ(Vendor1099Setup::MinimumOf(QStringLiteral("600.00")).figure,
             qv::basic::Money::whole(600));
 }

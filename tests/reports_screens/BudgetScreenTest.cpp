@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLabel>
 
 #include <QFile>
@@ -23,6 +24,7 @@
 #include "reports/BudgetReportData.h"
 #include "reports/screens/QvBudget.h"
 #include "shell/screens/QvMenu.h"
+#include "support/qt/Keys.h"
 #include "support/shell/ShellProgramFolder.h"
 
 namespace qv::reports {
@@ -205,6 +207,87 @@ TEST_F(BudgetScreenTest, AChangedRowIsNotThrownAwayWithoutAQuestion) {
   prompter_.queueAnswer(Answer::Yes);
   s.nextButton->click();
   EXPECT_EQ(s.linePosition(), at + 1);
+}
+
+// Escape in a cell of the budget row gives the cell back as it was when its editor opened on it
+// (also after the editor moved along its grid from the month before) and leaves the focus in the
+// grid, whose Enter opens the cell again; the months left before keep what was typed.
+TEST_F(BudgetScreenTest, EscapeGivesACellBackAsItWas) {
+  post(1, "Purchases", "2026-03-10", "Feed Purchased", 100);
+  screen();  // its database made, a month of the line budgeted: March 30.00
+  open("Sample Farm/QvBudget.MDB")
+      ->execute(
+          "Insert Into Budgets (TheMonth, TheYear, [Date], TypeCodeName, TopBottom, Entity, "
+          "Account, Enterprise, [Group], Type, TypeCode, Amount) Values (3, 2027, #3/1/2027#, "
+          "'Expense', 'B', 'Farm', 'Feed Purchased', ' ', ' ', 'Expense', 14, 30)");
+  QvBudget& s = generalOn("Feed Purchased");
+  s.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&s));
+  s.firstMonthsGrid->setCell(4, 2);
+  s.Grid1_Click();
+  s.firstMonthsEditor->setText("25");
+  QTest::keyClick(s.firstMonthsEditor, Qt::Key_Down);  // on to month 3, the same editor
+  ASSERT_TRUE(s.firstMonthsEditor->isVisible());
+  ASSERT_EQ(s.firstMonthsGrid->Col(), 3);
+  s.firstMonthsEditor->setText("70");
+  EXPECT_EQ(s.firstMonthsGrid->TextMatrix(4, 3), "70.00");
+  QTest::keyClick(s.firstMonthsEditor, Qt::Key_Escape);
+  EXPECT_EQ(s.firstMonthsGrid->TextMatrix(4, 3), "30.00");
+  EXPECT_EQ(s.firstMonthsGrid->TextMatrix(4, 2), "25.00");
+  EXPECT_FALSE(s.firstMonthsEditor->isVisible());
+  EXPECT_TRUE(QTest::qWaitFor([&] {
+    const QWidget* focus = QApplication::focusWidget();
+    return focus && (focus == s.firstMonthsGrid || s.firstMonthsGrid->isAncestorOf(focus));
+  }));
+  EXPECT_EQ(s.toBalanceBox->text(), "-25.00");
+  qv::test::pressKey(Qt::Key_Return);
+  ASSERT_TRUE(s.firstMonthsEditor->isVisible());
+  EXPECT_EQ(s.firstMonthsEditor->text(), "30.00");
+  // A refused text too: Escape is the way out of it.
+  s.firstMonthsEditor->setText("abc");
+  QTest::keyClick(s.firstMonthsEditor, Qt::Key_Escape);
+  EXPECT_EQ(s.firstMonthsGrid->TextMatrix(4, 3), "30.00");
+  EXPECT_FALSE(s.firstMonthsEditor->isVisible());
+  // The last six months' editor, and the 12-month total's.
+  s.lastMonthsGrid->setCell(4, 1);
+  s.Grid2_Click();
+  s.lastMonthsEditor->setText("12");
+  QTest::keyClick(s.lastMonthsEditor, Qt::Key_Escape);
+  EXPECT_EQ(s.lastMonthsGrid->TextMatrix(4, 1), "0.00");
+  s.totalGrid->setCell(4, 0);
+  s.Grid4_Click();
+  s.totalEditor->setText("500");
+  QTest::keyClick(s.totalEditor, Qt::Key_Escape);
+  EXPECT_EQ(s.totalGrid->TextMatrix(4, 0), "30.00");
+  EXPECT_FALSE(s.totalEditor->isVisible());
+  EXPECT_EQ(s.toBalanceBox->text(), "-25.00");
+  // Tab goes along the ring as Enter does, Shift+Tab back.
+  s.firstMonthsGrid->setCell(4, 2);
+  s.Grid1_Click();
+  QTest::keyClick(s.firstMonthsEditor, Qt::Key_Tab);
+  EXPECT_EQ(s.firstMonthsGrid->Col(), 3);
+  QTest::keyClick(s.firstMonthsEditor, Qt::Key_Backtab, Qt::ShiftModifier);
+  EXPECT_EQ(s.firstMonthsGrid->Col(), 2);
+  EXPECT_TRUE(s.firstMonthsEditor->isVisible());
+  EXPECT_EQ(s.firstMonthsGrid->TextMatrix(4, 2), "25.00");
+}
+
+// To Balance is the shown line's own: the total and the months of a line just loaded agree, so
+// it reads 0.00 whatever the line left showed.
+TEST_F(BudgetScreenTest, ToBalanceIsTheShownLinesOwn) {
+  post(1, "Purchases", "2026-03-10", "Feed Purchased", 100);
+  QvBudget& s = generalOn("Feed Purchased");
+  s.firstMonthsGrid->setCell(4, 1);
+  s.Grid1_Click();
+  s.firstMonthsEditor->setText("40");
+  QTest::keyClick(s.firstMonthsEditor, Qt::Key_Down);
+  EXPECT_EQ(s.toBalanceBox->text(), "-40.00");
+  EXPECT_TRUE(s.toBalanceBox->styleSheet().contains("255, 192, 192"));
+  prompter_.queueAnswer(Answer::Yes);  // leave the typed month
+  s.nextButton->click();
+  EXPECT_EQ(s.totalGrid->TextMatrix(4, 0), "0.00");
+  EXPECT_EQ(s.toBalanceBox->text(), "0.00");
+  EXPECT_TRUE(s.toBalanceBox->styleSheet().contains("224, 224, 224"));
 }
 
 TEST_F(BudgetScreenTest, UpdateAsksTheDistributionAndStoresTheLine) {
@@ -390,7 +473,7 @@ TEST_F(BudgetScreenTest, RefusedPercentagesAndCellsAreNamed) {
   post(1, "Purchases", "2026-03-10", "Feed Purchased", 1000);
   QvBudget& s = generalOn("Feed Purchased");
   const QString total = s.totalGrid->TextMatrix(4, 0);
-  for (const char* typed : {"abc", "1e308"}) {
+  for (const char* typed : {"abc", "100000000000000000000"}) {
     s.changePercentBox->setText(QString::fromLatin1(typed));
     s.changeFromOptions[1]->click();
     EXPECT_EQ(prompter_.last().text,
@@ -402,7 +485,7 @@ TEST_F(BudgetScreenTest, RefusedPercentagesAndCellsAreNamed) {
   }
   s.firstMonthsGrid->setCell(4, 2);
   s.Grid1_Click();
-  s.firstMonthsEditor->setText(QStringLiteral("1e308"));
+  s.firstMonthsEditor->setText(QStringLiteral("100000000000000000000"));
   EXPECT_EQ(s.firstMonthsGrid->TextMatrix(4, 2), QStringLiteral("0.00"));
   s.updateButton->click();
   EXPECT_EQ(prompter_.last().text,

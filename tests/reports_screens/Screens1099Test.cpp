@@ -261,7 +261,7 @@ TEST_F(Screens1099Test, TheMinimumIsReadByTheAmountRule) {
   auto* setup = openOnAcmeSupply();
   ASSERT_NE(setup, nullptr);
   setup->yearCombo->setListIndex(0);
-  setup->minimumBox->setText(QStringLiteral("1e308"));
+  setup->minimumBox->setText(QStringLiteral("100000000000000000000"));
   setup->reportButton->click();
   ASSERT_EQ(messages().size(), 1);
   EXPECT_EQ(messages()[0], QStringLiteral("Minimum Amount for a Vendor to have a 1099: The number "

@@ -3,9 +3,14 @@
 #include <filesystem>
 #include <fstream>
 
+#include <QDir>
+
 #include "platform/db/Recordset.h"
+#include "platform/files/FileOps.h"
 #include "shell/CompanyFolders.h"
 #include "shell/screens/MenuStartUp.h"
+#include "support/FileBytes.h"
+#include "support/FileStepChild.h"
 #include "support/shell/ShellProgramFolder.h"
 
 namespace {
@@ -74,6 +79,49 @@ TEST_F(StartUpCompanyFolders, WorkFoldersOfCutShortCreatesAndDeletesAreRemoved) 
   EXPECT_TRUE(exists("Acme/CompanyDefault.MDB"));
   EXPECT_TRUE(exists("Sample Farm/CompanyDefault2.MDB"));
   EXPECT_TRUE(messages().isEmpty());
+}
+
+// A template copy killed just before its rename leaves a hidden copy in the folder; the next
+// start removes it from the program folder and every company folder, and leaves alone the
+// hidden copy of a copy another program has at work (stalled there, holding it), which then
+// takes its name.
+TEST_F(StartUpCompanyFolders, TheStartRemovesTheHiddenCopiesOfCopiesCutOffAndNoCopyAtWork) {
+  makeCompany("Acme");
+  dir_.copyFromProgram("CompanyPayroll.MDB");
+  const QString templ = QString::fromStdString(file("CompanyPayroll.MDB"));
+  const auto hidden = [&](const std::string& folder) {
+    return QDir(QString::fromStdString(file(folder)))
+        .entryList({".*.??????"}, QDir::Files | QDir::Hidden);
+  };
+  qv::test::StoppedAtFileStep atWork(1, [&] {
+    qv::files::FileOps::copyFile(templ, QString::fromStdString(file("Acme/SimpleInvoice.MDB")));
+  });
+  ASSERT_TRUE(atWork.stopped());
+  for (const char* target :
+       {"Sample Farm/CompanyPayroll.MDB", "Acme/QvBudget.MDB", "QvLast.MDB.damaged"}) {
+    ASSERT_TRUE(qv::test::killedAtFileStep(1, [&] {
+      qv::files::FileOps::copyFile(templ, QString::fromStdString(file(target)));
+    })) << target;
+    EXPECT_FALSE(exists(target));
+  }
+  // The copy killed in Acme did not take the copy at work there for a leftover.
+  ASSERT_EQ(hidden("Sample Farm").size(), 1);
+  ASSERT_EQ(hidden("Acme").size(), 2);
+  ASSERT_EQ(hidden(".").size(), 1);
+
+  ASSERT_TRUE(runStartUp().has_value()) << messages().join(u'|').toStdString();
+  EXPECT_TRUE(hidden("Sample Farm").isEmpty());
+  EXPECT_TRUE(hidden(".").isEmpty());
+  ASSERT_EQ(hidden("Acme").size(), 1);
+  EXPECT_TRUE(hidden("Acme")[0].startsWith(".SimpleInvoice.MDB."))
+      << hidden("Acme")[0].toStdString();
+  EXPECT_TRUE(exists("Acme/CompanyDefault.MDB"));
+  EXPECT_TRUE(messages().isEmpty()) << messages().join(u'|').toStdString();
+
+  EXPECT_TRUE(atWork.resume());
+  EXPECT_TRUE(hidden("Acme").isEmpty());
+  EXPECT_EQ(qv::test::fileBytes(file("Acme/SimpleInvoice.MDB")),
+            qv::test::fileBytes(file("CompanyPayroll.MDB")));
 }
 
 TEST_F(StartUpCompanyFolders, OnlyFoldersWithTheirBooksAreCompanies) {

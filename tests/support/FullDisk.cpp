@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdlib>
 #include <mutex>
 
@@ -11,6 +12,7 @@ namespace qv::test {
 namespace {
 
 std::atomic<bool> full{false};
+std::atomic<FullDisk::How> how{FullDisk::How::Writes};
 std::atomic<long> refused{0};
 
 // A file of the layer: its own methods, and the system's file in the space after it.
@@ -34,7 +36,9 @@ int shimRead(sqlite3_file* f, void* buf, int amount, sqlite3_int64 offset) {
 int shimWrite(sqlite3_file* f, const void* buf, int amount, sqlite3_int64 offset) {
   if (full.load()) {
     ++refused;
-    return SQLITE_FULL;
+    if (how.load() == FullDisk::How::Writes) return SQLITE_FULL;
+    errno = EDQUOT;  // read by the engine as the system's error of the failure
+    return SQLITE_IOERR_WRITE;
   }
   return realOf(f)->pMethods->xWrite(realOf(f), buf, amount, offset);
 }
@@ -118,9 +122,10 @@ bool FullDisk::install() {
   return true;
 }
 
-FullDisk::FullDisk() {
+FullDisk::FullDisk(How refusing) {
   install();
   refused = 0;
+  how = refusing;
   full = true;
 }
 

@@ -16,10 +16,15 @@ namespace qv::test {
 //   }
 class FullDisk {
  public:
+  // How the system refuses every write: as the system's files meet a full disk (the engine's
+  // "disk full"), or as a write over the user's quota (the engine's "disk I/O error", the
+  // system's EDQUOT).
+  enum class How { Writes, WritesOverQuota };
+
   // Makes the layer the way every database file is opened from now on; true. Once is enough.
   static bool install();
 
-  FullDisk();
+  explicit FullDisk(How how = How::Writes);
   ~FullDisk();
   FullDisk(const FullDisk&) = delete;
   FullDisk& operator=(const FullDisk&) = delete;

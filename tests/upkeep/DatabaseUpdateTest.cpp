@@ -263,6 +263,27 @@ TEST_F(DatabaseUpdateTest, OldBooksComeUpToTheCurrentLayout) {
 // Records.RecDate, item queries over the headers alone. A check cleared on the January
 // statement, journal lines on the account (reconciled as the journal writes them) before it,
 // on it and after it, and the account's opening line.
+// Every entity with a chart's marker account has its Depreciation account given that chart's
+// schedule, also past an entity that carries the marker but keeps no Depreciation account.
+TEST_F(DatabaseUpdateTest, EveryEntityWithAMarkerGetsItsDepreciationSchedule) {
+  {
+    Sql old(books("Old Farm"));
+    old.run(
+        "DELETE FROM Accounts WHERE Entity = 'Ranch' AND Account = 'Farm Inventory Adjustments'");
+    old.run(
+        "INSERT INTO Accounts (Entity, Class, Account, Type, Indicator, [Tax Schedule], Visible) "
+        "VALUES ('Barn', 'Taxable', 'Farm Inventory Adjustments', 'Expense', 'DB', '   F', -1),"
+        "('Ranch', 'Taxable', 'Farm Inventory Adjustments', 'Expense', 'DB', '   F', -1)");
+  }
+  const auto result = update();
+  ASSERT_TRUE(result.versionRecorded) << result.problems.join("\n").toStdString();
+  Sql farm(books("Old Farm"));
+  EXPECT_EQ(farm.one("SELECT [Tax Schedule] FROM Accounts WHERE Entity = 'Ranch' AND Account = "
+                     "'Depreciation'"),
+            "   F");
+  EXPECT_EQ(farm.count("Accounts WHERE Entity = 'Barn' AND Account = 'Depreciation'"), 0);
+}
+
 TEST_F(DatabaseUpdateTest, BankLinesGetTheirMarkAndGoOntoTheStatementTheyFellIn) {
   {
     auto jet = qv::db::Database::open(books("Old Farm").string());

@@ -198,13 +198,27 @@ void RepairDB::setButtonsEnabled(bool enabled, bool withCopy) {
 
 void RepairDB::run(const QString& folder, const QString& subject) {
   setButtonsEnabled(false, false);
+  companyList_->setEnabled(false);
+  // However the run ends (a folder that cannot be read among the ways), the screen is ready
+  // again after it: no list or button stays disabled.
+  struct Ready {
+    RepairDB* screen;
+    void now() {
+      if (!screen) return;
+      screen->progress_->hide();
+      screen->processing_->hide();
+      screen->companyList_->setEnabled(true);
+      screen->setButtonsEnabled(true, false);
+      screen = nullptr;
+    }
+    ~Ready() { now(); }
+  } ready{this};
   const auto table = RepairCompact::fileTable(folder);
   progress_->show();
   processing_->show();
   // The run keeps the screen busy until it ends: the banner is painted now, as the progress is
   // at each file.
   qv::forms::repaintNow(processing_);
-  companyList_->setEnabled(false);
   RepairCompact::Events events;
   events.starting = [&](RepairCompact::Step step, const RepairCompact::File& file) {
     const QString what = step == RepairCompact::Step::Repair
@@ -224,13 +238,18 @@ void RepairDB::run(const QString& folder, const QString& subject) {
     qv::forms::msgBox(file.name.toUpper() + QStringLiteral(": ") + recovered, Buttons::Ok,
                       Icon::Information);
   };
-  RepairCompact::run(table, events);
+  // Another program holding the folder stops the run before its first file: that is told as
+  // what it is, not as a file's error with a next file to go on with.
+  events.refused = [&](const QString& reason) {
+    qv::forms::msgBox(reason, Buttons::Ok, Icon::Exclamation);
+  };
+  const RepairCompact::Outcome outcome = RepairCompact::run(table, events);
   setWindowTitle(kCaption + subject);
   progress_->setText(QStringLiteral("Repairing and Compacting Database - ") + subject);
-  progress_->hide();
-  processing_->hide();
-  companyList_->setEnabled(true);
-  setButtonsEnabled(true, false);
+  ready.now();
+  // The run ends with a word of what was done.
+  if (!outcome.refused)
+    qv::forms::msgBox(RepairCompact::endText(subject, outcome), Buttons::Ok, Icon::Information);
 }
 
 void RepairDB::leaveFor(const QString& banner, const QString& text2, bool toCopy) {

@@ -33,7 +33,7 @@ constexpr const char* kDayFormat = "mm, dd, yyyy";
 const QString kBlank = QStringLiteral(" ");
 
 std::optional<qv::basic::Date> readDate(const QString& text) {
-  return qv::basic::parseDate(text.toStdString());
+  return qv::basic::parseTypedDate(text.toStdString());
 }
 
 QString formatDay(const qv::basic::Date& day) {

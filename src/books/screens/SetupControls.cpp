@@ -18,12 +18,15 @@
 #include "platform/forms/ListBox.h"
 #include "platform/forms/Prompter.h"
 #include "platform/forms/TextRoom.h"
+#include "shell/screens/ErrorEquals.h"
 
 namespace qv::books {
 
 qv::forms::ListBox* makeListBox(QWidget* parent, const QString& name, bool sorted) {
   auto* list = qv::forms::makeControl<qv::forms::ListBox>(parent, name);
   list->setSorted(sorted);
+  // A company or entity framed while none is chosen would look chosen.
+  list->setFramesOnlyTheChoice(true);
   keepListInPlace(list, qv::forms::roomForCharacters(QFontMetrics(list->font()), NameCharacters));
   return list;
 }
@@ -53,8 +56,7 @@ QListWidget* makeShowHideList(QWidget* parent, const QString& name) {
     if (e->type() != QEvent::KeyPress) return false;
     const auto* key = static_cast<QKeyEvent*>(e);
     if (key->modifiers() & (Qt::AltModifier | Qt::ControlModifier)) return false;
-    if (key->key() != Qt::Key_Space && key->key() != Qt::Key_Return &&
-        key->key() != Qt::Key_Enter)
+    if (key->key() != Qt::Key_Space && key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
       return false;
     if (QListWidgetItem* item = list->currentItem()) {
       list->setCurrentItem(item);  // the line switched is the one marked, as a click leaves it
@@ -125,10 +127,7 @@ bool ShowHideChoice::switchClickedLine(QListWidget* lines, const SaveSwitch& sav
 
 bool lineShows(const QString& line) { return !line.startsWith(QLatin1Char('H')); }
 
-QString errorText(const qv::db::DbError& error) {
-  return QStringLiteral("Error = ") + QString::number(error.number()) + QStringLiteral(" - ") +
-         QString::fromStdString(error.description());
-}
+QString errorText(const qv::db::DbError& error) { return qv::shell::errorEqualsText(error); }
 
 void runGuarded(const std::function<void()>& handler) {
   try {

@@ -32,12 +32,14 @@
 #include "platform/forms/FlexGrid.h"
 #include "platform/forms/ListBox.h"
 #include "platform/forms/MousePointer.h"
+#include "platform/forms/PickListKeys.h"
 #include "platform/forms/Prompter.h"
 #include "platform/forms/SixDigitDateEntry.h"
 #include "platform/forms/TextBox.h"
 #include "platform/forms/TextRoom.h"
 #include "platform/report/ReportControl.h"
 #include "shell/Module1.h"
+#include "shell/NewEntryDate.h"
 #include "shell/TypedAmount.h"
 #include "shell/screens/ErrorEquals.h"
 
@@ -399,6 +401,39 @@ void QvSimpleInvoice::placeTrackingPicker() {
                               std::max(120, bottom - top));
 }
 
+void QvSimpleInvoice::openTrackingPicker() {
+  // With no code set up the list holds " Blank" alone, which is what the box holds already:
+  // nothing to choose, so it stays closed over the header and the lines.
+  if (trackingPicker->ListCount() < 2) return;
+  placeTrackingPicker();
+  trackingPicker->show();
+  trackingPicker->raise();
+  // The box's code is marked, for the arrows to move on from; a text that is no code marks
+  // nothing, so that Enter or Tab leave it as it is.
+  int row = -1;
+  for (int i = 1; i < trackingPicker->ListCount() && row < 0; ++i)
+    if (TrackingCodes::sameCode(trackingPicker->List(i), trackingBox->text())) row = i;
+  qv::forms::PickListKeys::mark(trackingPicker, row);
+}
+
+bool QvSimpleInvoice::takeTrackingCode(int index) {
+  if (index < 0 || index >= trackingPicker->ListCount()) return false;
+  trackingBox->setText(index == 0 ? kBlank : trackingPicker->List(index));
+  trackingPicker->hide();
+  return true;
+}
+
+void QvSimpleInvoice::leaveTrackingBox(bool back) {
+  if (back) {
+    qv::forms::sendTab(trackingBox, true);
+    return;
+  }
+  // On as Enter goes from the box: a payment to its date, a document with lines to the message.
+  QWidget* next =
+      chosenType() == DocumentType::Payment ? static_cast<QWidget*>(dateBox) : messageBox;
+  next->setFocus(Qt::TabFocusReason);
+}
+
 void QvSimpleInvoice::clearDocument() {
   for (TextBox* b : {dateBox, checkBox, trackingBox, accountLookupBox, accountBox, amountPaidBox})
     b->setText(kBlank);
@@ -480,7 +515,10 @@ void QvSimpleInvoice::add() {
   messageBox->setText(ownerMessage_);
   // A new document is taxed at the owner's rate, whatever document was called up before.
   rateBox->setText(ownerRate_);
-  showTodayInDateBox();
+  // Today, unless the business year does not hold it.
+  const qv::basic::Date today = qv::basic::Date::today();
+  dateBox->setText(
+      shownDate(qv::shell::NewEntryDate::forCurrentCompany(*db_, "Details", today, today)));
   editLine_ = 1;
   editColumn_ = Descriptions;
   lineGrid->setCell(1, Descriptions);
@@ -722,20 +760,22 @@ void QvSimpleInvoice::wireHeader() {
       return;
     }
     recalculate();
-    placeTrackingPicker();
-    trackingPicker->show();
-    trackingPicker->raise();
+    openTrackingPicker();
   });
+  // A code is a name: kept as every name is, so that one typed with its accent apart is the
+  // code set up.
   connect(trackingBox, &TextBox::lostFocus, this, [this] {
-    trackingBox->setText(qv::shell::CleanEntryText(trackingBox->text()));
+    trackingBox->setText(TrackingCodes::cleanedCode(trackingBox->text()));
     trackingPicker->hide();
+  });
+  // What is typed marks the first code it begins; the box keeps the text as typed.
+  connect(trackingBox, &TextBox::textEdited, this, [this](const QString& typed) {
+    if (!trackingPicker->isHidden())
+      qv::forms::PickListKeys::markFirstMatch(trackingPicker, TrackingCodes::cleanedCode(typed));
   });
   connect(trackingPicker, &ListBox::Click, this, [this] {
-    const int i = trackingPicker->ListIndex();
-    if (i < 0) return;
-    trackingBox->setText(i == 0 ? kBlank : trackingPicker->List(i));
+    if (!takeTrackingCode(trackingPicker->ListIndex())) return;
     trackingPicked_ = true;
-    trackingPicker->hide();
     trackingBox->setFocus();
     trackingPicked_ = false;
     trackingBox->selectAll();
@@ -748,6 +788,16 @@ void QvSimpleInvoice::wireHeader() {
       return headerKey(w, static_cast<QKeyEvent*>(e)->key());
     });
   }
+  // The open tracking list is worked by the keys as every pick list, before the box's own keys:
+  // Up and Down move its mark, Enter or Tab take the marked code and go on as Enter goes on from
+  // the box (with nothing marked, the box as typed), Shift+Tab back; Escape closes it with the
+  // box as it was, and Alt+Down or F4 open it again.
+  qv::forms::PickListKeys::attachTypeAhead(
+      trackingBox, trackingPicker,
+      {.choose = [this] { return takeTrackingCode(trackingPicker->ListIndex()); },
+       .close = [this] { trackingPicker->hide(); },
+       .moveOn = [this](bool back) { leaveTrackingBox(back); },
+       .open = [this] { openTrackingPicker(); }});
   setTabOrder(dateBox, checkBox);
   setTabOrder(checkBox, amountPaidBox);
   setTabOrder(amountPaidBox, accountLookupBox);
@@ -759,7 +809,7 @@ void QvSimpleInvoice::wireHeader() {
 bool QvSimpleInvoice::headerKey(QObject* box, int key) {
   if (box == dateBox) return key == Qt::Key_Up;
   if (box == trackingBox && isEnterOrDown(key) && chosenType() == DocumentType::Payment) {
-    trackingBox->setText(qv::shell::CleanEntryText(trackingBox->text()));
+    trackingBox->setText(TrackingCodes::cleanedCode(trackingBox->text()));
     dateBox->setFocus();
     return true;
   }

@@ -141,6 +141,9 @@ class QvSimpleInvoice : public qv::forms::Form {
   void fillCustomerPickers();
   void fillTrackingPickList();
   void placeTrackingPicker();
+  void openTrackingPicker();
+  bool takeTrackingCode(int index);
+  void leaveTrackingBox(bool back);
   void fitGridColumns();
   void fillItemPickList();
   void lookUpAccount();

@@ -32,6 +32,7 @@
 #include "shell/CompanyContext.h"
 #include "shell/Module1.h"
 #include "shell/ProgramState.h"
+#include "shell/RunTimeError.h"
 #include "shell/TypedAmount.h"
 #include "shell/screens/StandardReport.h"
 
@@ -366,10 +367,7 @@ void BankDeposits::cUpdate_Click() {
   try {
     saved = SaveDeposit(*books_, request);
   } catch (const qv::db::DbError& e) {
-    qv::forms::msgBox(QStringLiteral("The deposit could not be saved (Error ") +
-                      QString::number(e.number()) + QStringLiteral(" - ") +
-                      QString::fromStdString(e.description()) +
-                      QStringLiteral(").  Nothing was saved."));
+    qv::forms::msgBox(qv::shell::notSavedMessage(e, QStringLiteral("The deposit was not saved.")));
     return;
   }
   if (saved.Outcome == DepositOutcome::BadCashAmount) {
@@ -401,8 +399,8 @@ void BankDeposits::cDelete_Click() {
     deleted = DeleteDeposit(*books_, n, qv::shell::CompanyContext::current().LastTransactionNumber,
                             banking::ScreenPrompt());
   } catch (const qv::db::DbError& e) {
-    qv::forms::msgBox(QStringLiteral("The deposit could not be deleted (Error ") +
-                      QString::number(e.number()) + QStringLiteral(").  Nothing was deleted."));
+    qv::forms::msgBox(
+        qv::shell::notSavedMessage(e, QStringLiteral("The deposit was not deleted.")));
     return;
   }
   if (deleted.Outcome != DepositDeleteOutcome::Deleted) return;

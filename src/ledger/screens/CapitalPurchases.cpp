@@ -391,6 +391,8 @@ void CapitalPurchases::cAdd_Click() {
   transactionNumberBox->setText(QStringLiteral("0"));
   noteBox->setText(Blank);
   showTab(CapitalTab::Cash);
+  // The entry starts at its date, as on the other entry screens (Add itself is disabled now).
+  dateBox->setFocus();
 }
 
 void CapitalPurchases::cCancel_Click() {

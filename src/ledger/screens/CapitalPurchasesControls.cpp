@@ -184,7 +184,7 @@ QWidget* CapitalPurchases::buildCashFrame() {
           qv::shell::ReadTypedAmount(t->text(), QString::fromLatin1(name));
       if (!reading)
         qv::forms::msgBox(reading.refusal);
-      else if (qv::basic::IsNumeric(t->text().toStdString()))
+      else if (qv::shell::WrittenAsFigure(t->text()))
         t->setText(CapitalAmountText(*reading.figure));
     });
   }

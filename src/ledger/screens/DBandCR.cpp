@@ -39,6 +39,7 @@
 #include "shell/CompanyContext.h"
 #include "shell/Module1.h"
 #include "shell/ProgramState.h"
+#include "shell/RunTimeError.h"
 #include "shell/TypedAmount.h"
 #include "shell/screens/StandardReport.h"
 
@@ -46,17 +47,10 @@ namespace qv::ledger {
 
 namespace {
 
-// "The entry could not be saved (Error 3260 - ...).  Nothing was saved." The books are left
-// as they were: every journal step writes in one transaction or not at all.
+// The failure as every refused save is told, then "The entry could not be saved." The books are
+// left as they were: every journal step writes in one transaction or not at all.
 QString journalFailureText(const char* failure, const qv::db::DbError& e) {
-  const QString what = QString::fromLatin1(failure);
-  const QString verb = what.section(QLatin1Char(' '), -1);
-  return what + QStringLiteral(" (Error ") + QString::number(e.number()) + QStringLiteral(" - ") +
-         QString::fromStdString(e.description()) + QStringLiteral(").  Nothing was ") +
-         (verb == QLatin1String("saved") || verb == QLatin1String("deleted")
-              ? verb
-              : QStringLiteral("changed")) +
-         QLatin1Char('.');
+  return qv::shell::notSavedMessage(e, QString::fromLatin1(failure) + QLatin1Char('.'));
 }
 
 }  // namespace
@@ -662,8 +656,7 @@ void DBandCR::List4_Click() {
         banking::ScreenPrompt());
   } catch (const qv::db::DbError& e) {
     qv::forms::setMousePointer(qv::forms::MousePointer::Default);
-    qv::forms::msgBox(QStringLiteral("The group could not be saved (Error ") +
-                      QString::number(e.number()) + QStringLiteral("). Nothing was changed."));
+    qv::forms::msgBox(qv::shell::notSavedMessage(e, QStringLiteral("The group was not saved.")));
     linesGrid->setTextMatrix(r, 3, Blank);
     return;
   }

@@ -39,6 +39,7 @@
 #include "platform/forms/TextBox.h"
 #include "platform/forms/TextRoom.h"
 #include "platform/report/ReportControl.h"
+#include "shell/RunTimeError.h"
 #include "shell/screens/PrinterDialogCheck.h"
 #include "shell/screens/StandardReport.h"
 
@@ -593,8 +594,8 @@ void Reconciliation::cUpdate_Click() {
       try {
         SaveReconciliation(*books_, changes, *date);
       } catch (const qv::db::DbError& e) {
-        qv::forms::msgBox(QStringLiteral("The reconciliation could not be saved (Error ") +
-                          QString::number(e.number()) + QStringLiteral(").  Nothing was saved."));
+        qv::forms::msgBox(
+            qv::shell::notSavedMessage(e, QStringLiteral("The reconciliation was not saved.")));
         return;
       }
     }

@@ -373,8 +373,8 @@ void TranSetups::Listv4_Click() {
         qv::forms::inputBox(QStringLiteral("Enter a new group for Entity") + cr + VendorLineEntity +
                                 cr + QStringLiteral("and for Account ") + cr + VendorLineAccount,
                             QStringLiteral("Click Cancel and no group will be added."));
-    LastGroupName = qv::shell::CleanNameText(typed.left(30));
-    if (LastGroupName.isEmpty()) LastGroupName = QStringLiteral(" ");
+    // Tidied before it is cut, so that a letter typed with its accent apart counts as one.
+    LastGroupName = cleanGroupName(typed);
     vendorGrid->setTextMatrix(row, 3, LastGroupName);
     if (LastGroupName != QStringLiteral(" ")) AddVendorLineGroup();
     return;

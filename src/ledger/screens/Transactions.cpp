@@ -37,6 +37,7 @@
 #include "platform/forms/TabStrip.h"
 #include "platform/forms/TextBox.h"
 #include "shell/CompanyContext.h"
+#include "shell/NewEntryDate.h"
 #include "shell/ProgramState.h"
 #include "shell/screens/CurrentCompany.h"
 #include "shell/screens/QvMenu.h"
@@ -512,7 +513,10 @@ void Transactions::load() {
       auto rs = books_->openRecordset("select Top 1 * from details order by date desc");
       std::optional<qv::basic::Date> latest;
       if (!rs->EOF()) latest = storedDate(rs->field("Date"));
-      LastEntryDate = latest ? *latest : qv::basic::Date::today();
+      // The date Add proposes: the newest transaction's while the business year holds it.
+      const qv::basic::Date today = qv::basic::Date::today();
+      LastEntryDate = qv::shell::NewEntryDate::forTable(
+          *books_, "Details", latest.value_or(today), {BusinessYearBegin, BusinessYearEnd}, today);
     }
 
     st.TransactionsReturnTab = tabIndex(Tab::Purchases);

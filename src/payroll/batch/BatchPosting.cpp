@@ -11,6 +11,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "shell/CompanyContext.h"
+#include "shell/RunTimeError.h"
 
 namespace qv::payroll {
 
@@ -69,6 +70,27 @@ QStringList BatchPosting::Result::checkNumberNotices() const {
   for (const Sheet& s : sheets)
     if (s.stored && !s.checkNumberNotice.isEmpty()) notices << s.checkNumberNotice;
   return notices;
+}
+
+QString BatchPosting::Result::summary(const qv::basic::Date& date) const {
+  QStringList numbers;
+  for (const Sheet& s : sheets)
+    if (s.stored) numbers << s.checkNumber;
+  const QString day = BatchDates::listText(date);
+  QString text;
+  if (numbers.isEmpty())
+    text = QStringLiteral("No check was made for ") + day + u'.';
+  else if (numbers.size() == 1)
+    text = QStringLiteral("1 check was made for ") + day + QStringLiteral(": number ") +
+           numbers.first() + u'.';
+  else
+    text = QString::number(numbers.size()) + QStringLiteral(" checks were made for ") + day +
+           QStringLiteral(": numbers ") + numbers.first() + QStringLiteral(" to ") +
+           numbers.last() + u'.';
+  if (refused() > 0)
+    text += u'\r' + QString::number(refused()) +
+            QStringLiteral(" time sheet(s) were not posted and are kept for the date.");
+  return text;
 }
 
 long long BatchPosting::FreeCheckNumber(Database& books, Database& payroll,
@@ -137,9 +159,8 @@ BatchPosting::Result BatchPosting::Post(PaycheckController& paycheck, TimeSheetB
       s.stored = false;
       s.paycheck = 0;
     }
-    result.failure = QStringLiteral("Error Number ") + QString::number(e.number()) +
-                     QStringLiteral(" - ") + QString::fromStdString(e.description()) +
-                     QStringLiteral("\rNo time sheet of the date was posted.");
+    result.failure =
+        qv::shell::notSavedMessage(e, QStringLiteral("No time sheet of the date was posted."));
     checkNumber = firstCheck;
     company.LastTransactionNumber = lastTransaction;
   }
@@ -223,8 +244,9 @@ BatchPosting::Sheet BatchPosting::postOne(PaycheckController& paycheck,
   } catch (const DbError& e) {
     // Taken back with the sheet's savepoint: the sheet stays, and so does its check number.
     company.LastTransactionNumber = lastTransaction;
-    done.message = QStringLiteral("Error Number ") + QString::number(e.number()) +
-                   QStringLiteral(" - ") + QString::fromStdString(e.description());
+    done.message = qv::shell::notSavedMessage(e, QStringLiteral("The time sheet of employee ") +
+                                                     QString::number(sheet.employeeId) +
+                                                     QStringLiteral(" was not posted."));
   }
   return done;
 }

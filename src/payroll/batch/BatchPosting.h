@@ -54,6 +54,9 @@ class BatchPosting {
     int refused() const;
     // The notices of the numbers passed over, in the order of the sheets.
     QStringList checkNumberNotices() const;
+    // What the end of a run tells of it: how many checks were made for the date, with their
+    // first and last numbers, and how many sheets were kept.
+    QString summary(const qv::basic::Date& date) const;
   };
   // Told before each sheet that reaches the paycheck ("<date> Employee - <id>").
   using Progress = std::function<void(const QString&)>;

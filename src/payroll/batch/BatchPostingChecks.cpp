@@ -139,7 +139,7 @@ QStringList BatchPostingChecks::CheckPostingSelections(const Choices& c) {
 }
 
 QStringList BatchPostingChecks::CheckPayPeriodEnd(const Choices& c) {
-  if (qv::basic::IsDate(s8(c.periodEnd.trimmed()))) return {};
+  if (qv::basic::parseTypedDate(s8(c.periodEnd.trimmed()))) return {};
   return {QStringLiteral(
       "You must enter the date for the end of the payroll period before you can update")};
 }

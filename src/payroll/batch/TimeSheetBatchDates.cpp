@@ -14,7 +14,7 @@ std::optional<Date> BatchDates::read(const QString& text) {
   // The box's own form: "mm, dd, yyyy".
   const QStringList parts = t.split(QStringLiteral(", "));
   if (parts.size() == 3) t = parts.join(QLatin1Char('/'));
-  const auto d = qv::basic::parseDate(t.toStdString());
+  const auto d = qv::basic::parseTypedDate(t.toStdString());
   if (!d || d->hasTime()) return std::nullopt;
   return d;
 }

@@ -100,10 +100,21 @@ bool TimeSheetBatchSheet::chooseEmployee(const QString& idText) {
   }
   employeeId_ = e->id;
   employeeName_ = e->firstLast;
+  employeeActive_ = e->active;
   rates_ = {e->hourlyRate, e->ot1, e->ot2, e->salary, e->perUnit};
   clearPaycheck();
   loadSheet();
   return true;
+}
+
+std::optional<QString> TimeSheetBatchSheet::inactiveEmployeeNotice() const {
+  if (!hasEmployee() || employeeActive_) return std::nullopt;
+  return QStringLiteral("Employee ") + QString::number(employeeId_) + QStringLiteral(" ") +
+         employeeName_.trimmed() +
+         QStringLiteral(
+             " is an In-Active Employee.  This timesheet is kept, but Process Group "
+             "Timesheets will not make a check from it until the employee is made "
+             "active in Setup Employees.");
 }
 
 QString TimeSheetBatchSheet::captionSuffix() const {

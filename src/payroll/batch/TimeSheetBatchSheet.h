@@ -40,6 +40,9 @@ class TimeSheetBatchSheet {
   bool hasEmployee() const { return employeeId_ != 0; }
   long long employeeId() const { return employeeId_; }
   const QString& employeeName() const { return employeeName_; }  // " " for nobody
+  // An in-active employee's sheet is kept like any other, but the posting makes no check of it:
+  // what the user is told of the chosen employee then, or nothing.
+  std::optional<QString> inactiveEmployeeNotice() const;
   // The sheet of the chosen employee and date: the stored one, or a new one from the
   // employee's standing lines under the next number. Without a date or an employee the sheet
   // stays closed and the tables are emptied.
@@ -145,6 +148,7 @@ class TimeSheetBatchSheet {
   std::optional<qv::basic::Date> date_;
   long long employeeId_ = 0;
   QString employeeName_ = QStringLiteral(" ");
+  bool employeeActive_ = true;
   WageRates rates_;
   bool sheetOpen_ = false;
   bool newSheet_ = false;

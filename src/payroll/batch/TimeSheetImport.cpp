@@ -22,7 +22,6 @@
 #include "platform/files/ReplacementSet.h"
 #include "shell/Module1.h"
 #include "shell/RunTimeError.h"
-#include "shell/TypedAmount.h"
 
 namespace qv::payroll {
 
@@ -38,6 +37,23 @@ using qv::db::TransactionGuard;
 using qv::db::Value;
 
 namespace {
+
+// A quantity as the time-keeping program wrote it, a number as the run-time reads one (an
+// exponent, a sign behind, hexadecimal), to the cent exactly; nothing when no figure holds it. A
+// file is no typed box: the strict rule of typed figures is not its rule.
+std::optional<Money> fileQuantity(const std::string& numeric) {
+  std::string plain;
+  for (char c : numeric) {
+    if (c == '$' || c == ' ' || c == '\t') continue;
+    plain += (c == 'd' || c == 'D') ? 'E' : c;
+  }
+  if (plain.size() > 1 && (plain.back() == '-' || plain.back() == '+')) {
+    plain.insert(plain.begin(), plain.back());
+    plain.pop_back();
+  }
+  if (plain.find('&') == std::string::npos) return Money::fromText(plain);
+  return Money::fromDouble(qv::basic::Val(plain));
+}
 
 std::string s8(const QString& s) { return s.toStdString(); }
 QString q(const Value& v) { return qv::shell::textOf(v); }
@@ -318,9 +334,9 @@ std::optional<Rejected> stageLine(Staging& staging, const QString& text, FileKin
   Money quantity;
   bool tooLarge = false;
   if (qv::basic::IsNumeric(s8(quantityText))) {
-    const auto read = qv::shell::ReadTypedAmount(quantityText);
-    tooLarge = !read.figure;
-    quantity = read.figure.value_or(Money());
+    const auto read = fileQuantity(s8(quantityText));
+    tooLarge = !read;
+    quantity = read.value_or(Money());
   }
   if (tooLarge) {
     fail(hours ? QStringLiteral(" The hours on an hourly input are too large")

@@ -346,8 +346,8 @@ std::optional<qv::basic::Date> EmployeeEntryRules::boxDate(const QString& text) 
     t = t.left(2) + QLatin1Char('/') + t.mid(2, 2) + QLatin1Char('/') + t.mid(4);
   else if (digits)
     return std::nullopt;
-  const auto d = qv::basic::parseDate(s8(t));
-  if (!d || d->year < 100) return std::nullopt;
+  const auto d = qv::basic::parseTypedDate(s8(t));
+  if (!d) return std::nullopt;
   return d->dateOnly();
 }
 

@@ -12,6 +12,7 @@
 #include "platform/db/Recordset.h"
 #include "platform/db/RowFields.h"
 #include "platform/db/RowReader.h"
+#include "shell/RunTimeError.h"
 
 namespace qv::payroll {
 
@@ -428,9 +429,8 @@ EmployeeRecord::SaveResult EmployeeRecord::save(const QString& payrollDbPath,
     tx.commit();
     result.saved = true;
   } catch (const qv::db::DbError& e) {
-    result.refusal = QStringLiteral("The employee was not saved: ") +
-                     QString::fromStdString(e.description()) +
-                     QStringLiteral(".  The stored employee is unchanged.");
+    result.refusal = qv::shell::notSavedMessage(
+        e, QStringLiteral("The employee was not saved.  The stored employee is unchanged."));
   }
   return result;
 }

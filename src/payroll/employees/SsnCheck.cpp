@@ -112,6 +112,7 @@ SsnCheck::Lists SsnCheck::check(const QString& payrollDbPath,
   }
   lists.invalid << QStringLiteral(" ") << QStringLiteral("Not 11 Characters Long");
   progress(QStringLiteral("Adding Numbers <> 11"));
+  // An employee with no number at all is listed too: a missing number is no right one.
   auto other = db->openRecordset(
       "Select ID, FirstLast, SSN from Employees where len(SSN) <> 11 or SSN Is Null Order By ID");
   for (; !other->EOF(); other->MoveNext())

@@ -72,10 +72,7 @@ double ProposedCheckNumber(qv::db::Database& books, qv::db::Database& paychecks,
   return checks ? static_cast<double>(checks->proposal()) : 1;
 }
 
-QString ProposedCheckNumberText(double number) {
-  const QString digits = CheckNumberText(number);
-  return number < 0 ? digits : QStringLiteral(" ") + digits;
-}
+QString ProposedCheckNumberText(double number) { return CheckNumberText(number); }
 
 QString CleanCheckNumber(const QString& text) {
   QString t = text;

@@ -53,8 +53,8 @@ std::optional<qv::ledger::CheckRun> PayFromChecks(qv::db::Database& books,
 double ProposedCheckNumber(qv::db::Database& books, qv::db::Database& paychecks,
                            const QString& accountType, const QString& group);
 
-// The proposal as the check-number box shows it: one leading blank (a minus sign instead for a
-// negative number), no thousands separators.
+// The proposal as the check-number box shows it: the number alone, as the box shows a number
+// once it is left (no leading blank, no thousands separators).
 QString ProposedCheckNumberText(double number);
 
 // Strips one leading blank; an empty or blank text becomes "1".

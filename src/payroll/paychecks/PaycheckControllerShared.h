@@ -66,10 +66,12 @@ inline std::optional<Date> readEntry(const QString& t) {
   if (const auto m = shown.match(trimmed); m.hasMatch()) {
     const Date d =
         qv::basic::DateSerial(m.captured(3).toInt(), m.captured(1).toInt(), m.captured(2).toInt());
-    if (d.month == m.captured(1).toInt() && d.day == m.captured(2).toInt()) return d;
+    if (d.month == m.captured(1).toInt() && d.day == m.captured(2).toInt() &&
+        d.year >= qv::basic::kFirstTypedYear && d.year <= qv::basic::kLastTypedYear)
+      return d;
     return std::nullopt;
   }
-  if (auto d = qv::basic::parseDate(s8(trimmed))) return d->dateOnly();
+  if (auto d = qv::basic::parseTypedDate(s8(trimmed))) return d->dateOnly();
   return std::nullopt;
 }
 

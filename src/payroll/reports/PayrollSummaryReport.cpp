@@ -12,9 +12,9 @@ QString PayrollSummaryReport::selectionDate(const qv::basic::Date& date) {
 }
 
 QString PayrollSummaryReport::selection(const SummaryChoice& choice) {
-  // The year of the year list: the payroll year, as every report of the year selects it under
-  // the same heading; a check paid early in January for the year before belongs to that year.
-  QString text = QStringLiteral("{PayRecord.TheYear} = ") + QString::number(choice.year);
+  // The calendar year of the check date, as the heading "For Calendar Year ..." says: a check
+  // is summed in the year it was paid.
+  QString text = QStringLiteral("Year ({PayRecord.Date}) = ") + QString::number(choice.year);
   if (choice.date)
     text += QStringLiteral(" and {PayRecord.Date} = ") + selectionDate(*choice.date);
   else if (choice.quarter >= 1 && choice.quarter <= 4)

@@ -139,7 +139,7 @@ QString ReportPickerLists::shortDate(const qv::basic::Date& date) {
 std::optional<qv::basic::Date> ReportPickerLists::readDate(const QString& text) {
   const QString trimmed = text.trimmed();
   if (trimmed.isEmpty()) return std::nullopt;
-  auto date = qv::basic::parseDate(trimmed.toStdString());
+  auto date = qv::basic::parseTypedDate(trimmed.toStdString());
   if (!date) return std::nullopt;
   return date->dateOnly();
 }

@@ -1,14 +1,16 @@
 #include "platform/archive/ParallelDeflate.h"
 
-#include <sched.h>
-#include <unistd.h>
 #include <isa-l/crc.h>
 #include <isa-l/igzip_lib.h>
+#include <sched.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <memory>
+#include <mutex>
 #include <system_error>
 #include <utility>
 
@@ -19,14 +21,36 @@ namespace qv::archive {
 struct ParallelDeflate::Deflater {
   isal_zstream z{};
   // The work space igzip's level needs.
-  std::vector<std::uint8_t> levelBuffer = std::vector<std::uint8_t>(
-      kLevel == 1 ? ISAL_DEF_LVL1_DEFAULT
-                  : kLevel == 2 ? ISAL_DEF_LVL2_DEFAULT : ISAL_DEF_LVL3_DEFAULT);
+  std::vector<std::uint8_t> levelBuffer =
+      std::vector<std::uint8_t>(kLevel == 1   ? ISAL_DEF_LVL1_DEFAULT
+                                : kLevel == 2 ? ISAL_DEF_LVL2_DEFAULT
+                                              : ISAL_DEF_LVL3_DEFAULT);
   // The block's stream inflated again, for its check (one byte more than the block: a stream
   // that gives more is caught).
   std::unique_ptr<inflate_state> check = std::make_unique<inflate_state>();
   std::vector<std::uint8_t> back;
 };
+
+namespace {
+
+std::mutex blockObserverMutex;
+std::shared_ptr<const ParallelDeflate::BlockObserver>& blockObserverSlot() {
+  static std::shared_ptr<const ParallelDeflate::BlockObserver> slot;
+  return slot;
+}
+
+std::shared_ptr<const ParallelDeflate::BlockObserver> blockObserver() {
+  std::lock_guard lock(blockObserverMutex);
+  return blockObserverSlot();
+}
+
+}  // namespace
+
+void ParallelDeflate::setBlockObserver(BlockObserver observer) {
+  std::lock_guard lock(blockObserverMutex);
+  blockObserverSlot() =
+      observer ? std::make_shared<const BlockObserver>(std::move(observer)) : nullptr;
+}
 
 unsigned ParallelDeflate::usableProcessors() {
   cpu_set_t set;
@@ -74,7 +98,8 @@ void ParallelDeflate::deflateBlock(std::uint64_t index, Deflater& deflater,
   block.bytes.clear();
   block.error.clear();
   const std::uint64_t from = index * kBlock;
-  const std::size_t length = static_cast<std::size_t>(std::min<std::uint64_t>(kBlock, size_ - from));
+  const std::size_t length =
+      static_cast<std::size_t>(std::min<std::uint64_t>(kBlock, size_ - from));
   const std::size_t before = static_cast<std::size_t>(std::min<std::uint64_t>(kWindow, from));
   block.length = length;
   input.resize(before + length);
@@ -115,15 +140,15 @@ void ParallelDeflate::deflateBlock(std::uint64_t index, Deflater& deflater,
     z.avail_out = static_cast<std::uint32_t>(block.bytes.size() - z.total_out);
     if (isal_deflate(&z) != COMP_OK) return failed(".");
     // The block is complete when its input is taken and igzip left room in the output.
-    if (z.avail_in == 0 && z.avail_out > 0 &&
-        (!last || z.internal_state.state == ZSTATE_END))
+    if (z.avail_in == 0 && z.avail_out > 0 && (!last || z.internal_state.state == ZSTATE_END))
       break;
     // Never more than twice the room a stored block needs: a deflater that goes on past it fails.
     if (block.bytes.size() > 2 * length + 4096) return failed(".");
     block.bytes.resize(block.bytes.size() * 2);
   }
-  const std::size_t made = z.total_out;
-  block.bytes.resize(made);
+  block.bytes.resize(z.total_out);
+  if (const auto observer = blockObserver()) (*observer)(index, block.bytes);
+  const std::size_t made = block.bytes.size();
   // The check: the stream inflates, with the same dictionary, to the very bytes read, no more,
   // and ends the stream exactly when it is the last block.
   inflate_state& check = *deflater.check;
@@ -199,8 +224,8 @@ std::size_t ParallelDeflate::read(char* out, std::size_t n) {
       crc_ = static_cast<std::uint32_t>(
           crc32_combine(crc_, current_.crc, static_cast<z_off_t>(current_.length)));
       done_ += current_.length;
-      heldCrc_ = static_cast<std::uint32_t>(crc32_combine(
-          heldCrc_, current_.heldCrc, static_cast<z_off_t>(current_.bytes.size())));
+      heldCrc_ = static_cast<std::uint32_t>(
+          crc32_combine(heldCrc_, current_.heldCrc, static_cast<z_off_t>(current_.bytes.size())));
       held_ += current_.bytes.size();
       if (handed_) handed_(current_.bytes.data(), current_.bytes.size());
       continue;

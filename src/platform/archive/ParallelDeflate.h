@@ -53,13 +53,19 @@ class ParallelDeflate {
   // The processors this process may run on (as an affinity mask, taskset, allows), at least 1.
   static unsigned usableProcessors();
 
+  // Called on the thread that deflated a block, with the block's index and its stream as made,
+  // before the stream is inflated again and checked (tests change a block there, as a faulty
+  // deflater or memory would). None by default; set it while no stream is being made.
+  using BlockObserver = std::function<void(std::uint64_t block, std::vector<char>& stream)>;
+  static void setBlockObserver(BlockObserver observer);
+
  private:
   struct Block {
     bool ready = false;
-    std::vector<char> bytes;  // the block's stream
+    std::vector<char> bytes;    // the block's stream
     std::uint32_t crc = 0;      // of the file's bytes
     std::uint32_t heldCrc = 0;  // of the stream
-    std::size_t length = 0;  // the file's bytes it holds
+    std::size_t length = 0;     // the file's bytes it holds
     std::string error;
   };
   struct Deflater;

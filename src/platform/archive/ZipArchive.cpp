@@ -1,10 +1,10 @@
 #include "platform/archive/ZipArchive.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <isa-l/crc.h>
 #include <isa-l/igzip_lib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <zip.h>
 
 #include <QByteArrayView>
@@ -20,6 +20,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <random>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -202,6 +203,230 @@ class StreamDigest : Worker {
   std::vector<std::string> waiting_;
 };
 
+// The archive's own file, which libzip writes through this source: a new file beside the path
+// ("<path>.XXXXXX") that takes the path when libzip commits it, or goes when it does not. Every
+// byte written is seen on its way: those of a file's stream only placed and counted (the stream
+// was checked as it was made, and its checksum taken), every other one kept as written, so that
+// the read-back can compare them byte for byte.
+class ArchiveFile {
+ public:
+  explicit ArchiveFile(std::string path) : path_(std::move(path)) {}
+  ~ArchiveFile() { drop(); }
+  ArchiveFile(const ArchiveFile&) = delete;
+  ArchiveFile& operator=(const ArchiveFile&) = delete;
+
+  // A file's stream is written from now until streamEnds, which is told how long it is.
+  void streamBegins() {
+    inStream_ = true;
+    streamAt_ = pos_;
+    streamLength_ = 0;
+  }
+  // Where the stream being written begins.
+  std::uint64_t streamAt() const { return streamAt_; }
+  void streamEnds(std::uint64_t length) {
+    if (!inStream_) return;
+    inStream_ = false;
+    if (streamLength_ != length) broken_ = true;
+    streams_.push_back({streamAt_, streamLength_});
+  }
+  // What was written besides the streams, once the archive is complete; false when the bytes
+  // kept and the streams are not the whole archive, each byte once.
+  bool keptInto(WrittenArchive& written) const;
+
+  static zip_int64_t command(void* state, void* data, zip_uint64_t length, zip_source_cmd_t cmd);
+
+ private:
+  struct Write {
+    std::uint64_t at;
+    std::string bytes;
+  };
+  zip_int64_t failed(int zipError, int systemError) {
+    zipError_ = zipError;
+    systemError_ = systemError;
+    return -1;
+  }
+  bool flush();
+  zip_int64_t write(const char* data, std::size_t n);
+  void drop() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    if (!temp_.empty()) ::unlink(temp_.c_str());
+    temp_.clear();
+  }
+
+  const std::string path_;
+  std::string temp_;
+  int fd_ = -1;
+  std::uint64_t pos_ = 0, end_ = 0;
+  // Written bytes not yet handed to the file: one run from pendingAt_.
+  std::vector<char> pending_;
+  std::uint64_t pendingAt_ = 0;
+  std::vector<Write> writes_;  // besides the streams, in the order written
+  struct Stream {
+    std::uint64_t at, length;
+  };
+  std::vector<Stream> streams_;
+  bool inStream_ = false;
+  std::uint64_t streamAt_ = 0, streamLength_ = 0;
+  bool broken_ = false;  // a stream not written in one run
+  int zipError_ = ZIP_ER_OK, systemError_ = 0;
+};
+
+bool ArchiveFile::flush() {
+  for (std::size_t done = 0; done < pending_.size();) {
+    const ssize_t n = ::pwrite(fd_, pending_.data() + done, pending_.size() - done,
+                               static_cast<off_t>(pendingAt_ + done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      failed(ZIP_ER_WRITE, n < 0 ? errno : ENOSPC);
+      return false;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  pendingAt_ += pending_.size();
+  pending_.clear();
+  return true;
+}
+
+zip_int64_t ArchiveFile::write(const char* data, std::size_t n) {
+  constexpr std::size_t kRun = std::size_t{4} << 20;
+  if (!pending_.empty() && pendingAt_ + pending_.size() != pos_ && !flush()) return -1;
+  if (pending_.empty()) pendingAt_ = pos_;
+  if (inStream_) {
+    if (streamAt_ + streamLength_ != pos_) broken_ = true;
+    streamLength_ += n;
+  } else {
+    writes_.push_back({pos_, std::string(data, n)});
+  }
+  pending_.insert(pending_.end(), data, data + n);
+  pos_ += n;
+  end_ = std::max(end_, pos_);
+  if (pending_.size() >= kRun && !flush()) return -1;
+  return static_cast<zip_int64_t>(n);
+}
+
+bool ArchiveFile::keptInto(WrittenArchive& written) const {
+  if (broken_) return false;
+  // The bytes kept, each at the last place written: the runs they cover, then each write laid
+  // over them in its order.
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> runs;
+  for (const Write& w : writes_)
+    if (!w.bytes.empty()) runs.emplace_back(w.at, w.at + w.bytes.size());
+  std::sort(runs.begin(), runs.end());
+  written.kept.clear();
+  for (const auto& [from, to] : runs) {
+    if (!written.kept.empty() &&
+        from <= written.kept.back().at + written.kept.back().bytes.size()) {
+      WrittenArchive::Bytes& last = written.kept.back();
+      if (to > last.at + last.bytes.size()) last.bytes.resize(to - last.at);
+    } else {
+      written.kept.push_back({from, std::string(to - from, '\0')});
+    }
+  }
+  for (const Write& w : writes_) {
+    if (w.bytes.empty()) continue;
+    auto run = std::upper_bound(
+        written.kept.begin(), written.kept.end(), w.at,
+        [](std::uint64_t at, const WrittenArchive::Bytes& b) { return at < b.at; });
+    --run;
+    std::memcpy(run->bytes.data() + (w.at - run->at), w.bytes.data(), w.bytes.size());
+  }
+  // With the streams, the whole archive, each byte once.
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> all;
+  for (const WrittenArchive::Bytes& b : written.kept) all.emplace_back(b.at, b.bytes.size());
+  for (const Stream& st : streams_) all.emplace_back(st.at, st.length);
+  std::sort(all.begin(), all.end());
+  std::uint64_t next = 0;
+  for (const auto& [at, length] : all) {
+    if (at != next) return false;
+    next = at + length;
+  }
+  if (next != end_) return false;
+  written.size = end_;
+  return true;
+}
+
+zip_int64_t ArchiveFile::command(void* state, void* data, zip_uint64_t length,
+                                 zip_source_cmd_t cmd) {
+  auto* file = static_cast<ArchiveFile*>(state);
+  switch (cmd) {
+    case ZIP_SOURCE_SUPPORTS:
+      return ZIP_SOURCE_SUPPORTS_WRITABLE;
+    case ZIP_SOURCE_STAT:
+      // There is no archive yet: a new one is made.
+      return file->failed(ZIP_ER_READ, ENOENT);
+    case ZIP_SOURCE_BEGIN_WRITE: {
+      file->drop();
+      file->pos_ = file->end_ = 0;
+      file->pending_.clear();
+      file->writes_.clear();
+      file->streams_.clear();
+      file->broken_ = false;
+      static const char letters[] =
+          "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+      std::random_device random;
+      for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string name = file->path_ + ".";
+        for (int i = 0; i < 6; ++i) name += letters[random() % (sizeof letters - 1)];
+        const int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+          file->fd_ = fd;
+          file->temp_ = name;
+          return 0;
+        }
+        if (errno != EEXIST) return file->failed(ZIP_ER_TMPOPEN, errno);
+      }
+      return file->failed(ZIP_ER_TMPOPEN, EEXIST);
+    }
+    case ZIP_SOURCE_WRITE:
+      if (file->fd_ < 0) return file->failed(ZIP_ER_INTERNAL, 0);
+      return file->write(static_cast<const char*>(data), static_cast<std::size_t>(length));
+    case ZIP_SOURCE_SEEK_WRITE: {
+      zip_error_t error;
+      zip_error_init(&error);
+      const zip_int64_t to =
+          zip_source_seek_compute_offset(file->pos_, file->end_, data, length, &error);
+      const int code = zip_error_code_zip(&error);
+      zip_error_fini(&error);
+      if (to < 0) return file->failed(code == ZIP_ER_OK ? ZIP_ER_INVAL : code, 0);
+      file->pos_ = static_cast<std::uint64_t>(to);
+      return 0;
+    }
+    case ZIP_SOURCE_TELL_WRITE:
+      return static_cast<zip_int64_t>(file->pos_);
+    case ZIP_SOURCE_COMMIT_WRITE: {
+      if (!file->flush()) return -1;
+      if (::close(file->fd_) != 0) {
+        file->fd_ = -1;
+        return file->failed(ZIP_ER_WRITE, errno);
+      }
+      file->fd_ = -1;
+      if (::rename(file->temp_.c_str(), file->path_.c_str()) != 0)
+        return file->failed(ZIP_ER_RENAME, errno);
+      file->temp_.clear();
+      return 0;
+    }
+    case ZIP_SOURCE_ROLLBACK_WRITE:
+      file->drop();
+      return 0;
+    case ZIP_SOURCE_REMOVE:
+      return 0;
+    case ZIP_SOURCE_ERROR: {
+      if (length < sizeof(int) * 2) return -1;
+      int* codes = static_cast<int*>(data);
+      codes[0] = file->zipError_;
+      codes[1] = file->systemError_;
+      return sizeof(int) * 2;
+    }
+    case ZIP_SOURCE_FREE:
+      // The writer owns it, and reads what was written once libzip is done.
+      return 0;
+    default:
+      // The archive is only ever written here, never read back through this source.
+      return file->failed(ZIP_ER_OPNOTSUPP, 0);
+  }
+}
+
 // The source of a file's entry, deflated on every processor this process may use
 // (ParallelDeflate) and handed to the archive as it is made: the archive takes it as an entry
 // already deflated, and writes its stream, size and checksum as they come.
@@ -216,8 +441,9 @@ struct DeflatedFile {
   std::unique_ptr<ParallelDeflate> stream;
   bool ended = false;
   std::uint32_t crc = 0;
-  std::string* error = nullptr;  // what went wrong, for the archive's failure
+  std::string* error = nullptr;                  // what went wrong, for the archive's failure
   std::vector<WrittenEntry>* written = nullptr;  // told of the entry when its stream ends
+  ArchiveFile* archive = nullptr;                // places the stream as it is written
   ~DeflatedFile() {
     stream.reset();
     digest.reset();
@@ -247,22 +473,25 @@ zip_int64_t deflatedFileSource(void* state, void* data, zip_uint64_t length,
         if (file->error) *file->error = e.what();
         return -1;
       }
+      if (file->archive) file->archive->streamBegins();
       return 0;
     case ZIP_SOURCE_READ: {
       if (!file->stream) return -1;
       try {
-        const std::size_t n = file->stream->read(static_cast<char*>(data),
-                                                 static_cast<std::size_t>(length));
+        const std::size_t n =
+            file->stream->read(static_cast<char*>(data), static_cast<std::size_t>(length));
         if (file->told && file->st.st_size > 0)
           file->told(static_cast<double>(file->stream->done()) /
                      static_cast<double>(file->st.st_size));
         if (n == 0 && length > 0 && !file->ended) {
           file->ended = true;
           file->crc = file->stream->crc();
+          const std::uint64_t at = file->archive ? file->archive->streamAt() : 0;
           if (file->written) {
             WrittenEntry entry;
             entry.name = file->name;
             entry.crc = file->crc;
+            entry.at = at;
             entry.held = file->stream->held();
             entry.heldCrc = file->stream->heldCrc();
             entry.digest.size = file->stream->done();
@@ -277,6 +506,9 @@ zip_int64_t deflatedFileSource(void* state, void* data, zip_uint64_t length,
       }
     }
     case ZIP_SOURCE_CLOSE:
+      // libzip has written what it read of the stream by now (it reads ahead of its writes,
+      // up to a buffer's worth, so the end of the reading is not yet the end of the writing).
+      if (file->archive) file->archive->streamEnds(file->stream ? file->stream->held() : 0);
       file->stream.reset();
       return 0;
     case ZIP_SOURCE_STAT: {
@@ -300,9 +532,8 @@ zip_int64_t deflatedFileSource(void* state, void* data, zip_uint64_t length,
       auto* attributes = static_cast<zip_file_attributes_t*>(data);
       // As zip records a plain file of this system: its type and mode.
       attributes->host_system = ZIP_OPSYS_UNIX;
-      attributes->external_file_attributes =
-          (static_cast<zip_uint32_t>(file->st.st_mode) << 16) |
-          ((file->st.st_mode & S_IWUSR) ? 0u : 1u);
+      attributes->external_file_attributes = (static_cast<zip_uint32_t>(file->st.st_mode) << 16) |
+                                             ((file->st.st_mode & S_IWUSR) ? 0u : 1u);
       attributes->valid |=
           ZIP_FILE_ATTRIBUTES_HOST_SYSTEM | ZIP_FILE_ATTRIBUTES_EXTERNAL_FILE_ATTRIBUTES;
       return sizeof(zip_file_attributes_t);
@@ -324,11 +555,12 @@ zip_int64_t deflatedFileSource(void* state, void* data, zip_uint64_t length,
 
 zip_source_t* deflatedSource(zip_t* za, const ZipSource& source, unsigned threads,
                              std::function<void(double)> told, std::string* error,
-                             std::vector<WrittenEntry>* written) {
+                             std::vector<WrittenEntry>* written, ArchiveFile* archive) {
   const std::string& path = source.filePath;
   auto file = std::make_unique<DeflatedFile>();
   file->name = source.name;
   file->written = written;
+  file->archive = archive;
   file->path = path;
   file->threads = threads;
   file->told = std::move(told);
@@ -404,21 +636,29 @@ class DiskFeed : Worker {
 
 }  // namespace
 
-
 void writeZip(const std::string& path, const std::vector<ZipSource>& sources,
-              const WriteProgress& progress, unsigned threads,
-              std::vector<WrittenEntry>* written) {
-  if (written) written->clear();
+              const WriteProgress& progress, unsigned threads, WrittenArchive* written) {
+  if (written) *written = {};
   std::error_code ec;
   if (fs::exists(path, ec)) throw ArchiveError("The archive " + path + " already exists.");
-  int code = 0;
-  zip_t* za = zip_open(path.c_str(), ZIP_CREATE | ZIP_EXCL, &code);
-  if (!za) throw ArchiveError("The archive " + path + " could not be made: " + openMessage(code));
+  // libzip writes the archive through a source of ours, which sees every byte it writes.
+  ArchiveFile file(path);
+  zip_error_t openError;
+  zip_error_init(&openError);
+  zip_source_t* target = zip_source_function_create(ArchiveFile::command, &file, &openError);
+  zip_t* za = target ? zip_open_from_source(target, ZIP_CREATE | ZIP_EXCL, &openError) : nullptr;
+  if (!za) {
+    if (target) zip_source_free(target);
+    const std::string why = zip_error_strerror(&openError);
+    zip_error_fini(&openError);
+    throw ArchiveError("The archive " + path + " could not be made: " + why);
+  }
+  zip_error_fini(&openError);
+  std::vector<WrittenEntry>* entries = written ? &written->entries : nullptr;
   // What a file's source found wrong while the archive was written (its read, its deflating).
   std::string sourceError;
   auto fail = [&](const std::string& what) {
-    const std::string text =
-        what + ": " + (sourceError.empty() ? archiveMessage(za) : sourceError);
+    const std::string text = what + ": " + (sourceError.empty() ? archiveMessage(za) : sourceError);
     zip_discard(za);
     fs::remove(path, ec);
     throw ArchiveError(text);
@@ -430,12 +670,12 @@ void writeZip(const std::string& path, const std::vector<ZipSource>& sources,
     // A file's entry comes deflated on every processor; a text is deflated by the archive.
     zip_source_t* data =
         !source.filePath.empty()
-            ? deflatedSource(za, source, threads, std::move(told), &sourceError, written)
+            ? deflatedSource(za, source, threads, std::move(told), &sourceError, entries, &file)
         : source.lateText
             ? lateSource(za, progress ? std::function<std::string()>([&progress, i, &source] {
-                progress(i, 0.0);
-                return source.lateText();
-              })
+                           progress(i, 0.0);
+                           return source.lateText();
+                         })
                                       : source.lateText)
             : zip_source_buffer(za, source.text.data(), source.text.size(), 0);
     if (!data) fail("The file " + source.filePath + " could not be read");
@@ -451,6 +691,13 @@ void writeZip(const std::string& path, const std::vector<ZipSource>& sources,
   }
   // The archive is written here, under a temporary name that takes the path once complete.
   if (zip_close(za) != 0) fail("The archive " + path + " could not be written");
+  if (written) {
+    written->count = sources.size();
+    if (!file.keptInto(*written)) {
+      fs::remove(path, ec);
+      throw ArchiveError("The archive " + path + " was not written in one piece.");
+    }
+  }
 }
 
 ZipReader::ZipReader(const std::string& path) : path_(path) {
@@ -467,7 +714,10 @@ ZipReader::ZipReader(const std::string& path) : path_(path) {
       throw ArchiveError("The archive " + path + " has an unreadable entry.");
     }
     ZipEntry entry{
-        st.name, st.size, st.crc, true,
+        st.name,
+        st.size,
+        st.crc,
+        true,
         static_cast<std::uint16_t>((st.valid & ZIP_STAT_COMP_METHOD) ? st.comp_method : 0xffff),
         (st.valid & ZIP_STAT_COMP_SIZE) ? st.comp_size : 0};
     zip_uint8_t system = 0;
@@ -663,36 +913,67 @@ void ZipReader::extract(const std::string& name, const std::string& targetPath, 
   }
 }
 
-void ZipReader::checkWritten(const std::vector<WrittenEntry>& written, std::size_t count,
+void ZipReader::checkWritten(const WrittenArchive& written,
                              const std::function<void(std::size_t)>& reading) const {
-  if (entries_.size() != count)
+  if (entries_.size() != written.count)
     throw ArchiveError("The archive " + path_ + " does not hold every entry written.");
+  const int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0)
+    throw ArchiveError("The archive " + path_ + " could not be read: " + std::strerror(errno));
+  struct Closed {
+    int fd;
+    ~Closed() { ::close(fd); }
+  } closed{fd};
+  auto changed = [&](const std::string& what) {
+    return ArchiveError(what + " of " + path_ + " changed after it was written.");
+  };
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || static_cast<std::uint64_t>(st.st_size) != written.size)
+    throw changed("The length");
   std::vector<char> buffer(1 << 20);
-  for (std::size_t i = 0; i < written.size(); ++i) {
-    const WrittenEntry& w = written[i];
+  // Reads `length` bytes from `at`, a buffer at a time, handing each to `take`.
+  auto readRun = [&](std::uint64_t at, std::uint64_t length, auto&& take) {
+    for (std::uint64_t done = 0; done < length;) {
+      const std::size_t want =
+          static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), length - done));
+      const ssize_t n = ::pread(fd, buffer.data(), want, static_cast<off_t>(at + done));
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0)
+        throw ArchiveError("The archive " + path_ + " could not be read: " + std::strerror(errno));
+      if (n == 0) return false;
+      if (!take(done, static_cast<std::size_t>(n))) return false;
+      done += static_cast<std::uint64_t>(n);
+    }
+    return true;
+  };
+  // Every byte kept (headers, texts, the directory and its end) as it was written.
+  for (const WrittenArchive::Bytes& kept : written.kept) {
+    std::uint64_t differs = kept.at + kept.bytes.size();
+    const bool same = readRun(kept.at, kept.bytes.size(), [&](std::uint64_t done, std::size_t n) {
+      const char* is =
+          std::mismatch(kept.bytes.data() + done, kept.bytes.data() + done + n, buffer.data())
+              .second;
+      if (is == buffer.data() + n) return true;
+      differs = kept.at + done + static_cast<std::uint64_t>(is - buffer.data());
+      return false;
+    });
+    if (!same) throw changed("The byte " + std::to_string(differs));
+  }
+  // Each file's stream where it was written, as long and of the checksum it was made with.
+  for (std::size_t i = 0; i < written.entries.size(); ++i) {
+    const WrittenEntry& w = written.entries[i];
     if (reading) reading(i);
     const ZipEntry& held = entry(w.name);
-    auto changed = [&] {
-      return ArchiveError("The entry " + w.name + " of " + path_ + " changed after it was written.");
-    };
+    const std::string what = "The entry " + w.name;
     if (held.method != ZIP_CM_DEFLATE || held.size != w.digest.size || held.crc != w.crc ||
         held.held != w.held)
-      throw changed();
-    OpenEntry open{zip_fopen(zip_, w.name.c_str(), ZIP_FL_COMPRESSED)};
-    if (!open.file)
-      throw ArchiveError("The entry " + w.name + " of " + path_ +
-                         " could not be read: " + archiveMessage(zip_));
-    std::uint64_t read = 0;
+      throw changed(what);
     std::uint32_t crc = 0;
-    for (;;) {
-      const zip_int64_t n = zip_fread(open.file, buffer.data(), buffer.size());
-      if (n < 0) throw changed();
-      if (n == 0) break;
-      crc = crc32_gzip_refl(crc, reinterpret_cast<std::uint8_t*>(buffer.data()),
-                            static_cast<std::uint64_t>(n));
-      read += static_cast<std::uint64_t>(n);
-    }
-    if (read != w.held || crc != w.heldCrc) throw changed();
+    const bool whole = readRun(w.at, w.held, [&](std::uint64_t, std::size_t n) {
+      crc = crc32_gzip_refl(crc, reinterpret_cast<std::uint8_t*>(buffer.data()), n);
+      return true;
+    });
+    if (!whole || crc != w.heldCrc) throw changed(what);
   }
 }
 

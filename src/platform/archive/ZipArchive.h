@@ -48,15 +48,31 @@ struct ContentDigest {
 };
 
 // What writeZip wrote of a file's entry, taken as its stream was made: the file's bytes (their
-// size and checksum, the entry's digest) and the stream as the archive holds it (its length and
-// checksum), for checkWritten. Each block of the stream was inflated again on the thread that
-// made it and gave back the very bytes read from the file (ParallelDeflate).
+// size and checksum, the entry's digest) and the stream as the archive holds it (where it lies,
+// its length and checksum), for checkWritten. Each block of the stream was inflated again on
+// the thread that made it and gave back the very bytes read from the file (ParallelDeflate).
 struct WrittenEntry {
   std::string name;
   std::uint32_t crc = 0;
+  std::uint64_t at = 0;  // where the stream begins in the archive
   std::uint64_t held = 0;
   std::uint32_t heldCrc = 0;
   ContentDigest digest;
+};
+
+// What writeZip wrote of an archive: each file's entry, as soon as its stream has been written
+// (a late text made after it may use it), and every other byte of the archive as it was written
+// (the local headers, the text entries, the central directory and its end record), kept where
+// it lies. The files' streams and the bytes kept are the whole archive, each byte once.
+struct WrittenArchive {
+  std::vector<WrittenEntry> entries;
+  struct Bytes {
+    std::uint64_t at = 0;
+    std::string bytes;
+  };
+  std::vector<Bytes> kept;  // in the order they lie, apart from each other
+  std::uint64_t size = 0;   // of the whole archive
+  std::size_t count = 0;    // of its entries, files and texts
 };
 
 // How far the writing of an archive has come: the entry being written (its index among the
@@ -66,12 +82,10 @@ using WriteProgress = std::function<void(std::size_t entry, double share)>;
 // when writing fails. A file's entry is deflated on `threads` threads (0: one per processor the
 // process may run on) in blocks joined into one stream, at ParallelDeflate's level
 // (ParallelDeflate): the archive is the same whatever their number. A text is deflated by the
-// archive at zip's usual level. Given `written`, it is told
-// of each file's entry, in order, as soon as its stream has been written (so a late text made
-// after it may use it).
+// archive at zip's usual level. Given `written`, it is told what was written (WrittenArchive).
 void writeZip(const std::string& path, const std::vector<ZipSource>& sources,
               const WriteProgress& progress = {}, unsigned threads = 0,
-              std::vector<WrittenEntry>* written = nullptr);
+              WrittenArchive* written = nullptr);
 
 // An archive opened for reading. Opening checks the archive's directory; a truncated or
 // foreign file is refused with ArchiveError.
@@ -98,13 +112,13 @@ class ZipReader {
                ContentDigest* digest = nullptr) const;
   // The digest of the entry as the archive holds it, read to its end.
   ContentDigest digestOf(const std::string& name) const;
-  // That the archive holds `count` entries, and each written one as writeZip made it: its
-  // directory's size, checksum, method and length, and its stream as the archive holds it (read
-  // once, its checksum taken, not inflated: each block was inflated when it was made). With
-  // the directory and the local headers, which opening checks against each other, that is
-  // every byte of the archive but the text entries, which the caller reads. `reading` is told
-  // each entry's index as it is read.
-  void checkWritten(const std::vector<WrittenEntry>& written, std::size_t count,
+  // That the archive on the disk is the one writeZip wrote, every byte of it: its length, every
+  // byte it kept (the local headers, the text entries, the central directory and its end)
+  // compared with the byte written, the directory's size, checksum, method and length of each
+  // file's entry, and each file's stream read where it was written (once, its checksum taken,
+  // not inflated: each block was inflated when it was made). Throws ArchiveError at the first
+  // difference. `reading` is told each file entry's index as its stream is read.
+  void checkWritten(const WrittenArchive& written,
                     const std::function<void(std::size_t)>& reading = {}) const;
   // Reads every entry to its end, so that each checksum is checked.
   void verifyAll() const;

@@ -335,7 +335,22 @@ std::optional<Date> parseSixDigitDate(std::string_view text) {
   d.day = std::atoi(std::string(text.substr(2, 2)).c_str());
   d.year = std::atoi(std::string(text.substr(4)).c_str());
   if (text.size() == 6) d.year = expandTwoDigitYear(d.year);
-  if (!d.valid()) return std::nullopt;
+  if (!d.valid() || d.year < kFirstTypedYear || d.year > kLastTypedYear) return std::nullopt;
+  return d;
+}
+
+std::optional<Date> parseTypedDate(std::string_view text) {
+  size_t b = 0, e = text.size();
+  while (b < e && (text[b] == ' ' || text[b] == '\t')) ++b;
+  while (e > b && (text[e - 1] == ' ' || text[e - 1] == '\t')) --e;
+  if (b == e) return std::nullopt;
+  // A date begins with its digits or its month's name: what parseDate passes over as a
+  // separator before them is here a sign, or a slip of the keys.
+  const char first = text[b], last = text[e - 1];
+  if (first == '-' || first == '+' || first == '/' || first == '.' || first == ',') return {};
+  if (last == '-' || last == '+') return std::nullopt;
+  auto d = parseDate(text.substr(b, e - b));
+  if (!d || d->year < kFirstTypedYear || d->year > kLastTypedYear) return std::nullopt;
   return d;
 }
 

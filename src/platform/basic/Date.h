@@ -50,7 +50,20 @@ int expandTwoDigitYear(int year);
 // not a valid date (02/29 only in leap years).
 std::optional<Date> parseDate(std::string_view text);
 
-// Six-digit entry "mmddyy" (also "mmddyyyy"); nothing when it is not a valid date.
+// The years a date typed into a box may fall in: those of the days a business year can hold,
+// from 1900 (the first whole year of the day count, which starts at 12/30/1899) to 9999 (the
+// last year written with four digits, as every box and report shows a year).
+inline constexpr int kFirstTypedYear = 1900;
+inline constexpr int kLastTypedYear = 9999;
+
+// A date typed into a box, read as parseDate reads it, but refused when it begins with a sign
+// or a separator ("-1/3/2026", "+1/3/2026", "/1/3/2026") or ends with a sign ("1/3/2026-"), or
+// when its year lies outside kFirstTypedYear..kLastTypedYear ("1/1/100", "1/1/1899", a time
+// alone). Two-digit years are windowed as parseDate windows them.
+std::optional<Date> parseTypedDate(std::string_view text);
+
+// Six-digit entry "mmddyy" (also "mmddyyyy"); nothing when it is not a valid date or, being
+// typed, its year lies outside kFirstTypedYear..kLastTypedYear ("01010100").
 std::optional<Date> parseSixDigitDate(std::string_view text);
 
 bool IsDate(std::string_view text);

@@ -98,7 +98,9 @@ QString tidyName(const QString& typed) {
     }
     i += width;
   }
-  return tidied;
+  // Composed after the invisibles are gone: a joiner left between a letter and its mark would
+  // have kept the two apart.
+  return tidied.normalized(QString::NormalizationForm_C);
 }
 
 QString cutName(const QString& name, int characters) {

@@ -28,8 +28,10 @@ QString withoutInvisibles(const QString& text);
 
 // A name as it is kept and compared, for every kind of name (a company, a vendor, a customer,
 // an item, a group, an entity): the characters that show nothing dropped (withoutInvisibles),
-// then blanks (readsBlank) at either end dropped and each run of blanks inside made one space.
-// Two names that read alike are then the same text, save for letter case.
+// then blanks (readsBlank) at either end dropped and each run of blanks inside made one space,
+// and every letter with its marks written in one form, the composed one (Unicode's NFC: "e"
+// followed by a combining acute is "é"). Two names that read alike are then the same text, save
+// for letter case, for a compare in C++ as for one in SQL.
 QString tidyName(const QString& typed);
 
 // At most `characters` characters of the name (as a text field counts them: one per code

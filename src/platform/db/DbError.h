@@ -43,12 +43,12 @@ inline constexpr int Locked = 3260;
 inline constexpr int Unexpected = 3000;
 
 // The failures that are a file's and not the program's: another program holding it, a file
-// damaged, no database, or read-only. The layer words them for the user (which file, what holds
-// it or what is wrong with it, what to do), so they are told as they stand, never as a run-time
-// error, and are never a reason to end the program.
+// damaged, no database, or read-only, or the disk that holds it full. The layer words them for
+// the user (which file or disk, what holds it or what is wrong with it, what to do), so they are
+// told as they stand, never as a run-time error, and are never a reason to end the program.
 inline constexpr bool isFileCondition(int number) {
   return number == HeldByBackup || number == Locked || number == FileInUse ||
-         number == NotADatabase || number == ReadOnly;
+         number == NotADatabase || number == ReadOnly || number == DiskFull;
 }
 }  // namespace err
 

@@ -1,7 +1,13 @@
 #include "platform/db/DbInternal.h"
 
+#include <sys/statvfs.h>
+
 #include <cctype>
+#include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
 
 #include "platform/db/FileChecking.h"
 #include "platform/db/HoldWaiting.h"
@@ -45,6 +51,49 @@ std::string readOnlyRefusal(sqlite3* db) {
   return FileChecks::readOnlyMessage(chosen, why.empty() ? "it is read-only" : why);
 }
 
+// The connection's files: its own, then those attached to it.
+std::vector<std::string> filesOf(sqlite3* db) {
+  std::vector<std::string> files;
+  for (int i = 0; db && sqlite3_db_name(db, i); ++i) {
+    if (i == 1) continue;  // the temporary schema: in memory
+    const char* file = sqlite3_db_filename(db, sqlite3_db_name(db, i));
+    if (file && *file) files.emplace_back(file);
+  }
+  return files;
+}
+
+// Whether the disk that holds the file has no room left for a page and its record.
+bool noRoomBeside(const std::string& file) {
+  constexpr unsigned long long kNoRoom = 1ull << 20;
+  const std::string folder = std::filesystem::path(file).parent_path().string();
+  struct statvfs disk = {};
+  return !folder.empty() && ::statvfs(folder.c_str(), &disk) == 0 &&
+         static_cast<unsigned long long>(disk.f_bavail) * disk.f_frsize < kNoRoom;
+}
+
+// A write the system refused for want of room: the engine's own "disk full", or an error of a
+// file's write or sync that the system gave as a full disk or a used-up quota, or met while
+// the disk of one of the files has no room left (a sync that finds no room tells only that).
+bool diskFull(sqlite3* db, int primary) {
+  if (primary == SQLITE_FULL) return true;
+  if (primary != SQLITE_IOERR || !db) return false;
+  const int error = sqlite3_system_errno(db);
+  if (error == ENOSPC || error == EDQUOT) return true;
+  for (const std::string& file : filesOf(db))
+    if (noRoomBeside(file)) return true;
+  return false;
+}
+
+// Which of the connection's files met the full disk, in the user's words: the first on a disk
+// with no room left, else its own file (the engine keeps no files elsewhere: its temporary
+// ones are in memory).
+std::string diskFullRefusal(sqlite3* db) {
+  const std::vector<std::string> files = filesOf(db);
+  for (const std::string& file : files)
+    if (noRoomBeside(file)) return FileChecks::diskFullMessage(file);
+  return FileChecks::diskFullMessage(files.empty() ? std::string() : files.front());
+}
+
 }  // namespace
 
 void throwError(int number, const std::string& description) { throw DbError(number, description); }
@@ -52,6 +101,7 @@ void throwError(int number, const std::string& description) { throw DbError(numb
 void throwSqlite(sqlite3* db, int rc, Operation op) {
   const std::string msg = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
   const int primary = rc & 0xff;
+  if (diskFull(db, primary)) throwError(err::DiskFull, diskFullRefusal(db));
   switch (primary) {
     case SQLITE_CONSTRAINT:
       switch (rc) {
@@ -102,8 +152,6 @@ void throwSqlite(sqlite3* db, int rc, Operation op) {
       throwError(err::ReadOnly, readOnlyRefusal(db));
     case SQLITE_CANTOPEN:
       throwError(err::FileNotFound, "Could not find file. " + msg);
-    case SQLITE_FULL:
-      throwError(err::DiskFull, "System resource exceeded (disk full).");
     case SQLITE_IOERR:
       throwError(3043, "Disk or network error.");
     default:

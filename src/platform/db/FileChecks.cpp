@@ -661,6 +661,17 @@ std::string FileChecks::readOnlyMessage(const std::string& path, const std::stri
          "company to a writable disk; then open it again (Change Company), or choose Exit.";
 }
 
+std::string FileChecks::diskFullMessage(const std::string& path) {
+  const std::string advice =
+      ".\rFree some space on the disk (delete or move files you no longer need), then save "
+      "again.";
+  const std::string folder = fs::path(path).parent_path().lexically_normal().string();
+  if (path.empty() || folder.empty()) return "The disk is full: nothing was saved" + advice;
+  return std::string("The disk that holds ") +
+         (inProgramFolder(path) ? "the program's files" : "the company's files") + " (" + folder +
+         ") is full: nothing was saved" + advice;
+}
+
 namespace detail {
 
 std::string canonicalKey(const std::string& path) {

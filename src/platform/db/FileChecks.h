@@ -75,6 +75,10 @@ class FileChecks {
   static std::string readOnlyMessage(const std::string& path, const std::string& why);
   // Why the file cannot be written, as readOnlyMessage words it; empty when it can.
   static std::string whyReadOnly(const std::string& path);
+  // A write of the file refused for want of room on its disk: which disk (the folder of the
+  // company's files, or the program's), that nothing was saved, and what to do, in the words the
+  // start tells a full disk with.
+  static std::string diskFullMessage(const std::string& path);
 };
 
 }  // namespace qv::db

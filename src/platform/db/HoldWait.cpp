@@ -1,25 +1,21 @@
 #include "platform/db/HoldWait.h"
 
 #include <sqlite3.h>
-#include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <QString>
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <sstream>
 #include <vector>
 
 #include "platform/db/Database.h"
 #include "platform/db/FileChecking.h"
 #include "platform/db/FileChecks.h"
 #include "platform/db/HoldWaiting.h"
+#include "platform/files/LockHolders.h"
 #include "platform/files/ProgramFolder.h"
 
 namespace qv::db {
@@ -41,47 +37,15 @@ constexpr long long kReservedByte = kPendingByte + 1;
 constexpr long long kSharedFirst = kPendingByte + 2;
 constexpr long long kSharedLast = kSharedFirst + 509;
 
-struct FileLock {
-  long long pid = 0;
-  bool write = false;
-  long long start = 0, end = 0;  // end -1: to the end of the file
-  bool covers(long long first, long long last) const {
-    return start <= last && (end < 0 || end >= first);
-  }
-};
+using FileLock = qv::files::HeldLock;
+using qv::files::programOf;
 
-// The locks other processes hold on the file, as the system lists them (/proc/locks: "1: POSIX
-// ADVISORY READ 955 fe:00:10953984 1073741826 1073742335"; a waiter's line has "->").
+// The engine's locks other processes hold on the file.
 std::vector<FileLock> locksOn(const std::string& path) {
   std::vector<FileLock> locks;
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) return locks;
-  std::ifstream in("/proc/locks");
-  const long long self = ::getpid();
-  for (std::string line; std::getline(in, line);) {
-    std::istringstream words(line);
-    std::vector<std::string> w{std::istream_iterator<std::string>(words), {}};
-    if (w.size() < 8 || w[1] == "->" || w[2] != "ADVISORY" || w[1] != "POSIX") continue;
-    unsigned int major = 0, minor = 0;
-    unsigned long long inode = 0;
-    if (std::sscanf(w[5].c_str(), "%x:%x:%llu", &major, &minor, &inode) != 3) continue;
-    if (major != ::major(st.st_dev) || minor != ::minor(st.st_dev) || inode != st.st_ino) continue;
-    FileLock lock;
-    lock.pid = std::atoll(w[4].c_str());
-    if (lock.pid == self) continue;
-    lock.write = w[3] == "WRITE";
-    lock.start = std::atoll(w[6].c_str());
-    lock.end = w[7] == "EOF" ? -1 : std::atoll(w[7].c_str());
-    locks.push_back(lock);
-  }
+  for (const FileLock& lock : qv::files::locksHeldElsewhere(path))
+    if (lock.kind == FileLock::Kind::Posix) locks.push_back(lock);
   return locks;
-}
-
-std::string programOf(long long pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/comm");
-  std::string name;
-  std::getline(in, name);
-  return name;
 }
 
 // Who holds a file and how: "The backup utility (QvBackup)" and "reading".
@@ -307,8 +271,7 @@ int waitForHold(void* arg, int count) {
   const long long limit = Database::lockWaitLimit();
   // The program's own check of the file ends by itself: it is waited for to its end, save while
   // the check itself waits for another program's hold, which counts as this wait does.
-  const bool checking =
-      !w->checking && FileChecks::runningOn(w->db) && !checkHeldOn(w->db);
+  const bool checking = !w->checking && FileChecks::runningOn(w->db) && !checkHeldOn(w->db);
   w->forOwnCheck = checking;
   if (w->stopped && w->stopped->load()) {
     if (toldWait == w) endToldWait();

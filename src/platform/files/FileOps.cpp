@@ -4,15 +4,22 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QTemporaryFile>
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/files/FileSteps.h"
 #include "platform/files/OwnDescriptors.h"
 
 namespace qv::files {
@@ -76,6 +83,67 @@ QString joinPath(const QString& folder, const QString& name) {
   return folder + QLatin1Char('/') + name;
 }
 
+// Whether the descriptor's file still has the name (nobody removed or replaced it meanwhile).
+bool stillNamed(int fd, const QByteArray& path) {
+  struct stat held = {};
+  struct stat named = {};
+  return ::fstat(fd, &held) == 0 && ::lstat(path.constData(), &named) == 0 &&
+         held.st_dev == named.st_dev && held.st_ino == named.st_ino;
+}
+
+// The name a copy is written under: "." + the target's name + "." + six letters or digits.
+bool isCopyName(const QString& name) {
+  constexpr qsizetype kTail = 7;  // ".XXXXXX"
+  if (name.size() < kTail + 2 || !name.startsWith(QLatin1Char('.'))) return false;
+  const qsizetype dot = name.size() - kTail;
+  if (name[dot] != QLatin1Char('.') || name[1] == QLatin1Char('.')) return false;
+  return std::all_of(name.begin() + dot + 1, name.end(), [](QChar c) {
+    return c.unicode() < 0x80 && std::isalnum(static_cast<unsigned char>(c.unicode()));
+  });
+}
+
+// The hidden file a copy is written in. Its lock is held from just after the file is made until
+// it has the target's name, so that what copies cut off left is told from a copy at work; unless
+// it was given the name, it is removed when it goes.
+class CopyInProgress {
+ public:
+  CopyInProgress() = default;
+  CopyInProgress(const CopyInProgress&) = delete;
+  CopyInProgress& operator=(const CopyInProgress&) = delete;
+  ~CopyInProgress() {
+    if (fd_ < 0) return;
+    if (!named_) ::unlink(path_.constData());
+    ::close(fd_);
+  }
+
+  // 0, or the errno of the failure.
+  int make(const QString& folder, const QString& targetName) {
+    // A tidy of the folder may take the new file in the moment before its lock is taken: a new
+    // one is made then.
+    for (int attempt = 0; attempt < 8; ++attempt) {
+      path_ = QFile::encodeName(
+          joinPath(folder, QLatin1Char('.') + targetName + QStringLiteral(".XXXXXX")));
+      fd_ = ::mkostemp(path_.data(), O_CLOEXEC);
+      if (fd_ < 0) return errno;
+      int rc;
+      do rc = ::flock(fd_, LOCK_EX);
+      while (rc != 0 && errno == EINTR);
+      if (rc == 0 && stillNamed(fd_, path_)) return 0;
+      ::close(fd_);
+      fd_ = -1;
+    }
+    return EAGAIN;
+  }
+  int fd() const { return fd_; }
+  const QByteArray& path() const { return path_; }
+  void named() { named_ = true; }
+
+ private:
+  int fd_ = -1;
+  QByteArray path_;
+  bool named_ = false;
+};
+
 QString wildcardToRegex(const QString& pattern) {
   QString rx;
   for (QChar c : pattern) {
@@ -110,17 +178,17 @@ bool FileOps::copyFile(const QString& source, const QString& target, Overwrite o
     return false;
   }
   QFileInfo targetInfo(target);
-  QTemporaryFile out(joinPath(targetInfo.absolutePath(), QLatin1Char('.') + targetInfo.fileName() +
-                                                             QStringLiteral(".XXXXXX")));
-  if (!out.open()) {
+  removeUnfinishedCopies(targetInfo.absolutePath());
+  CopyInProgress out;
+  if (const int rc = out.make(targetInfo.absolutePath(), targetInfo.fileName())) {
     setError(error, QStringLiteral("Cannot write in ") + targetInfo.absolutePath() +
-                        QStringLiteral(": ") + out.errorString());
+                        QStringLiteral(": ") + reasonText(rc));
     return false;
   }
   // The source may be a database a connection of the program holds (a template checked or read a
   // moment before, the books): it is read apart, so that no descriptor of it is closed in the
   // process's own table, which would let go of the connection's locks on it.
-  const int into = out.handle();
+  const int into = out.fd();
   CopyFailure failed;
   const int opened =
       readApart(sourcePath.toStdString(), [&](int in) { failed = copyAll(in, into); }, {into});
@@ -135,32 +203,77 @@ bool FileOps::copyFile(const QString& source, const QString& target, Overwrite o
     return false;
   }
   // The copy must be on disk before it takes the target name.
-  if (!out.flush() || ::fsync(into) != 0) {
-    setError(error, QStringLiteral("Cannot write ") + target);
+  if (::fsync(into) != 0) {
+    setError(error,
+             QStringLiteral("Cannot write ") + target + QStringLiteral(": ") + reasonText(errno));
     return false;
   }
-  out.setPermissions(QFile::permissions(source));
-  const QString tempName = out.fileName();
-  out.close();
+  struct stat sourceStat = {};
+  if (::stat(sourcePath.constData(), &sourceStat) == 0) ::fchmod(into, sourceStat.st_mode & 07777);
+  const QString tempName = QFile::decodeName(out.path());
 
+  // The rename is a step a test can end the process at, as a kill or a power cut would.
   int rc = 0;
-  if (overwrite == Overwrite::Yes) {
-    rc = std::rename(QFile::encodeName(tempName).constData(),
-                     QFile::encodeName(target).constData()) == 0
-             ? 0
-             : errno;
-  } else {
+  if (FileFault::point())
+    rc = errno;
+  else if (overwrite == Overwrite::Yes)
+    rc =
+        std::rename(out.path().constData(), QFile::encodeName(target).constData()) == 0 ? 0 : errno;
+  else
     rc = renameNoReplace(tempName, target);
-  }
   if (rc != 0) {
     setError(error, rc == EEXIST ? QStringLiteral("File already exists: ") + target
                                  : QStringLiteral("Cannot write ") + target + QStringLiteral(": ") +
                                        reasonText(rc));
-    return false;  // the temporary file removes itself
+    return false;  // the hidden file goes with `out`
   }
-  out.setAutoRemove(false);
+  out.named();
   return true;
 }
+
+int FileOps::removeUnfinishedCopies(const QString& folder) {
+  const QDir dir(folder);
+  int removed = 0;
+  for (const QString& name :
+       dir.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks)) {
+    if (!isCopyName(name)) continue;
+    const QByteArray path = QFile::encodeName(dir.filePath(name));
+    const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat st = {};
+    // Only a plain file of this user's that no copy holds (a copy at work holds its lock until
+    // the file has its name), still under the name, and open in no other program (a copy of
+    // another tool that happens to name its files so).
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::getuid() &&
+        st.st_nlink == 1 && ::flock(fd, LOCK_EX | LOCK_NB) == 0 && stillNamed(fd, path) &&
+        !openElsewhere(dir.filePath(name)) && ::unlink(path.constData()) == 0)
+      ++removed;
+    ::close(fd);
+  }
+  return removed;
+}
+
+long long FileOps::processHolding(const QString& path) {
+  namespace fs = std::filesystem;
+  struct stat wanted = {};
+  if (::stat(QFile::encodeName(path).constData(), &wanted) != 0) return 0;
+  const std::string self = std::to_string(::getpid());
+  std::error_code ec;
+  for (const auto& process : fs::directory_iterator("/proc", ec)) {
+    const std::string pid = process.path().filename().string();
+    if (pid.empty() || !std::all_of(pid.begin(), pid.end(), ::isdigit) || pid == self) continue;
+    std::error_code fdError;
+    for (const auto& fd : fs::directory_iterator(process.path() / "fd", fdError)) {
+      struct stat held = {};
+      if (::stat(fd.path().c_str(), &held) == 0 && held.st_dev == wanted.st_dev &&
+          held.st_ino == wanted.st_ino)
+        return std::stoll(pid);
+    }
+  }
+  return 0;
+}
+
+bool FileOps::openElsewhere(const QString& path) { return processHolding(path) != 0; }
 
 bool FileOps::renameFile(const QString& source, const QString& target, QString* error) {
   if (!entryExists(source)) {

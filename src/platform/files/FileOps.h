@@ -11,10 +11,23 @@ class FileOps {
   enum class Overwrite { No, Yes };
 
   // Copies a file. Fails when the source is missing or is not a file, and, unless told to
-  // overwrite, when the target exists. The copy is written under a temporary name beside the
-  // target and takes the target name only when complete.
+  // overwrite, when the target exists. The copy is written under a hidden name beside the
+  // target (".<name>.XXXXXX"), whose lock it holds until the copy is complete and has taken the
+  // target name; what copies cut off left in the target's folder is removed first
+  // (removeUnfinishedCopies).
   static bool copyFile(const QString& source, const QString& target,
                        Overwrite overwrite = Overwrite::No, QString* error = nullptr);
+
+  // Removes what copies cut off before their rename (a kill, a power cut) left in a folder: the
+  // hidden copies copyFile makes, of this user, whose lock no copy holds and which no other
+  // program has open. A copy at work, of this program or another, is never touched. Returns
+  // how many went.
+  static int removeUnfinishedCopies(const QString& folder);
+
+  // Whether another process has the file open, and the first such process (0 when none).
+  // Only the processes of this user are seen.
+  static bool openElsewhere(const QString& path);
+  static long long processHolding(const QString& path);
 
   // Renames a file or folder. Fails when the source is missing or the target exists; an
   // existing target is never replaced.

@@ -1,6 +1,7 @@
 #include "platform/forms/Controls.h"
 
 #include <QAbstractButton>
+#include <QButtonGroup>
 #include <QCoreApplication>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -10,6 +11,7 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QStyleHints>
 #include <memory>
 
@@ -31,6 +33,50 @@ void setCaption(QWidget* control, const QString& caption) {
   }
 }
 
+namespace {
+
+// The window system repeats a key held down (or released late on a busy machine); a held Enter
+// is one press, as a held space already is, so a command never runs once per repeat.
+bool isRepeatedEnter(const QEvent* event) {
+  if (event->type() != QEvent::KeyPress) return false;
+  const auto* key = static_cast<const QKeyEvent*>(event);
+  return key->isAutoRepeat() && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter);
+}
+
+// The options that `option` is chosen among: its exclusive button group, or the options of its
+// frame that exclude one another.
+QList<QAbstractButton*> optionsBeside(QAbstractButton* option) {
+  if (const QButtonGroup* group = option->group())
+    return group->exclusive() ? group->buttons() : QList<QAbstractButton*>{option};
+  if (!option->autoExclusive() || !option->parentWidget()) return {option};
+  QList<QAbstractButton*> options;
+  for (QAbstractButton* b :
+       option->parentWidget()->findChildren<QAbstractButton*>(Qt::FindDirectChildrenOnly))
+    if (b->autoExclusive() && !b->group()) options << b;
+  return options;
+}
+
+// Tab and Shift+Tab into a group of options land on the option chosen, as in a radio group
+// anywhere, so that an arrow from there moves the choice on from what is chosen. Qt keeps the
+// group's one Tab stop on the option that had the focus last, which a choice made by code (a
+// page shown by a command) leaves behind on another option.
+void tabIntoChosenOption(QAbstractButton* option) {
+  watchEvents(option, [option](QEvent* event) {
+    if (event->type() != QEvent::FocusIn || option->isChecked()) return false;
+    const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+    if (reason != Qt::TabFocusReason && reason != Qt::BacktabFocusReason) return false;
+    for (QAbstractButton* chosen : optionsBeside(option)) {
+      if (chosen == option || !chosen->isChecked() || !chosen->isEnabled() || !chosen->isVisible())
+        continue;
+      chosen->setFocus(reason);
+      return true;
+    }
+    return false;
+  });
+}
+
+}  // namespace
+
 void prepareControl(QWidget* control, const QString& name) {
   control->setObjectName(name);
   if (auto* label = qobject_cast<QLabel*>(control)) {
@@ -39,10 +85,13 @@ void prepareControl(QWidget* control, const QString& name) {
   } else if (auto* button = qobject_cast<QPushButton*>(control)) {
     // Enter presses the focused button, as it did in the original screens.
     button->setAutoDefault(true);
+    watchEvents(button, [](QEvent* event) { return isRepeatedEnter(event); });
   } else if (auto* box = qobject_cast<QLineEdit*>(control)) {
     keepControlCharactersOut(box);
   } else if (auto* lines = qobject_cast<QPlainTextEdit*>(control)) {
     keepControlCharactersOut(lines);
+  } else if (auto* option = qobject_cast<QRadioButton*>(control)) {
+    tabIntoChosenOption(option);
   }
 }
 
@@ -113,6 +162,7 @@ void clickOnceOnDoubleClick(QWidget* button) {
     switch (event->type()) {
       case QEvent::KeyPress: {
         // Enter runs the command as space does (a plain option button would drop it).
+        if (isRepeatedEnter(event)) return true;
         const auto* key = static_cast<QKeyEvent*>(event);
         auto* pressed = qobject_cast<QAbstractButton*>(button);
         if (!pressed || (key->modifiers() & (Qt::AltModifier | Qt::ControlModifier)) ||

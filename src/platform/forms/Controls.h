@@ -29,7 +29,8 @@ namespace qv::forms {
 // (QGroupBox) and windows.
 void setCaption(QWidget* control, const QString& caption);
 // Gives a new control its name and the program's defaults (labels: plain text; push buttons:
-// Enter presses the focused button).
+// Enter presses the focused button; option buttons: Tab into their group lands on the one
+// chosen).
 void prepareControl(QWidget* control, const QString& name);
 
 template <class W>

@@ -38,6 +38,8 @@ void GridEditorKeys::openNextCell(FlexGrid* grid, bool back) {
   grid->openCell();
 }
 
+void GridEditorKeys::reopened() { opened_ = editor_->text(); }
+
 bool GridEditorKeys::eventFilter(QObject* watched, QEvent* event) {
   switch (event->type()) {
     case QEvent::Show:

@@ -44,6 +44,9 @@ class GridEditorKeys : public QObject {
 
   // The text the editor had when it last opened.
   QString openedText() const { return opened_; }
+  // The editor, still shown, was laid over another cell and given that cell's text: Escape now
+  // gives that text back.
+  void reopened();
 
  private:
   GridEditorKeys(FlexGrid* grid, QLineEdit* editor, Settings settings);

@@ -27,8 +27,8 @@ RunTimeFailure failureOf(std::exception_ptr error);
 QString runTimeErrorText(int number, const QString& description);
 
 // Tells the user of a failure in the standard form; the program goes on. A file's condition
-// (qv::db::err::isFileCondition: a file held by another program, damaged, no database or
-// read-only) is told in the layer's own words alone.
+// (qv::db::err::isFileCondition: a file held by another program, damaged, no database,
+// read-only or on a full disk) is told in the layer's own words alone.
 void reportFailure(std::exception_ptr error);
 
 // Thrown once a failure has been told to the user, to leave the handler with nothing more said

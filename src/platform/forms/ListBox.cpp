@@ -1,7 +1,11 @@
 #include "platform/forms/ListBox.h"
 
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPen>
+#include <algorithm>
 #include <stdexcept>
 
 #include "platform/forms/ListPosition.h"
@@ -146,16 +150,60 @@ void ListBox::mouseReleaseEvent(QMouseEvent* event) {
 void ListBox::focusInEvent(QFocusEvent* event) {
   // Qt makes the first item current when a list without one takes the focus; that is no
   // choice of the user's.
+  const bool hadCurrent = currentRow() >= 0;
   ++quiet_;
   QListWidget::focusInEvent(event);
+  if (framesOnlyTheChoice_ && !hadCurrent && ListIndex() < 0) setCurrentRow(-1);
   --quiet_;
   chosen_ = ListIndex();
+  viewport()->update();
   emit gotFocus();
 }
 
 void ListBox::focusOutEvent(QFocusEvent* event) {
   QListWidget::focusOutEvent(event);
+  viewport()->update();
   emit lostFocus();
+}
+
+void ListBox::keyPressEvent(QKeyEvent* event) {
+  // Nothing chosen yet: an arrow chooses the item the focus stands on (the first when it stands
+  // on none), where Qt would move past it and never choose the first; Home and End choose the
+  // first and the last.
+  const bool plain = !(event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier |
+                                             Qt::AltModifier | Qt::MetaModifier));
+  const int key = event->key();
+  // A list of many choices moves its focus alone, and space marks.
+  if (plain && selectionMode() == SingleSelection && ListIndex() < 0 && count() > 0 &&
+      (key == Qt::Key_Down || key == Qt::Key_Up || key == Qt::Key_Home || key == Qt::Key_End)) {
+    const int to = key == Qt::Key_Home  ? 0
+                   : key == Qt::Key_End ? count() - 1
+                                        : std::max(currentRow(), 0);
+    setCurrentRow(to, QItemSelectionModel::ClearAndSelect);
+    scrollToItem(item(to));
+    event->accept();
+    return;
+  }
+  // A list that frames only its choice stands on no item: space, which would choose nothing,
+  // chooses the first.
+  if (plain && framesOnlyTheChoice_ && currentRow() < 0 && count() > 0 &&
+      (key == Qt::Key_Space || key == Qt::Key_Select)) {
+    setListIndex(0);
+    event->accept();
+    return;
+  }
+  QListWidget::keyPressEvent(event);
+}
+
+void ListBox::paintEvent(QPaintEvent* event) {
+  QListWidget::paintEvent(event);
+  if (!hasFocus()) return;
+  // The focus shown round the rows: a list without a current item has no row to show it on,
+  // and a current row's own mark is faint on a coloured list.
+  QPainter painter(viewport());
+  painter.setPen(QPen(palette().color(QPalette::Highlight), 2));
+  painter.setBrush(Qt::NoBrush);
+  painter.drawRect(QRectF(viewport()->rect()).adjusted(1, 1, -1, -1));
 }
 
 }  // namespace qv::forms

@@ -12,6 +12,11 @@ namespace qv::forms {
 // selected), a move of the selection with the keyboard, and ListIndex set by code to another
 // item, at once, before setListIndex() returns. A screen that only wants to mark an item
 // (without its choice handling) guards its handler itself.
+//
+// By the keys: a list of one choice with nothing chosen that takes the focus stands on its
+// first item, and the first arrow chooses the item it stands on (Home the first, End the last)
+// rather than passing it by, so that a list of one item is chosen by an arrow as by space. A
+// list with the keyboard focus shows it by a frame round its rows.
 class ListBox : public QListWidget {
   Q_OBJECT
 
@@ -24,6 +29,12 @@ class ListBox : public QListWidget {
   // only when the list is not sorted.
   bool Sorted() const { return sorted_; }
   void setSorted(bool sorted) { sorted_ = sorted; }
+
+  // Set: a list that takes the focus with nothing chosen frames no item (the frame Qt puts on
+  // its first item reads as a choice, and its first Down goes on past that item to the second);
+  // the first arrow, or space, chooses the first item. Unset (the default), the first item is
+  // framed as the mark that a screen's own keys take.
+  void setFramesOnlyTheChoice(bool only) { framesOnlyTheChoice_ = only; }
 
   void AddItem(const QString& text, int index = -1);
   void RemoveItem(int index);  // std::out_of_range outside the list
@@ -58,12 +69,15 @@ class ListBox : public QListWidget {
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
 
  private:
   void onSelectionChanged();
 
   bool sorted_ = false;
+  bool framesOnlyTheChoice_ = false;
   int newIndex_ = -1;
   int chosen_ = -1;  // the ListIndex last reported
   int quiet_ = 0;    // selection changes made by the list itself give no Click

@@ -10,9 +10,9 @@ class QTimer;
 namespace qv::forms {
 
 // The wait window: a small "Please Wait" window whose message blinks while long work runs.
-// The user cannot close it; it has no task-bar entry. While a dialog asks the user something
-// in the middle of the work (qv::basic::DialogOpening: the PDF file's name, the printer), it
-// steps aside and comes back when the question is answered.
+// The user cannot close it; it has no task-bar entry. While a dialog asks or tells the user
+// something in the middle of the work (qv::basic::DialogOpening: every message and input box,
+// the PDF file's name, the printer), it steps aside and comes back when the box is answered.
 //
 //   {
 //     WaitWindow wait("Updating.  Please Wait");  // shown and painted before the work

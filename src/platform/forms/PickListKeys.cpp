@@ -33,6 +33,14 @@ bool isTake(int key) {
          key == Qt::Key_Backtab;
 }
 
+// Alt+Down and F4, which open a list.
+bool opensList(const QKeyEvent* event) {
+  const Qt::KeyboardModifiers held =
+      event->modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::ShiftModifier);
+  return (event->key() == Qt::Key_Down && held == Qt::AltModifier) ||
+         (event->key() == Qt::Key_F4 && held == Qt::NoModifier);
+}
+
 }  // namespace
 
 PickListKeys* PickListKeys::attach(QListWidget* list, Settings settings) {
@@ -96,9 +104,13 @@ bool PickListKeys::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool PickListKeys::key(const QKeyEvent* event) {
+  // A type-ahead box whose list is out of sight is a plain box, from which the list opens.
+  if (typeAhead_ && list_->isHidden()) {
+    if (!settings_.open || !opensList(event)) return false;
+    settings_.open();
+    return true;
+  }
   if (event->modifiers() & (Qt::AltModifier | Qt::ControlModifier)) return false;
-  // A type-ahead box whose list is out of sight is a plain box.
-  if (typeAhead_ && list_->isHidden()) return false;
   const int key = event->key();
   const bool shift = event->modifiers() & Qt::ShiftModifier;
   if (key == Qt::Key_Return || key == Qt::Key_Enter) {

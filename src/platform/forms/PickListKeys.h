@@ -24,6 +24,9 @@ struct PickListKeySettings {
   // cell as it was): on to the next cell (back: Shift+Tab, to the one before). Unset: the
   // focus stays where the choice left it.
   std::function<void(bool back)> moveOn;
+  // A type-ahead box whose list is closed: Alt+Down or F4 opens it again, as they open every
+  // list (unset: they are the box's keys).
+  std::function<void()> open;
 };
 
 // The keys of a pick list over a grid, the same on every screen:
@@ -40,7 +43,8 @@ struct PickListKeySettings {
 //
 // A type-ahead box that filters the list (the box takes the typing, the list shows what begins
 // with it) is attached with attachTypeAhead: then the box keeps the letters and the editing keys,
-// and only the arrows and page keys move in the list.
+// and only the arrows and page keys move in the list; with its list closed, it is a plain box
+// that Alt+Down and F4 open the list from (Settings::open).
 class PickListKeys : public QObject {
   Q_OBJECT
 

@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <thread>
 
+#include "platform/basic/DialogOpening.h"
 #include "platform/forms/ControlCharacters.h"
 #include "platform/forms/Controls.h"
 
@@ -215,8 +216,11 @@ QString Prompter::defaultTitle() { return titleStore(); }
 
 void Prompter::setDefaultTitle(const QString& title) { titleStore() = title; }
 
+// Every box asks with the windows of long work (the wait window) out of its way: they step
+// aside while it is open and come back when it is answered.
 Answer msgBox(const QString& text, Buttons buttons, Icon icon, const QString& title,
               DefaultButton defaultButton) {
+  const qv::basic::DialogOpening asking;
   return Prompter::current().message(text, buttons, icon, title, defaultButton);
 }
 
@@ -249,6 +253,7 @@ Answer defaultAnswer(Buttons buttons, DefaultButton defaultButton) {
 }
 
 QString inputBox(const QString& prompt, const QString& title, const QString& defaultText) {
+  const qv::basic::DialogOpening asking;
   return Prompter::current().input(prompt, title, defaultText);
 }
 

@@ -41,7 +41,8 @@ class Prompter {
   static void setDefaultTitle(const QString& title);
 };
 
-// Shorthands for the current prompter.
+// Shorthands for the current prompter; the one way the program asks. While a box is open the
+// wait window steps aside (qv::basic::DialogOpening) and comes back when it is answered.
 Answer msgBox(const QString& text, Buttons buttons = Buttons::Ok, Icon icon = Icon::None,
               const QString& title = {}, DefaultButton defaultButton = DefaultButton::First);
 // Tells the user why a typed text is not taken (a box or a cell left with what its rule

@@ -27,7 +27,7 @@ QString SixDigitDateEntry::split(const QString& text, int digits) {
 }
 
 std::optional<basic::Date> SixDigitDateEntry::read(const QString& typed, int digits) {
-  auto date = basic::parseDate(split(typed, digits).toStdString());
+  auto date = basic::parseTypedDate(split(typed, digits).toStdString());
   if (date && date->valid()) return date->dateOnly();
   return std::nullopt;
 }
@@ -53,6 +53,7 @@ SixDigitDateEntry::SixDigitDateEntry(TextBox* box, Settings settings)
   connectGuarded(box_, &QLineEdit::textEdited, this,
                  [this](const QString& text) { onEdited(text); });
   connectGuarded(box_, &TextBox::gotFocus, this, [this] {
+    held_ = box_->text();
     if (!settings_.splitOnFocus) return;
     const QString text = split(box_->text(), settings_.digits);
     if (text == box_->text()) return;
@@ -68,6 +69,7 @@ bool SixDigitDateEntry::check() {
   auto date = read(box_->text(), settings_.digits);
   if (date) {
     box_->setText(QString::fromStdString(basic::Format(*date, settings_.format.toStdString())));
+    held_ = box_->text();
     busy_ = false;
     if (settings_.accepted) settings_.accepted(*date);
     return true;
@@ -85,6 +87,7 @@ void SixDigitDateEntry::onEdited(const QString& text) {
   auto date = read(text, settings_.digits);
   if (date) {
     box_->setText(QString::fromStdString(basic::Format(*date, settings_.format.toStdString())));
+    held_ = box_->text();
     busy_ = false;
     if (settings_.accepted) settings_.accepted(*date);
     return;
@@ -106,7 +109,9 @@ void SixDigitDateEntry::invalid(bool leaving) {
     box_->selectAll();
     return;
   }
-  if (!settings_.keepInvalidText) {
+  if (settings_.backToHeldOnInvalid) {
+    box_->setText(held_);
+  } else if (!settings_.keepInvalidText) {
     const basic::Date shown = settings_.fallback ? settings_.fallback() : basic::Date::today();
     box_->setText(QString::fromStdString(basic::Format(shown, settings_.format.toStdString())));
   }

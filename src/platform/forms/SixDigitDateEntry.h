@@ -22,6 +22,10 @@ struct SixDigitDateSettings {
   // Leaves an invalid text in the box (no fallback), e.g. where the focus goes back to it;
   // six digits that are no date stay shown as month/day/year ("99/99/99").
   bool keepInvalidText = false;
+  // Left with an invalid text, the box takes back what it held when it took the focus (or the
+  // date last taken from it since), so that the text is told once and the focus passing the box
+  // again says nothing; no fallback.
+  bool backToHeldOnInvalid = false;
   // Puts the focus back into the box, with its text selected, after an invalid date.
   bool focusBackOnInvalid = false;
   bool checkOnLeaving = true;
@@ -77,6 +81,7 @@ class SixDigitDateEntry : public QObject {
 
   TextBox* box_;
   Settings settings_;
+  QString held_;  // what the box held when it took the focus, or the date taken since
   bool busy_ = false;
 };
 

@@ -35,6 +35,7 @@
 #include "reports/BudgetReportData.h"
 #include "reports/CashFlowBudgetFields.h"
 #include "shell/CompanyContext.h"
+#include "shell/screens/ErrorEquals.h"
 #include "shell/screens/QvMenu.h"
 
 namespace qv::reports {
@@ -330,13 +331,9 @@ void QvBudget::runGuarded(const std::function<void()>& work) {
     work();
   } catch (const qv::db::DbError& e) {
     qv::forms::Screens::unload<qv::forms::MsgForm>();
-    qv::forms::msgBox(QStringLiteral("Error = %1 - %2")
-                          .arg(e.number())
-                          .arg(QString::fromStdString(e.description())));
+    qv::shell::showErrorEquals(e);
   } catch (const qv::report::ReportError& e) {
-    qv::forms::msgBox(QStringLiteral("Error = %1 - %2")
-                          .arg(e.number())
-                          .arg(QString::fromStdString(e.description())));
+    qv::shell::showErrorEquals(e);
   }
   qv::forms::setMousePointer(MousePointer::Default);
 }

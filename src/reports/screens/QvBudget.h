@@ -21,6 +21,7 @@ class Database;
 namespace qv::forms {
 class ComboBox;
 class FlexGrid;
+class GridEditorKeys;
 class ListBox;
 class TextBox;
 }  // namespace qv::forms
@@ -163,6 +164,8 @@ class QvBudget : public qv::forms::Form {
   int position_ = -1;
   std::array<QString, 13> loadedRow_;  // the total and the twelve months as loaded
   int editingMonth_ = 0;               // the month of the open month editor
+  // The grid editors' keys of the total's, the first and the last six months' editors.
+  std::array<qv::forms::GridEditorKeys*, 3> editorKeys_{};
   bool yearRefused_ = false;
 };
 

@@ -14,6 +14,7 @@
 #include "platform/forms/ComboBox.h"
 #include "platform/forms/Controls.h"
 #include "platform/forms/FlexGrid.h"
+#include "platform/forms/GridEditorKeys.h"
 #include "platform/forms/ListBox.h"
 #include "platform/forms/MousePointer.h"
 #include "platform/forms/Prompter.h"
@@ -143,16 +144,26 @@ void QvBudget::buildBudgetFrame() {
 
   const std::array<qv::forms::TextBox*, 3> editors = {totalEditor, firstMonthsEditor,
                                                       lastMonthsEditor};
+  const std::array<FlexGrid*, 3> under = {totalGrid, firstMonthsGrid, lastMonthsGrid};
   for (int e = 0; e < 3; ++e) {
     qv::forms::TextBox* editor = editors[e];
     editor->setMovesOnEnter(false);
     editor->setBlankWhenEmptied(false);
     connect(editor, &qv::forms::TextBox::lostFocus, this, [this, editor] { leaveEditor(editor); });
+    // Escape gives the cell back as it was and leaves the focus in its grid, as on every grid.
+    editorKeys_[e] = qv::forms::GridEditorKeys::attach(under[e], editor);
+    // Enter, Tab and the arrows move along the ring of the total and the twelve months; seen
+    // before the grid editors' keys, so that a refused text keeps the user in its cell.
     qv::forms::watchEvents(editor, [this, e](QEvent* event) {
       if (event->type() != QEvent::KeyPress) return false;
-      const int key = static_cast<QKeyEvent*>(event)->key();
-      const bool up = key == Qt::Key_Up;
-      if (!up && key != Qt::Key_Down && key != Qt::Key_Return && key != Qt::Key_Enter) return false;
+      const auto* press = static_cast<QKeyEvent*>(event);
+      if (press->modifiers() & (Qt::AltModifier | Qt::ControlModifier)) return false;
+      const int key = press->key();
+      const bool tab = key == Qt::Key_Tab || key == Qt::Key_Backtab;
+      const bool up = key == Qt::Key_Up || key == Qt::Key_Backtab ||
+                      (tab && (press->modifiers() & Qt::ShiftModifier));
+      if (!up && !tab && key != Qt::Key_Down && key != Qt::Key_Return && key != Qt::Key_Enter)
+        return false;
       editorKey(e == 0 ? 0 : editingMonth_, up);
       return true;
     });
@@ -280,6 +291,8 @@ void QvBudget::LoadBudgetLine() {
     }
   }
   FillTwelveMonthTotals();
+  // The line's own figure: the one shown before belonged to the line left.
+  UpdateToBalance();
   keepLoadedRow();
 }
 
@@ -384,6 +397,7 @@ void QvBudget::openEditor(int cell) {
     editingMonth_ = 0;
     totalEditor->setGeometry(totalGrid->cellRect(budgetFrame));
     totalEditor->setText(totalGrid->TextMatrix(4, 0));
+    editorKeys_[0]->reopened();
     totalEditor->show();
     totalEditor->raise();
     totalEditor->setFocus();
@@ -396,6 +410,8 @@ void QvBudget::openEditor(int cell) {
   editingMonth_ = 0;  // the text set now is the cell's own
   editor->setText(grid->Text());
   editingMonth_ = cell;
+  // Moved along its grid the editor stays shown: Escape gives back this month.
+  editorKeys_[cell <= 6 ? 1 : 2]->reopened();
   editor->setGeometry(grid->cellRect(budgetFrame));
   editor->show();
   editor->raise();

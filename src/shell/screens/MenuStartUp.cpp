@@ -56,7 +56,11 @@ void stopWhenDiskFull(const DbError& e) {
 }
 
 // A file damaged, no database, read-only or held too long: told, never the end of the program.
-bool fileCondition(const DbError& e) { return qv::db::err::isFileCondition(e.number()); }
+// A full disk stops the start-up, which tells it in its own words.
+bool fileCondition(const DbError& e) {
+  stopWhenDiskFull(e);
+  return qv::db::err::isFileCondition(e.number());
+}
 
 QString described(const DbError& e) { return QString::fromStdString(e.description()); }
 

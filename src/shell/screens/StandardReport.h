@@ -11,8 +11,8 @@ namespace qv::shell {
 
 // The program's standard report of a failure nothing else handles ("Run-time error '3265':"
 // and the description), then the end of the program. A file's condition (a file held by
-// another program, damaged, no database or read-only) is told in its own words instead and
-// ends nothing: qv::forms::FailureTold leaves the handler.
+// another program, damaged, no database, read-only or on a full disk) is told in its own words
+// instead and ends nothing: qv::forms::FailureTold leaves the handler.
 [[noreturn]] void endWithStandardReport(int number, const QString& description);
 
 // For a screen's load that ends the program on the failures it traps: a file's condition is told

@@ -144,6 +144,9 @@ TEST_F(BatchPostingTest, ARefusedSheetInTheMiddleKeepsItsLinesAndItsCheckNumber)
   EXPECT_EQ(result.refused(), 1);
   EXPECT_EQ(result.nextCheckNumber, "1003");
   EXPECT_EQ(progress.first(), "3/13/2026 Employee - 3");
+  EXPECT_EQ(result.summary(mar13),
+            "2 checks were made for 3/13/2026: numbers 1001 to 1002.\r1 time sheet(s) were not "
+            "posted and are kept for the date.");
 
   // Checks 1001 and 1002, in employee order, both posted.
   auto rs = payroll()->openRecordset("Select * from PayRecord order by Sequence");
@@ -193,6 +196,7 @@ TEST_F(BatchPostingTest, ANumberAnotherCheckOfTheAccountCarriesIsPassedOverAndTo
   EXPECT_EQ(result.sheets[1].checkNumber, "2089");
   EXPECT_EQ(result.sheets[2].checkNumber, "2090");
   EXPECT_EQ(result.nextCheckNumber, "2091");
+  EXPECT_EQ(result.summary(mar13), "3 checks were made for 3/13/2026: numbers 2087 to 2090.");
   EXPECT_EQ(
       result.checkNumberNotices(),
       (QStringList{"Employee 3: " + qv::ledger::CheckNumberTakenMessage(group, "2085", "2087"),
@@ -265,7 +269,7 @@ TEST_F(BatchPostingTest, ChecksOfEveryKindOnOneAccountPassOverTheNumbersInUse) {
   paycheck.add();
   paycheck.setAccountType(QStringLiteral("Cash"));
   paycheck.setPayFromGroup(checking);
-  EXPECT_EQ(paycheck.checkNumber(), QStringLiteral(" 1016"));
+  EXPECT_EQ(paycheck.checkNumber(), QStringLiteral("1016"));
   paycheck.cancel();
   individualCheck(paycheck, checking, "1016", true);
   // The batch's first number is offered by the same rule; its checks pass over 1018.

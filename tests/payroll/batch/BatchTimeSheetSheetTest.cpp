@@ -83,6 +83,23 @@ TEST_F(BatchTimeSheetSheetTest, ANewSheetTakesTheStandingLinesAndTheNextNumber) 
   EXPECT_FALSE(s.chooseEmployee(QStringLiteral("1x")));
 }
 
+// An in-active employee's sheet loads and is kept like any other, and what the user is told of
+// it names the employee; an active employee, or nobody, brings no word.
+TEST_F(BatchTimeSheetSheetTest, AnInactiveEmployeesSheetIsToldOf) {
+  auto s = sheet();
+  s.setCheckDate(jan15);
+  EXPECT_FALSE(s.inactiveEmployeeNotice().has_value());
+  s.chooseEmployee(QStringLiteral("1"));
+  EXPECT_FALSE(s.inactiveEmployeeNotice().has_value());
+  s.chooseEmployee(QStringLiteral("12"));
+  EXPECT_EQ(s.inactiveEmployeeNotice(),
+            QStringLiteral("Employee 12 Bo Tran is an In-Active Employee.  This timesheet is "
+                           "kept, but Process Group Timesheets will not make a check from it "
+                           "until the employee is made active in Setup Employees."));
+  s.chooseEmployee(QStringLiteral("99"));
+  EXPECT_FALSE(s.inactiveEmployeeNotice().has_value());
+}
+
 TEST_F(BatchTimeSheetSheetTest, ASavedSheetLoadsBackAsStoredAndItsTotalsFollowTheEdits) {
   auto s = sheet();
   s.setCheckDate(jan15);

@@ -173,6 +173,20 @@ TEST_F(TimeSheetImportTest, EachBadLineIsRejectedWithItsReasonAndGoodLinesAreSta
   EXPECT_DOUBLE_EQ(rs->field("Amount").toDouble(), -1.0);
 }
 
+// A file is no typed box: a quantity the time-keeping program wrote as the run-time writes a
+// number is read by its value, an exponent too.
+TEST_F(TimeSheetImportTest, AFileQuantityIsReadAsTheRunTimeReadsANumber) {
+  auto imp = import();
+  ASSERT_FALSE(imp.importLine(hoursLine("7", "e", "7.5E+00", "Hand"), Kind::Hours, jan15));
+  ASSERT_FALSE(imp.importLine(hoursLine("7", "s", "8-", "Hand"), Kind::Hours, jan15));
+  auto rs = open("Farm/QvImportExceptions.MDB")
+                ->openRecordset("Select Hours from RegularPay order by LineNum");
+  ASSERT_EQ(rs->RecordCount(), 2);
+  EXPECT_DOUBLE_EQ(rs->field("Hours").toDouble(), 7.5);
+  rs->MoveNext();
+  EXPECT_DOUBLE_EQ(rs->field("Hours").toDouble(), -8);
+}
+
 TEST_F(TimeSheetImportTest, OvertimeRateIsTheHourlyRateTimesTheFactor) {
   auto imp = import();
   ASSERT_FALSE(imp.importLine(hoursLine("7", "r", "8", "OT"), Kind::Hours, jan15));

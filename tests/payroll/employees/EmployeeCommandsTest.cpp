@@ -189,12 +189,14 @@ TEST_F(EmployeeCommandsTest, AFigureBoxThatHoldsNoFigureIsRefusedByName) {
     QString refusal;
   };
   const Case cases[] = {
-      {&EmployeeEntry::hourlyRate, "1e308", "Hourly Rate: " + TooLargeAmountMessage()},
+      {&EmployeeEntry::hourlyRate, "100000000000000000000",
+       "Hourly Rate: " + TooLargeAmountMessage()},
       {&EmployeeEntry::fedAdd, "NaN",
        "Adjust +/- Per Check In $ Fed: " + NotAnAmountMessage(QStringLiteral("NaN"))},
       {&EmployeeEntry::stateAdd, "12abc",
        "Additional State Withholding: " + NotAnAmountMessage(QStringLiteral("12abc"))},
-      {&EmployeeEntry::fedAllow, "1.2e19", "Under 17 W/H Allowances: " + TooLargeAmountMessage()},
+      {&EmployeeEntry::fedAllow, "12000000000000000000",
+       "Under 17 W/H Allowances: " + TooLargeAmountMessage()},
       {&EmployeeEntry::salary, "NaN", "Salary: " + NotAnAmountMessage(QStringLiteral("NaN"))},
   };
   for (const Case& c : cases) {
@@ -215,7 +217,7 @@ TEST_F(EmployeeCommandsTest, AFigureBoxThatHoldsNoFigureIsRefusedByName) {
                            NotAnAmountMessage(QStringLiteral("NaN")) +
                            QStringLiteral("\rThe employee was not saved."));
   e = typed("4", "ANN", "LEE");
-  e.wageLines[0].hours = QStringLiteral("1e308");
+  e.wageLines[0].hours = QStringLiteral("100000000000000000000");
   r = EmployeeCommands::update(payroll(), e, std::nullopt);
   EXPECT_EQ(r.refusal, QStringLiteral("Hours (line 1): ") + TooLargeAmountMessage() +
                            QStringLiteral("\rThe employee was not saved."));

@@ -112,7 +112,7 @@ TEST_F(CheckNumberTaken, APaycheckWhoseProposalWasTakenIsStoredUnderTheNextFreeN
   ASSERT_TRUE(p.startUp());
   ASSERT_TRUE(startPaycheck(p));
   // The sample books' last check of Checking is 1011.
-  ASSERT_EQ(p.checkNumber(), QStringLiteral(" 1012"));
+  ASSERT_EQ(p.checkNumber(), QStringLiteral("1012"));
   otherProgramWrites("1012");
   told_.clear();
   const auto saved = p.update();
@@ -123,7 +123,7 @@ TEST_F(CheckNumberTaken, APaycheckWhoseProposalWasTakenIsStoredUnderTheNextFreeN
       db("Sample Farm/CompanyPayroll.MDB")->openRecordset("Select Reference From PayRecord");
   EXPECT_EQ(stored->field("Reference").toDouble(), 1013);
   // The next paycheck goes on from the number stored.
-  EXPECT_EQ(p.checkNumber(), QStringLiteral(" 1014"));
+  EXPECT_EQ(p.checkNumber(), QStringLiteral("1014"));
 }
 
 // Another program gave a check a number past the proposal meanwhile: kept below it, the
@@ -133,13 +133,13 @@ TEST_F(CheckNumberTaken, APaycheckWhoseProposalAnotherCheckPassedGoesOnAfterItAn
   PaycheckController p(recorder());
   ASSERT_TRUE(p.startUp());
   ASSERT_TRUE(startPaycheck(p));
-  ASSERT_EQ(p.checkNumber(), QStringLiteral(" 1012"));
+  ASSERT_EQ(p.checkNumber(), QStringLiteral("1012"));
   otherProgramWrites("1020");
   told_.clear();
   ASSERT_TRUE(p.update().Stored) << told_.join('|').toStdString();
   EXPECT_EQ(told_, QStringList{qv::ledger::CheckNumberPassedMessage(Checking, "1012", "1021")});
   EXPECT_EQ(references("Payroll"), std::vector<std::string>{"1021"});
-  EXPECT_EQ(p.checkNumber(), QStringLiteral(" 1022"));
+  EXPECT_EQ(p.checkNumber(), QStringLiteral("1022"));
 }
 
 // A number the user typed that another check carries (here the sample's last check) is asked
@@ -157,7 +157,7 @@ TEST_F(CheckNumberTaken, ATypedNumberAnotherCheckCarriesIsAskedAboutAndTheBatchs
   answer_ = qv::forms::Answer::No;
   EXPECT_FALSE(p.update().Stored);
   EXPECT_EQ(told_, QStringList{qv::ledger::CheckNumberTypedQuestion(Checking, "1011")});
-  EXPECT_EQ(p.checkNumber(), proposed);  // the next free number after the account's last check
+  EXPECT_EQ(p.checkNumber(), proposed);      // the next free number after the account's last check
   EXPECT_EQ(references("Payroll"), before);  // nothing stored
   told_.clear();
   answer_ = qv::forms::Answer::Yes;
@@ -196,7 +196,7 @@ TEST_F(CheckNumberTaken, AfterATypedNumberKeptByYesTheBoxOffersAFreeNumber) {
   told_.clear();
   ASSERT_TRUE(p.update().Stored) << told_.join('|').toStdString();
   EXPECT_EQ(told_, QStringList{qv::ledger::CheckNumberTypedQuestion(Checking, "1009")});
-  EXPECT_EQ(p.checkNumber(), QStringLiteral(" 1012"));
+  EXPECT_EQ(p.checkNumber(), QStringLiteral("1012"));
   // And the next paycheck takes it with no word.
   ASSERT_TRUE(startPaycheck(p));
   told_.clear();

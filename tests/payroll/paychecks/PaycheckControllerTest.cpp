@@ -321,7 +321,7 @@ TEST_F(PaycheckControllerTest, DrivenHiddenItStoresAndPostsANewCheck) {
   // Back to a new check: nobody chosen, the next number proposed.
   EXPECT_TRUE(p.newCheckMode());
   EXPECT_FALSE(p.hasEmployee());
-  EXPECT_EQ(p.checkNumber(), " 1002");
+  EXPECT_EQ(p.checkNumber(), "1002");
   EXPECT_EQ(p.lines(PayGrid::Regular).cell(1, 6), "0.00");
 }
 
@@ -571,7 +571,7 @@ TEST_F(PaycheckControllerTest, ACheckNumberThatIsNoNumberIsNotStored) {
 }
 
 // A manual tax box reads by the amount rule: "12,345.67" and "$5" whole, "-0" as nothing; a
-// figure too large to hold ("1e308") or a text no amount is refused naming the box, never
+// figure too large to hold (twenty digits) or a text no amount is refused naming the box, never
 // with a raw run-time error, and the box keeps the amount it held.
 TEST_F(PaycheckControllerTest, AManualTaxBoxRefusesWhatItCannotHoldNamingTheBox) {
   PaycheckController p(recorder());
@@ -587,7 +587,8 @@ TEST_F(PaycheckControllerTest, AManualTaxBoxRefusesWhatItCannotHoldNamingTheBox)
     const char* typed;
     QString told;
   } refused[] = {
-      {"1e308", QStringLiteral("Manual Tax Entry Federal: ") + qv::shell::TooLargeAmountMessage()},
+      {"100000000000000000000",
+       QStringLiteral("Manual Tax Entry Federal: ") + qv::shell::TooLargeAmountMessage()},
       {"NaN", QStringLiteral("Manual Tax Entry Federal: ") +
                   qv::shell::NotAnAmountMessage(QStringLiteral("NaN"))},
   };
@@ -603,15 +604,15 @@ TEST_F(PaycheckControllerTest, AManualTaxBoxRefusesWhatItCannotHoldNamingTheBox)
   EXPECT_EQ(p.manualTax(ManualTax::Federal), "0.00");
 }
 
-// The minimum wage is a rate of four places: "1e308" is refused naming the box and the stored
-// minimum wage stays as it was; a rate it holds is stored.
+// The minimum wage is a rate of four places: one too large is refused naming the box and the
+// stored minimum wage stays as it was; a rate it holds is stored.
 TEST_F(PaycheckControllerTest, AMinimumWageNoRateHoldsIsNeitherUsedNorStored) {
   auto tax = qv::db::Database::open(dir_.file("QvTaxDescriptions.MDB"));
   const double stored = tax->openRecordset("Select MinWage from MinWage")->field(0).toDouble();
   PaycheckController p(recorder());
   ASSERT_TRUE(p.startUp());
   const QString shown = p.minimumWageText();
-  for (const char* typed : {"1e308", "NaN"}) {
+  for (const char* typed : {"100000000000000000000", "NaN"}) {
     SCOPED_TRACE(typed);
     told_.clear();
     EXPECT_FALSE(p.storeMinimumWage(QString::fromLatin1(typed)));
@@ -635,11 +636,11 @@ TEST_F(PaycheckControllerTest, AGridCellNoFigureHoldsRefusesTheUpdate) {
     const char* typed;
     QString told;
   } cases[] = {
-      {PayGrid::Regular, 4, "1e308",
+      {PayGrid::Regular, 4, "100000000000000000000",
        QStringLiteral("Hours: ") + qv::shell::TooLargeAmountMessage()},
       {PayGrid::Regular, 4, "NaN",
        QStringLiteral("Hours: ") + qv::shell::NotAnAmountMessage(QStringLiteral("NaN"))},
-      {PayGrid::Deductions, 3, "1e308",
+      {PayGrid::Deductions, 3, "100000000000000000000",
        QStringLiteral("Amount: ") + qv::shell::TooLargeAmountMessage()},
   };
   for (const auto& c : cases) {

@@ -102,7 +102,7 @@ TEST_F(PaycheckPayFromTest, AProposedNumberIsNeverOneAlreadyUsed) {
   PaycheckStore store(files());
   ASSERT_TRUE(store.save(newSave(r, false), context()).Done);
   EXPECT_EQ(proposal(), 1503);
-  EXPECT_EQ(ProposedCheckNumberText(1503), QStringLiteral(" 1503"));
+  EXPECT_EQ(ProposedCheckNumberText(1503), QStringLiteral("1503"));
   EXPECT_EQ(ProposedCheckNumberText(-4), QStringLiteral("-4"));
   EXPECT_EQ(CleanCheckNumber(QStringLiteral(" 1503")), QStringLiteral("1503"));
   EXPECT_EQ(CleanCheckNumber(QStringLiteral("  12")), QStringLiteral(" 12"));

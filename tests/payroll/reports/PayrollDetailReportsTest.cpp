@@ -97,22 +97,22 @@ TEST_F(PayrollDetailReportsTest, SummarySelectionAndSubtitleFollowTheChoices) {
     const char* selection;
     const char* subtitle;
   } cases[] = {
-      {{.year = 2008}, "{PayRecord.TheYear} = 2008", ""},
+      {{.year = 2008}, "Year ({PayRecord.Date}) = 2008", ""},
       {{.year = 2008, .quarter = 3, .employee = 7},
-       "{PayRecord.TheYear} = 2008 and {@Quarter} = 3 and {PayRecord.EmployeeID} = 7",
+       "Year ({PayRecord.Date}) = 2008 and {@Quarter} = 3 and {PayRecord.EmployeeID} = 7",
        "Title2 = 'Created for all paychecks issued in Quarter 3 to the selected employee'"},
       {{.year = 2008, .date = Date{2008, 3, 14}, .dateText = QStringLiteral("3/14/08")},
-       "{PayRecord.TheYear} = 2008 and {PayRecord.Date} = Date (2008, 03, 14)",
+       "Year ({PayRecord.Date}) = 2008 and {PayRecord.Date} = Date (2008, 03, 14)",
        "Title2 = 'Created for all paychecks issued on 3/14/08'"},
       {{.year = 2008,
         .date = Date{2008, 3, 14},
         .dateText = QStringLiteral("3/14/08"),
         .employee = 2},
-       "{PayRecord.TheYear} = 2008 and {PayRecord.Date} = Date (2008, 03, 14) and "
+       "Year ({PayRecord.Date}) = 2008 and {PayRecord.Date} = Date (2008, 03, 14) and "
        "{PayRecord.EmployeeID} = 2",
        "Title2 = 'Created for all paychecks issued on 3/14/08 to the selected employee'"},
       {{.year = 2008, .employee = 2},
-       "{PayRecord.TheYear} = 2008 and {PayRecord.EmployeeID} = 2",
+       "Year ({PayRecord.Date}) = 2008 and {PayRecord.EmployeeID} = 2",
        "Title2 = 'Created for the selected Employee'"},
   };
   for (const auto& c : cases) {
@@ -121,24 +121,31 @@ TEST_F(PayrollDetailReportsTest, SummarySelectionAndSubtitleFollowTheChoices) {
   }
 }
 
-// A check of payroll year 2008 paid in January 2009 belongs to the 2008 summary.
-TEST_F(PayrollDetailReportsTest, SummaryOfAPayrollYearHoldsEveryCheckOfThatYear) {
+// The summary of a year holds the checks paid in that calendar year: check 103 of payroll year
+// 2008, paid in January 2009, is summed in 2009.
+TEST_F(PayrollDetailReportsTest, SummaryOfAYearHoldsTheChecksPaidThatCalendarYear) {
   PayrollSummaryReport::print(control_, context_, {.year = 2008},
                               QStringLiteral("DateRange = 'For Calendar Year 2008'"));
-  EXPECT_EQ(sink_.lastReport().recordCount, 3);
+  EXPECT_EQ(sink_.lastReport().recordCount, 2);
   EXPECT_TRUE(printed().contains(QStringLiteral("Payroll Summary for Farm")));
-  // Ann Bell: checks 101 and 103; Bob O'Neil: check 102.
+  // Ann Bell: check 101 (450.00 less 40.00, 27.90, 6.53, 10.00 and 15.00); Bob O'Neil: 102.
   EXPECT_EQ(lineWith(QStringLiteral("Ann Bell")),
-            QStringLiteral("1 Ann Bell 2 500.00 50.00 550.00 40.00 27.90 6.53 10.00 0.00 15.00 "
-                           "0.00 450.57"));
+            QStringLiteral("1 Ann Bell 1 400.00 50.00 450.00 40.00 27.90 6.53 10.00 0.00 15.00 "
+                           "0.00 350.57"));
   EXPECT_EQ(lineWith(QStringLiteral("Bob O'Neil")),
             QStringLiteral("2 Bob O'Neil 1 300.00 0.00 300.00 20.00 18.60 4.35 5.00 0.00 15.00 "
                            "0.00 237.05"));
   EXPECT_EQ(lineWith(QStringLiteral("Report Total")),
-            QStringLiteral("Report Total 3 800.00 50.00 850.00 60.00 46.50 10.88 15.00 0.00 "
-                           "30.00 0.00 687.62"));
+            QStringLiteral("Report Total 2 700.00 50.00 750.00 60.00 46.50 10.88 15.00 0.00 "
+                           "30.00 0.00 587.62"));
   // The selection is emptied for the next report of the screen.
   EXPECT_EQ(control_.SelectionFormula(), QString());
+  PayrollSummaryReport::print(control_, context_, {.year = 2009},
+                              QStringLiteral("DateRange = 'For Calendar Year 2009'"));
+  EXPECT_EQ(sink_.lastReport().recordCount, 1);
+  EXPECT_EQ(lineWith(QStringLiteral("Report Total")),
+            QStringLiteral("Report Total 1 100.00 0.00 100.00 0.00 0.00 0.00 0.00 0.00 0.00 0.00 "
+                           "100.00"));
 }
 
 TEST_F(PayrollDetailReportsTest, SummaryOfAQuarterOrADate) {
@@ -146,9 +153,17 @@ TEST_F(PayrollDetailReportsTest, SummaryOfAQuarterOrADate) {
   EXPECT_EQ(sink_.lastReport().recordCount, 1);
   EXPECT_TRUE(lineWith(QStringLiteral("Report Total")).endsWith(QStringLiteral("237.05")));
   EXPECT_TRUE(printed().contains(QStringLiteral("Created for all paychecks issued in Quarter 2")));
+  PayrollSummaryReport::print(control_, context_, {.year = 2009, .quarter = 1}, QString());
+  EXPECT_EQ(sink_.lastReport().recordCount, 1);
+  EXPECT_TRUE(lineWith(QStringLiteral("Report Total")).endsWith(QStringLiteral("100.00")));
+  // A date of another calendar year than the summary's selects nothing.
   PayrollSummaryReport::print(
       control_, context_,
       {.year = 2008, .date = Date{2009, 1, 2}, .dateText = QStringLiteral("1/2/09")}, QString());
+  EXPECT_EQ(sink_.lastReport().recordCount, 0);
+  PayrollSummaryReport::print(
+      control_, context_,
+      {.year = 2009, .date = Date{2009, 1, 2}, .dateText = QStringLiteral("1/2/09")}, QString());
   EXPECT_EQ(sink_.lastReport().recordCount, 1);
 }
 

@@ -22,9 +22,15 @@ class UnemploymentRatesTest : public qv::test::Report941Fixture {};
 TEST(UnemploymentBoxes, LimitsLoseTheirSignAndTakeTwoPlaces) {
   // A text the typed-amount rule refuses stays as typed, for the save or the report to refuse.
   const std::pair<const char*, const char*> cases[] = {
-      {"abc", "abc"},     {"1,250", "1250.00"},  {"-125", "125.00"},
-      {"", "0.00"},       {"7000", "7000.00"},   {"125.5", "125.50"},
-      {"12abc", "12abc"}, {"$7,000", "7000.00"}, {"1e300", "1e300"}};
+      {"abc", "abc"},
+      {"1,250", "1250.00"},
+      {"-125", "125.00"},
+      {"", "0.00"},
+      {"7000", "7000.00"},
+      {"125.5", "125.50"},
+      {"12abc", "12abc"},
+      {"$7,000", "7000.00"},
+      {"100000000000000000000", "100000000000000000000"}};
   for (const auto& [typed, shown] : cases)
     EXPECT_EQ(LimitTextAfterEdit(QString::fromLatin1(typed)), QString::fromLatin1(shown)) << typed;
   EXPECT_EQ(StateNameAfterEdit(QString()), QStringLiteral("Change Me"));
@@ -46,7 +52,7 @@ TEST(UnemploymentBoxes, WageLimitsAreReadByTheTypedAmountRule) {
       {" ", 0_m, AmountRefusal::None},
       {"12abc", std::nullopt, AmountRefusal::NotAnAmount},
       {"7,000x", std::nullopt, AmountRefusal::NotAnAmount},
-      {"1e300", std::nullopt, AmountRefusal::TooLarge},
+      {"100000000000000000000", std::nullopt, AmountRefusal::TooLarge},
   };
   for (const Case& c : cases) {
     const qv::shell::TypedFigure<2> reading = ReadWageLimit(QString::fromLatin1(c.typed));
@@ -55,7 +61,8 @@ TEST(UnemploymentBoxes, WageLimitsAreReadByTheTypedAmountRule) {
   }
   EXPECT_EQ(ReadWageLimit(QStringLiteral("12abc")).refusal,
             qv::shell::NotAnAmountMessage(QStringLiteral("12abc")));
-  EXPECT_EQ(ReadWageLimit(QStringLiteral("1e300")).refusal, qv::shell::TooLargeAmountMessage());
+  EXPECT_EQ(ReadWageLimit(QStringLiteral("100000000000000000000")).refusal,
+            qv::shell::TooLargeAmountMessage());
 }
 
 TEST(UnemploymentBoxes, FormulasOfTheReports) {

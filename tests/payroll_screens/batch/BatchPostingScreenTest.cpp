@@ -119,6 +119,8 @@ TEST_F(BatchPostingScreenTest, TheDatesSheetsArePostedAfterTheChecksAndTheReview
   EXPECT_EQ(screen->reviewFirstCheck->text(), "1001");
   screen->processButton->click();
   EXPECT_FALSE(screen->reviewFrame->isVisibleTo(screen));
+  // The end of the run says what it made.
+  EXPECT_EQ(messages().last(), "1 check was made for 3/13/2026: number 1001.");
   EXPECT_EQ(screen->firstCheckBox->text(), "1002");
   EXPECT_EQ(screen->dateBox->ListCount(), 0);
   auto rs = open("Sample Farm/CompanyPayroll.MDB")
@@ -130,6 +132,34 @@ TEST_F(BatchPostingScreenTest, TheDatesSheetsArePostedAfterTheChecksAndTheReview
   screen->exitButton->click();
   processDeletes();
   EXPECT_NE(Screens::find<QvPayrollMenu>(), nullptr);
+}
+
+// An in-active employee's sheet (told of when it was entered) is refused at Process: the run
+// says so, makes no check of it and keeps the sheet for the date.
+TEST_F(BatchPostingScreenTest, AnInactiveEmployeesSheetIsRefusedAtProcessAndKept) {
+  open("Sample Farm/CompanyPayroll.MDB")
+      ->execute("Update Employees Set Active = False where ID = 41");
+  auto* screen = openScreen();
+  ASSERT_NE(screen, nullptr);
+  screen->dateBox->setListIndex(0);
+  ASSERT_GT(screen->accountBox->ListCount(), 0);
+  screen->accountBox->setListIndex(0);
+  QTest::keyClicks(screen->periodEndBox, QStringLiteral("031326"));
+  screen->firstCheckBox->setText(QStringLiteral("1001"));
+  screen->updateButton->click();
+  ASSERT_TRUE(screen->reviewFrame->isVisibleTo(screen)) << messages().join(u'|').toStdString();
+  screen->processButton->click();
+  EXPECT_TRUE(
+      messages().contains("There is no active employee with the ID 41; no employee is selected."))
+      << messages().join(u'|').toStdString();
+  EXPECT_EQ(messages().last(),
+            "No check was made for 3/13/2026.\r1 time sheet(s) were not posted and are kept for "
+            "the date.");
+  EXPECT_EQ(screen->firstCheckBox->text(), "1001");
+  EXPECT_EQ(screen->dateBox->ListCount(), 1);
+  EXPECT_TRUE(open("Sample Farm/CompanyPayroll.MDB")
+                  ->openRecordset("Select * from PayRecord where EmployeeID = 41")
+                  ->EOF());
 }
 
 // The account chosen proposes its next check number, as the single paycheck does. Individual

@@ -290,6 +290,38 @@ TEST_F(TimeSheetAutoTest, TheHoursOfferedNameWhatIsNoAmountWhenTheyAreLeft) {
   expectHoursOfferedRule(screen->hoursOfferedBox, screen->overriddenBox);
 }
 
+// A sheet for an in-active employee is said to make no check as soon as the number is typed and
+// left (once, not again at Update); the sheet is stored all the same, and the posting refuses it.
+TEST_F(TimeSheetAutoTest, AnInactiveEmployeesSheetIsToldOfWhenItIsEntered) {
+  open("Sample Farm/CompanyPayroll.MDB")
+      ->execute("Update Employees Set Active = False where ID = 41");
+  auto* screen = openScreen();
+  ASSERT_NE(screen, nullptr);
+  ASSERT_TRUE(qv::test::activate(screen));
+  prompter_.queueText(QStringLiteral("031526"));
+  pickNewDate(screen);
+  const QString notice = QStringLiteral(
+      "Employee 41 Jo Field is an In-Active Employee.  This timesheet is kept, but Process Group "
+      "Timesheets will not make a check from it until the employee is made active in Setup "
+      "Employees.");
+  screen->employeeIdBox->setFocus();
+  screen->employeeIdBox->setText(QStringLiteral("41"));
+  EXPECT_FALSE(messages().contains(notice));  // not while it is typed
+  screen->checkDateBox->setFocus();
+  EXPECT_EQ(messages().count(notice), 1);
+  screen->employeeIdBox->setFocus();
+  screen->checkDateBox->setFocus();
+  screen->updateButton->click();
+  EXPECT_EQ(messages().count(notice), 1) << messages().join(u'|').toStdString();
+  qv::payroll::TimeSheetBatchStore store(
+      QString::fromStdString(file("Sample Farm/CompanyTimeSheet.MDB")));
+  EXPECT_TRUE(store.findSheet(41, qv::basic::Date{2026, 3, 15}).has_value());
+  // Set without leaving the box, the number is told of at Update.
+  screen->employeeIdBox->setText(QStringLiteral("41"));
+  screen->updateButton->click();
+  EXPECT_EQ(messages().count(notice), 2) << messages().join(u'|').toStdString();
+}
+
 TEST_F(TimeSheetAutoTest, ANewDateWithTheSameEmployeeIsStoredByUpdate) {
   auto* screen = openScreen();
   ASSERT_NE(screen, nullptr);
@@ -324,7 +356,8 @@ TEST_F(TimeSheetAutoTest, EnterChoosesTheMarkedCheckDate) {
     ASSERT_TRUE(qv::test::tabTo(screen->checkDateBox));
     ASSERT_TRUE(qv::test::tabTo(screen->dateList));
     prompter_.clear();
-    prompter_.queueText(key == Qt::Key_Return ? QStringLiteral("031526") : QStringLiteral("041026"));
+    prompter_.queueText(key == Qt::Key_Return ? QStringLiteral("031526")
+                                              : QStringLiteral("041026"));
     qv::test::pressKey(key);
     EXPECT_EQ(screen->checkDateBox->text(),
               key == Qt::Key_Return ? "03, 15, 2026" : "04, 10, 2026");

@@ -170,6 +170,33 @@ TEST_F(SetupsCommandsTest, AddANewEmployeeOnAllFivePages) {
   EXPECT_GE(s->firstLastPicker->findText(QStringLiteral("ANNA KOWALSKI")), 0);
 }
 
+// The typed number on page 2 names the employee it shows, or is empty: a second employee added
+// after the first, or one chosen in a picker, never stands beside the number of another.
+TEST_F(SetupsCommandsTest, TheTypedNumberNeverStandsBesideAnotherEmployee) {
+  const auto add = [this](const char* first) {
+    s->addButton->click();
+    EXPECT_EQ(s->numberLookupBox->text(), QString()) << first;
+    type(s->firstNameBox, QString::fromLatin1(first));
+    type(s->lastNameBox, QStringLiteral("lee"));
+    s->updateButton->click();
+  };
+  add("bo");
+  // The employee just added is called up by its number, and shown with it.
+  EXPECT_EQ(s->numberLookupBox->text(), QStringLiteral("5"));
+  EXPECT_EQ(s->numberBoxes[4]->text(), QStringLiteral("5"));
+  add("cy");
+  EXPECT_EQ(s->numberLookupBox->text(), QStringLiteral("6"));
+  EXPECT_EQ(s->nameBoxes[0]->text(), QStringLiteral("CY LEE"));
+  choose(s->numberPicker, QStringLiteral("2"));
+  EXPECT_EQ(s->numberBoxes[4]->text(), QStringLiteral("2"));
+  EXPECT_EQ(s->numberLookupBox->text(), QString());
+  EXPECT_TRUE(s->reportsButton->isEnabled());
+  type(s->numberLookupBox, QStringLiteral("3"));
+  EXPECT_EQ(s->numberBoxes[4]->text(), QStringLiteral("3"));
+  s->cancelButton->click();
+  EXPECT_EQ(s->numberLookupBox->text(), QString());
+}
+
 // A NUL or line feed pasted into a name, the city or the SSN was stored with the employee;
 // each paste is cleaned as it goes in, told once, and the row written holds what the boxes
 // show.

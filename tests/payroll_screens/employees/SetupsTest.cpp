@@ -7,6 +7,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <algorithm>
+#include <functional>
 
 #include "books/screens/ChangeCompany.h"
 #include "books/screens/QvPrinterSetUp.h"
@@ -22,6 +24,8 @@
 #include "platform/forms/TextBox.h"
 #include "shell/TypedAmount.h"
 #include "shell/screens/QvMenu.h"
+#include "support/qt/Keys.h"
+#include "support/qt/TabReach.h"
 
 namespace {
 
@@ -631,6 +635,134 @@ TEST_F(SetupsTest, DownInTheCountryBoxLeadsOnByTheAddressKind) {
   EXPECT_EQ(QApplication::focusWidget(), screen->foreignStateBox);
   EXPECT_EQ(screen->countryBox->Text(), QStringLiteral("MX - MEXICO"));
   EXPECT_EQ(screen->mailingLineBoxes[1]->text(), QStringLiteral("MEXICO"));
+}
+
+// Each page by the keys: Tab takes its controls as the page reads, top to bottom and a row left
+// to right, then the buttons, and Shift+Tab takes the same round backwards (from the country
+// box too, up to the city). The page choices above the pages are left out of the rounds.
+TEST_F(SetupsTest, TabAndShiftTabTakeEachPageAsItReads) {
+  using qv::test::focusTaker;
+  using qv::test::pressKey;
+  const auto round = [this](QWidget* start, bool back) {
+    start->setFocus(Qt::OtherFocusReason);
+    QCoreApplication::processEvents();
+    QStringList names;
+    for (int i = 0; i < 200; ++i) {
+      QWidget* focus = focusTaker(QApplication::focusWidget());
+      if (!focus || (i > 0 && focus == start)) break;
+      if (focus->parentWidget() != screen->pageSelector) names << focus->objectName();
+      pressKey(back ? Qt::Key_Backtab : Qt::Key_Tab, back ? Qt::ShiftModifier : Qt::NoModifier);
+    }
+    return names;
+  };
+  const QStringList buttons = {"cEName", "cEUpdate", "cECancel", "cEDelete", "cEReturn"};
+  const QStringList addButtons = {"cEName", "cEUpdate", "cECancel"};
+  QStringList wageLines, deductionLines;
+  for (int i = 0; i < Setups::Lines; ++i) {
+    for (const char* name : {"Combo16", "Combo13", "Text37", "Text38", "Text39"})
+      wageLines << QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(i);
+    for (const char* name : {"Combo6", "Text18", "Text19", "Text20"})
+      deductionLines << QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(i);
+  }
+  const QStringList address = {"tEmpFirst",    "tEmpMiddle", "tEmpLast",           "tEmpLocation",
+                               "tEmpDelivery", "tEmpCity",   "ComboForeignCountry"};
+  const QStringList w2 = {"CheckW2Option(1)", "CheckW2Option(2)", "CheckW2Option(3)",
+                          "CheckW2Option(4)", "Option10"};
+  struct Case {
+    const char* what;
+    std::function<QWidget*()> setUp;  // shows the page, gives the first control of the round
+    QStringList order;
+  };
+  const Case cases[] = {
+      {"page 1, a new employee in the US",
+       [this] {
+         screen->cEName_Click();
+         return screen->firstNameBox;
+       },
+       address + QStringList{"ComboEmpState", "tEmpZIP", "tEmpZIPExtension"} + w2 + addButtons +
+           QStringList{"TextENumber(0)"}},
+      {"page 1, a new employee abroad",
+       [this] {
+         screen->cEName_Click();
+         choose(screen->countryBox, QStringLiteral("CA - CANADA"));
+         return screen->firstNameBox;
+       },
+       address + QStringList{"tForeignState", "tForeignPostalCode"} + w2 + addButtons +
+           QStringList{"TextENumber(0)"}},
+      {"page 2",
+       [this] {
+         screen->selectPage(Page::Federal);
+         return screen->ssnBox;
+       },
+       QStringList{"TextESSN", "TextEINS", "TextEPhone", "TextEUmpCode", "Option1", "Option4",
+                   "Option27", "TextEFedAllow", "TextEFedAdd", "Check5", "Text2", "Text3", "Text1",
+                   "Combo1", "Combo2", "Combo3"} +
+           buttons},
+      {"page 3",
+       [this] {
+         screen->selectPage(Page::StateLocal);
+         return screen->stateTableBox;
+       },
+       QStringList{"Combo4", "Text14", "Text16", "Combo5", "Text15", "Text17", "Combo11", "Text26",
+                   "Text29"} +
+           buttons},
+      {"page 4",
+       [this] {
+         screen->selectPage(Page::Wages);
+         return screen->hourlyRateBox;
+       },
+       QStringList{"Text32", "Text33", "Text34", "Text35", "Text36"} + wageLines + buttons},
+      {"page 5",
+       [this] {
+         screen->selectPage(Page::Deductions);
+         return screen->deductionBoxes[0];
+       },
+       deductionLines + buttons},
+  };
+  for (const Case& c : cases) {
+    QWidget* start = c.setUp();
+    // Compared as one line each, so that a failure shows the names.
+    EXPECT_EQ(round(start, false).join(u' '), c.order.join(u' ')) << c.what;
+    QStringList backwards = c.order.mid(1);
+    std::reverse(backwards.begin(), backwards.end());
+    backwards.prepend(c.order.first());
+    EXPECT_EQ(round(start, true).join(u' '), backwards.join(u' ')) << c.what;
+    screen->cECancel_Click();
+  }
+}
+
+// The page choices are one Tab stop, the chosen page's, as a radio group is: with page 3 shown
+// by a command while the choices were last met on page 1's, Tab and Shift+Tab into them land on
+// page 3's choice, and an arrow from there shows the page beside it.
+TEST_F(SetupsTest, TabIntoThePageChoicesLandsOnThePageShown) {
+  using qv::test::pressKey;
+  struct Case {
+    const char* what;
+    QWidget* from;
+    bool back;
+    Qt::Key arrow;
+    Page then;
+  };
+  const Case cases[] = {
+      {"Shift+Tab from page 3", screen->stateTableBox, true, Qt::Key_Right, Page::Wages},
+      {"Tab from the buttons", screen->exitButton, false, Qt::Key_Left, Page::Federal},
+  };
+  for (const Case& c : cases) {
+    screen->pageOptions[0]->setFocus(Qt::OtherFocusReason);
+    screen->selectPage(Page::StateLocal);
+    c.from->setFocus(Qt::OtherFocusReason);
+    for (int i = 0; i < 200; ++i) {
+      const QWidget* focus = QApplication::focusWidget();
+      if (focus && focus->parentWidget() == screen->pageSelector) break;
+      pressKey(c.back ? Qt::Key_Backtab : Qt::Key_Tab, c.back ? Qt::ShiftModifier : Qt::NoModifier);
+    }
+    ASSERT_EQ(QApplication::focusWidget(), screen->pageOptions[2])
+        << c.what << ": " << QApplication::focusWidget()->objectName().toStdString();
+    EXPECT_EQ(screen->page(), Page::StateLocal) << c.what;
+    pressKey(c.arrow);
+    EXPECT_EQ(screen->page(), c.then) << c.what;
+    EXPECT_TRUE(screen->pageOptions[static_cast<int>(c.then) - 1]->isChecked()) << c.what;
+  }
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "payroll/screens/PayrollScreens.h"
 #include "payroll/setup/screens/QvPayrollMenu.h"
 #include "payroll_screens/PayrollScreensFolder.h"
+#include "platform/basic/Strings.h"
 #include "platform/db/Recordset.h"
 #include "platform/forms/ComboBox.h"
 #include "platform/forms/FlexGrid.h"
@@ -129,7 +130,7 @@ TEST_F(TimeSheetKeysTest, AFigureIsRefusedOnLeavingItsCellNamingItsColumn) {
     const char* typed;
     QString told;
   } cases[] = {
-      {4, "1e12", QStringLiteral("Hours: ") + qv::shell::TooLargeAmountMessage()},
+      {4, "1000000000000", QStringLiteral("Hours: ") + qv::shell::TooLargeAmountMessage()},
       {3, "-5", qv::payroll::NegativeRateMessage()},
       {3, "abc", QStringLiteral("Rate: ") + qv::shell::NotAnAmountMessage("abc")},
   };
@@ -183,6 +184,66 @@ TEST_F(TimeSheetKeysTest, AnEmptyChangeDateBoxSaysNothing) {
   pressKey(Qt::Key_C, Qt::AltModifier);
   EXPECT_TRUE(prompter_.texts().isEmpty()) << prompter_.texts().join('|').toStdString();
   EXPECT_EQ(rows("Select Count(*) from PayRecord"), "1");
+}
+
+// A text that is no date, typed into "Change Date Here" and left, is told as the box is left
+// (six digits also as they are typed): the box takes back what it held, so that the focus
+// passing it again says nothing, and the check date stays.
+TEST_F(TimeSheetKeysTest, AChangeDateThatIsNoDateGoesBackToWhatTheBoxHeld) {
+  const struct {
+    const char* held;  // typed and taken first; "" for none
+    const char* shown;
+    const char* typed;
+    int told;
+  } cases[] = {
+      {"", "", "abc", 1}, {"010226", "01/02/26", "abc", 1}, {"010226", "01/02/26", "023026", 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.held) + " " + c.typed);
+    TimeSheet& s = newCheckFor("3");
+    toCheckTab(s);
+    ASSERT_TRUE(tabTo(s.changeDateBox));
+    if (*c.held) typeKeys(QString::fromLatin1(c.held));
+    const QString checkDate = s.checkDateBox->text();
+    pressKey(Qt::Key_Tab);
+    ASSERT_TRUE(tabTo(s.changeDateBox, true));
+    const QString held = s.changeDateBox->text();
+    prompter_.clear();
+    typeKeys(QString::fromLatin1(c.typed));
+    pressKey(Qt::Key_Tab);
+    EXPECT_EQ(prompter_.texts(),
+              QStringList(c.told, QStringLiteral("You entered an invalid date.")));
+    EXPECT_EQ(s.changeDateBox->text(), held);
+    EXPECT_EQ(s.changeDateBox->text().trimmed(), QString::fromLatin1(c.shown));
+    EXPECT_EQ(s.checkDateBox->text(), checkDate);
+    ASSERT_TRUE(tabTo(s.changeDateBox, true));
+    pressKey(Qt::Key_Tab);
+    ASSERT_TRUE(tabTo(s.changeDateBox, true));
+    pressKey(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(prompter_.texts().size(), c.told) << prompter_.texts().join('|').toStdString();
+    pressKey(Qt::Key_C, Qt::AltModifier);
+  }
+}
+
+// The check number is shown as a number, without a leading blank: as proposed, as left, and
+// as offered for the next check after Update.
+TEST_F(TimeSheetKeysTest, TheCheckNumberIsShownWithoutALeadingBlank) {
+  TimeSheet& s = newCheckFor("3");
+  while (s.tabs->Tab() != 4) pressKey(Qt::Key_Tab, Qt::ControlModifier);
+  ASSERT_TRUE(tabTo(s.accountTypeBox));
+  typeKeys("C");
+  ASSERT_TRUE(tabTo(s.payFromGroupBox));
+  typeKeys("Check");
+  ASSERT_TRUE(tabTo(s.checkNumberBox));
+  const QString proposed = s.checkNumberBox->text();
+  EXPECT_FALSE(proposed.startsWith(u' ')) << proposed.toStdString();
+  EXPECT_GT(qv::basic::Val(proposed.toStdString()), 1);
+  pressKey(Qt::Key_Tab);
+  EXPECT_EQ(s.checkNumberBox->text(), proposed);
+  update(s);
+  EXPECT_EQ(rows("Select Reference from PayRecord"), proposed.toStdString());
+  const QString next = s.checkNumberBox->text();
+  EXPECT_FALSE(next.startsWith(u' ')) << next.toStdString();
+  EXPECT_EQ(qv::basic::Val(next.toStdString()), qv::basic::Val(proposed.toStdString()) + 1);
 }
 
 // The next employee's check after a stored one: the Time Sheet tab shows no totals of the check

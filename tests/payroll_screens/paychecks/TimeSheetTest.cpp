@@ -131,14 +131,15 @@ class TimeSheetTest : public qv::test::PayrollScreensFolder {
     const char* name;
   };
   // Each case on a new check of Jo Field, `prepare` readying row 1 of the grid on its tab: first
-  // "1e308" and "NaN" in every figure column, each refused naming it, then the given cases.
+  // a figure too large and "NaN" in every figure column, each refused naming it, then the given
+  // cases.
   void typeEachCellCase(TimeSheet* s, qv::payroll::PayLineGrid* grid, int tab,
                         const std::function<void()>& prepare,
                         const std::vector<FigureColumn>& figures,
                         std::initializer_list<CellCase> given) {
     std::vector<CellCase> cases;
     for (const FigureColumn& f : figures) {
-      cases.push_back({f.col, "1e308", tooLarge(f.name)});
+      cases.push_back({f.col, "100000000000000000000", tooLarge(f.name)});
       cases.push_back({f.col, "NaN", notAnAmount(f.name, "NaN")});
     }
     cases.insert(cases.end(), given.begin(), given.end());
@@ -408,7 +409,7 @@ TEST_F(TimeSheetTest, UpdateStoresAndPostsThePaycheckThenTheStoredCheckIsReloade
   // Ready for the next check: first tab, nobody chosen, the next number proposed.
   EXPECT_EQ(s->tabs->Tab(), 0);
   EXPECT_EQ(s->employeeBoxes[0]->text(), " ");
-  EXPECT_EQ(s->checkNumberBox->text(), " 2002");
+  EXPECT_EQ(s->checkNumberBox->text(), "2002");
   EXPECT_EQ(s->regularGrid->grid()->TextMatrix(1, 6), "0.00");
 
   // The stored check again, from the picker.
@@ -711,6 +712,8 @@ TEST_F(TimeSheetTest, EachRegularPayCellRefusesWhatNoFigureHolds) {
                     {3, "$5", {}, line, "5 40 0 200"},
                     {5, "12,345.67", {}, line, "12.5 40 12345.67 500"},
                     {5, "-0", {}, line, "12.5 40 0 500"},
+                    {4, "1,5", notAnAmount("Hours", "1,5")},
+                    {3, "1e3", notAnAmount("Rate", "1e3")},
                     {4, "-0", qv::payroll::NegativeNetCheckMessage(qv::basic::Money::whole(-25))}});
 }
 
@@ -748,6 +751,34 @@ TEST_F(TimeSheetTest, EachDeductionCellRefusesWhatNoFigureHolds) {
                     {3, "$5", {}, line, "0 0 5"},
                     {2, "-0", {}, line, "0 0 25"},
                     {3, "-0", {}, "Select Count(*) from Deductions", "0"}});
+}
+
+// Hours typed as the rule reads no figure, and the cell left: a decimal comma ("1,5", one and a
+// half hours to whoever typed it, was read as fifteen), an exponent ("1e3" was a thousand hours),
+// another base, commas out of their groups of three. Each is refused once, naming the column; the
+// cell takes back what it held, and the line's pay stands.
+TEST_F(TimeSheetTest, HoursTheRuleReadsNoFigureInAreRefusedWhenTheCellIsLeft) {
+  TimeSheet* s = openScreen();
+  ASSERT_NE(s, nullptr);
+  auto* grid = s->regularGrid->grid();
+  for (const char* typed : {"1,5", "1e3", "&H10", "1,23,4"}) {
+    SCOPED_TRACE(typed);
+    startNewCheck(s);
+    s->tabs->setTab(1);
+    const QString held = grid->TextMatrix(1, 4);
+    ASSERT_EQ(held, "40.00");
+    prompter_.clear();
+    s->regularGrid->clickCell(1, 4);
+    ASSERT_TRUE(s->regularGrid->editor()->isVisible());
+    s->regularGrid->editor()->selectAll();
+    QTest::keyClicks(s->regularGrid->editor(), QString::fromLatin1(typed));
+    QTest::keyClick(s->regularGrid->editor(), Qt::Key_Tab);
+    EXPECT_EQ(prompter_.texts(), QStringList{notAnAmount("Hours", typed)});
+    EXPECT_EQ(grid->TextMatrix(1, 4), held);
+    EXPECT_EQ(grid->TextMatrix(1, 6), "500.00");
+    EXPECT_EQ(s->totalRegularPayBox->text(), "500.00");
+    s->cancelButtons[5]->click();
+  }
 }
 
 // Twenty digits typed into a figure cell: nothing is told while they are typed (no message

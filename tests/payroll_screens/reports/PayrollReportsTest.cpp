@@ -453,7 +453,7 @@ TEST_F(PayrollReportsTest, WageLimitBoxesRefuseWhatIsNotAnAmount) {
   EXPECT_EQ(sink.lastRequest().formulas.at(3), QStringLiteral("BaseWage= 7500.00"));
 
   // A figure too large to be kept to the cent is refused as well.
-  screen->stateLimitBox->setText(QStringLiteral("1e300"));
+  screen->stateLimitBox->setText(QStringLiteral("100000000000000000000"));
   screen->saveRatesButton->click();
   EXPECT_EQ(prompter_.last().text, qv::shell::TooLargeAmountMessage());
 

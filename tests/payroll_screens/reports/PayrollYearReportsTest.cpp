@@ -179,15 +179,16 @@ TEST_F(PayrollYearReportsTest, The941sAndW2sOfAYearAgreeWithTheStoredPaychecks) 
   // The W-2s: boxes 1 to 6 of each employee; box 3 adds up to the 941s' social security wages.
   screen->findChild<QRadioButton*>(QStringLiteral("Option3"))->click();
   prompter_.queueAnswer(Answer::No);  // the name on one line
-  // The wait window is up while the rows are written and the layout is asked for.
+  // The wait window is up while the rows are written, and steps aside while the layout is asked
+  // for, so that nothing stands beside the question.
   QString waitShown;
   prompter_.setHook([&waitShown](const qv::forms::ScriptedPrompter::Prompt&) {
     if (auto* wait = qv::forms::Screens::find<qv::forms::MsgForm>())
-      if (wait->isVisible()) waitShown = wait->messageLabel->text();
+      waitShown = wait->messageLabel->text() + (wait->isVisible() ? " (beside)" : " (aside)");
   });
   screen->allW2Button->click();
   prompter_.setHook({});
-  EXPECT_EQ(waitShown, QStringLiteral("Processing W2 Info"));
+  EXPECT_EQ(waitShown, QStringLiteral("Processing W2 Info (aside)"));
   EXPECT_EQ(qv::forms::Screens::find<qv::forms::MsgForm>(), nullptr);
   ASSERT_EQ(sink.requests.size(), 2u) << messages().join(u'\n').toStdString();
   struct Form {

@@ -20,6 +20,7 @@
 #include "platform/forms/TabStrip.h"
 #include "platform/forms/TextBox.h"
 #include "shell/screens/QvMenu.h"
+#include "support/qt/Keys.h"
 
 namespace {
 
@@ -152,6 +153,56 @@ TEST_F(EmployeerInfoTest, ExitAsksBeforeDroppingWhatWasTyped) {
   EXPECT_FALSE(Screens::isLoaded<EmployeerInfo>());
   EXPECT_TRUE(Screens::isLoaded<QvPayrollMenu>());
   EXPECT_EQ(stored("Name"), "<none>");
+}
+
+// The agent type as the guide tells it, by the keys: with nothing chosen both EINs are asked
+// for; the list's first, empty entry (F4, Enter) is doing one's own payroll, and then the one
+// box under it is the employer's EIN.
+TEST_F(EmployeerInfoTest, OwnPayrollIsTheAgentTypesEmptyEntryChosenByTheKeys) {
+  using qv::test::pressKey;
+  ASSERT_TRUE(qv::test::activate(screen));
+  ASSERT_EQ(screen->agentTypeBox->ListIndex(), -1);
+  EXPECT_EQ(screen->agentEinLabel->text(), QStringLiteral("Agent EIN"));
+  screen->agentEinBox->setText(QStringLiteral("381234567"));
+  screen->updateButton->click();
+  EXPECT_EQ(messages().last(), QStringLiteral("You must have a 9 digit EIN."));
+  EXPECT_TRUE(screen->employerEinBox->hasFocus());
+  EXPECT_EQ(stored("EINAgent"), "<none>");
+
+  screen->agentTypeBox->setFocus();
+  pressKey(Qt::Key_F4);
+  ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }));
+  pressKey(Qt::Key_Return);
+  ASSERT_TRUE(QTest::qWaitFor([this] { return screen->agentTypeBox->ListIndex() == 0; }));
+  EXPECT_TRUE(screen->employerEinBox->isHidden());
+  EXPECT_EQ(screen->agentEinLabel->text(), QStringLiteral("Employer EIN"));
+  const auto before = messages().size();
+  screen->updateButton->click();
+  EXPECT_EQ(messages().size(), before) << messages().join(u'|').toStdString();
+  EXPECT_EQ(stored("AgentType"), " ");
+  EXPECT_EQ(stored("EINAgent"), "381234567");
+}
+
+// Alt+Down opens the agent type list as F4 does, by the keys alone from the page's last box;
+// in the open list Down moves and Enter takes, and the plain arrows still go along the ring.
+TEST_F(EmployeerInfoTest, AltDownOpensTheAgentTypeListAsF4Does) {
+  ASSERT_TRUE(qv::test::activate(screen));
+  screen->stateEinBox->setFocus(Qt::OtherFocusReason);
+  QTest::keyClick(screen->stateEinBox, Qt::Key_Return);
+  ASSERT_TRUE(screen->agentTypeBox->hasFocus());
+  QTest::keyClick(screen->agentTypeBox, Qt::Key_Down, Qt::AltModifier);
+  ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }))
+      << "Alt+Down did not open the list; the focus is on "
+      << QApplication::focusWidget()->objectName().toStdString();
+  for (int key : {Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Return})
+    QTest::keyClick(QApplication::focusWidget(), static_cast<Qt::Key>(key));
+  ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() == nullptr; }));
+  EXPECT_EQ(screen->agentTypeBox->Text(), QStringLiteral("2 - Common Pay Master"));
+  EXPECT_TRUE(screen->agentTypeBox->hasFocus());
+  EXPECT_FALSE(screen->employerEinBox->isHidden());
+  QTest::keyClick(screen->agentTypeBox, Qt::Key_Down);
+  EXPECT_TRUE(screen->agentEinBox->hasFocus());
+  EXPECT_EQ(screen->agentTypeBox->Text(), QStringLiteral("2 - Common Pay Master"));
 }
 
 }  // namespace

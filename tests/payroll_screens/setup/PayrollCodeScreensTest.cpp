@@ -271,11 +271,11 @@ TEST_F(PayrollCodeScreensTest, ALaborCodesDefaultsAreReadAsTypedAmounts) {
   };
   for (const Refused& r :
        {Refused{
-            s->hoursBox, "1e308",
+            s->hoursBox, "100000000000000000000",
             QStringLiteral("Default Hours: ") + qv::shell::TooLargeAmountMessage() + nothingSaved},
         Refused{s->rateBox, "12 an hour",
                 QStringLiteral("Default Rate: \"12 an hour\" is not an amount.") + nothingSaved},
-        Refused{s->unitsBox, "-1e300",
+        Refused{s->unitsBox, "-100000000000000000000",
                 QStringLiteral("Default Units: ") + qv::shell::TooLargeAmountMessage() +
                     nothingSaved}}) {
     s->rateBox->setText(QStringLiteral("15"));
@@ -304,7 +304,7 @@ TEST_F(PayrollCodeScreensTest, ADeductionsDefaultsAreReadAsTypedAmounts) {
   // large to be kept) stays as typed for the Update to name, never wiped to 0.00.
   for (auto [typed, shown] :
        {std::pair{"12,345.678", "12345.68"}, std::pair{"$7", "7.00"}, std::pair{"seven", "seven"},
-        std::pair{"NaN", "NaN"}, std::pair{"1e308", "1e308"}}) {
+        std::pair{"NaN", "NaN"}, std::pair{"100000000000000000000", "100000000000000000000"}}) {
     s->weightBox->setText(QString::fromLatin1(typed));
     emit s->weightBox->lostFocus();
     EXPECT_EQ(s->weightBox->text(), QString::fromLatin1(shown)) << typed;

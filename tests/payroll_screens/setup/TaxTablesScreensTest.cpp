@@ -242,16 +242,16 @@ TEST_F(TaxTablesScreensTest, AnAmountTheAmountRuleRefusesIsNamedAndNothingIsSave
   EXPECT_EQ(table->levels[2].over, 2000_m);
 }
 
-// A tax rate cell holds a rate of four places (a percent): "1e308" and "1.2e19", once stored
-// and then read back as nothing, withheld a federal tax of 1.00 without a word; each is
-// refused by its level and column, and nothing is saved.
+// A tax rate cell holds a rate of four places (a percent): a rate past what it holds, once stored
+// and then read back as nothing, withheld a federal tax of 1.00 without a word; each is refused
+// by its level and column, and nothing is saved.
 TEST_F(TaxTablesScreensTest, ATaxRateTheRateRuleRefusesIsNamedAndNothingIsSaved) {
   auto* s = press<TaxTableSetup>("Command4");
   s->addButton->click();
   s->nameBox->setText(QStringLiteral("Rate Test"));
   choose(s->typeBox, QStringLiteral("Medicare"));
   auto told = [&] { return prompter_.texts().isEmpty() ? QString() : prompter_.texts().last(); };
-  for (const char* typed : {"1e308", "1.2e19", "NaN"}) {
+  for (const char* typed : {"100000000000000000000", "12000000000000000000", "NaN"}) {
     SCOPED_TRACE(typed);
     typeCell(s, 1, TaxTableSetup::TaxRate, QString::fromLatin1(typed));
     // The cell shows what it cannot take as it was typed, without a run-time error.
@@ -281,7 +281,7 @@ TEST_F(TaxTablesScreensTest, TheStandardDeductionIsReadWholeOrRefusedByName) {
   emit s->stdDeductionBox->lostFocus();
   EXPECT_EQ(s->stdDeductionBox->text(), QStringLiteral("12345.67"));
   EXPECT_EQ(s->cellText(1, TaxTableSetup::Over), QStringLiteral("12345.67"));
-  for (const char* typed : {"NaN", "1e308"}) {
+  for (const char* typed : {"NaN", "100000000000000000000"}) {
     SCOPED_TRACE(typed);
     s->stdDeductionBox->setText(QString::fromLatin1(typed));
     emit s->stdDeductionBox->lostFocus();
@@ -367,13 +367,18 @@ TEST_F(TaxTablesScreensTest, AVersionIsInstalledByTheKeysAlone) {
   EXPECT_EQ(s->installedList->findItems(wanted, Qt::MatchExactly).size(), 1);
 }
 
-// A full disk: the save, the delete and the installation of a version each say what was not
-// done (they showed the bare "Run-time error '3035'"), the tax tables are as they were, the
-// entry stays on the screen and goes in once there is room.
+// A full disk: the save, the delete and the installation of a version each say which disk is
+// full (the tax tables are the program folder's), that nothing was saved and what to do, then
+// what was not done (they showed the bare "Run-time error '3035'"); the tax tables are as they
+// were, the entry stays on the screen and goes in once there is room.
 TEST_F(TaxTablesScreensTest, AFullDiskIsToldWithWhatWasNotDoneAndTheEntryStays) {
   ASSERT_TRUE(kFullDiskReady);
   const QString diskFull =
-      QStringLiteral("Error Number 3035 - System resource exceeded (disk full).\r");
+      QStringLiteral("The disk that holds the program's files (") +
+      QString::fromStdString(dir_.path().string()) +
+      QStringLiteral(
+          ") is full: nothing was saved.\rFree some space on the disk (delete or move files you "
+          "no longer need), then save again.\r");
   auto* s = press<TaxTableSetup>("Command4");
   s->addButton->click();
   s->nameBox->setText(QStringLiteral("Full Test"));

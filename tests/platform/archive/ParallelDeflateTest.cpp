@@ -3,10 +3,12 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -45,14 +47,13 @@ std::string bookLikeBytes(std::size_t size) {
 }
 
 std::uint32_t crcOf(const std::string& bytes) {
-  return static_cast<std::uint32_t>(crc32_z(crc32(0L, Z_NULL, 0),
-                                            reinterpret_cast<const Bytef*>(bytes.data()),
-                                            bytes.size()));
+  return static_cast<std::uint32_t>(
+      crc32_z(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(bytes.data()), bytes.size()));
 }
 
 void writeFile(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary).write(bytes.data(),
-                                              static_cast<std::streamsize>(bytes.size()));
+  std::ofstream(path, std::ios::binary)
+      .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
 int run(const std::string& command) { return std::system(command.c_str()); }
@@ -78,11 +79,12 @@ TEST_P(ParallelDeflateSizes, OneArchiveOnOneOrManyThreadsThatEveryReaderReads) {
     SCOPED_TRACE(threads);
     const std::string archive = dir.file("t" + std::to_string(threads) + ".zip");
     std::vector<double> shares;
-    qv::archive::writeZip(archive, {{"Books.MDB", file, {}}, {"Note.txt", {}, "a note"}},
-                          [&](std::size_t entry, double share) {
-                            if (entry == 0) shares.push_back(share);
-                          },
-                          threads);
+    qv::archive::writeZip(
+        archive, {{"Books.MDB", file, {}}, {"Note.txt", {}, "a note"}},
+        [&](std::size_t entry, double share) {
+          if (entry == 0) shares.push_back(share);
+        },
+        threads);
     const ZipReader reader(archive);
     ASSERT_EQ(reader.entries().size(), 2u);
     const qv::archive::ZipEntry& entry = reader.entries()[0];
@@ -116,39 +118,45 @@ TEST_P(ParallelDeflateSizes, OneArchiveOnOneOrManyThreadsThatEveryReaderReads) {
   EXPECT_EQ(held[0], held[2]);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Sizes, ParallelDeflateSizes,
-    ::testing::Values(Case{"empty", 0}, Case{"underOneBlock", 70000}, Case{"oneBlock", kBlock},
-                      Case{"oneBlockAndAByte", kBlock + 1},
-                      Case{"severalBlocks", 3 * kBlock + 54321}),
-    [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.what); });
+INSTANTIATE_TEST_SUITE_P(Sizes, ParallelDeflateSizes,
+                         ::testing::Values(Case{"empty", 0}, Case{"underOneBlock", 70000},
+                                           Case{"oneBlock", kBlock},
+                                           Case{"oneBlockAndAByte", kBlock + 1},
+                                           Case{"severalBlocks", 3 * kBlock + 54321}),
+                         [](const ::testing::TestParamInfo<Case>& info) {
+                           return std::string(info.param.what);
+                         });
 
 // What writeZip tells of a file's entry is what the archive holds (its sizes, checksums and
-// digest), checkWritten takes the archive as written, and a byte changed anywhere in the entry's
-// stream afterwards is caught by it, without inflating anything.
+// digest, where its stream lies), checkWritten takes the archive as written, and a byte changed
+// anywhere in the entry's stream afterwards is caught by it, without inflating anything.
 TEST(ParallelDeflate, TheEntryWrittenIsCheckedAgainstTheArchive) {
   const qv::test::TempDir dir;
   const std::string bytes = bookLikeBytes(3 * kBlock + 54321);
   const std::string file = dir.file("Books.MDB");
   writeFile(file, bytes);
   const std::string archive = dir.file("t.zip");
-  std::vector<qv::archive::WrittenEntry> written;
+  qv::archive::WrittenArchive written;
   qv::archive::writeZip(archive, {{"Books.MDB", file, {}}, {"Note.txt", {}, "a note"}}, {}, 3,
                         &written);
-  ASSERT_EQ(written.size(), 1u);
+  ASSERT_EQ(written.entries.size(), 1u);
+  EXPECT_EQ(written.count, 2u);
   std::uint64_t held = 0;
   {
     const ZipReader reader(archive);
     const qv::archive::ZipEntry& entry = reader.entries()[0];
-    EXPECT_EQ(written[0].name, "Books.MDB");
-    EXPECT_EQ(written[0].crc, crcOf(bytes));
-    EXPECT_EQ(written[0].held, entry.held);
-    EXPECT_EQ(written[0].digest, reader.digestOf("Books.MDB"));
-    EXPECT_NO_THROW(reader.checkWritten(written, 2));
-    EXPECT_THROW(reader.checkWritten(written, 3), qv::archive::ArchiveError);
+    EXPECT_EQ(written.entries[0].name, "Books.MDB");
+    EXPECT_EQ(written.entries[0].crc, crcOf(bytes));
+    EXPECT_EQ(written.entries[0].held, entry.held);
+    EXPECT_EQ(written.entries[0].digest, reader.digestOf("Books.MDB"));
+    EXPECT_NO_THROW(reader.checkWritten(written));
+    qv::archive::WrittenArchive more = written;
+    more.count = 3;
+    EXPECT_THROW(reader.checkWritten(more), qv::archive::ArchiveError);
     held = entry.held;
   }
   const std::string good = qv::test::fileBytes(archive);
+  EXPECT_EQ(written.size, good.size());
   // The stream starts after the first local header (30 bytes, the name, the extra field).
   const auto u16 = [&](std::size_t at) {
     return static_cast<std::size_t>(static_cast<unsigned char>(good[at])) |
@@ -156,6 +164,7 @@ TEST(ParallelDeflate, TheEntryWrittenIsCheckedAgainstTheArchive) {
   };
   ASSERT_EQ(good.compare(0, 4, std::string("PK\3\4", 4)), 0);
   const std::size_t from = 30 + u16(26) + u16(28);
+  EXPECT_EQ(written.entries[0].at, from);
   ASSERT_LT(from + held, good.size());
   std::vector<std::size_t> places = {from, from + held - 1};
   // And 64 places spread over the stream between them.
@@ -166,13 +175,80 @@ TEST(ParallelDeflate, TheEntryWrittenIsCheckedAgainstTheArchive) {
     writeFile(archive, changed);
     try {
       const ZipReader reader(archive);
-      reader.checkWritten(written, 2);
+      reader.checkWritten(written);
       ADD_FAILURE() << "a byte changed at " << at << " was not caught";
     } catch (const qv::archive::ArchiveError& e) {
       EXPECT_NE(std::string(e.what()).find("changed after it was written"), std::string::npos)
           << e.what();
     }
   }
+}
+
+// Every byte of the archive but the files' streams (the local headers, a text entry, the central
+// directory and its end) is kept as written and compared byte for byte: a byte changed at any of
+// them, in any bit, fails the check, whether or not a zip reader would notice; so does a byte
+// added at the end or one taken away.
+TEST(ParallelDeflate, EveryByteBesideTheStreamsIsComparedWithTheByteWritten) {
+  const qv::test::TempDir dir;
+  const std::string books = dir.file("Books.MDB"), more = dir.file("More.MDB");
+  writeFile(books, bookLikeBytes(kBlock + 777));
+  writeFile(more, bookLikeBytes(5000));
+  const std::string archive = dir.file("t.zip");
+  qv::archive::WrittenArchive written;
+  qv::archive::writeZip(
+      archive, {{"Books.MDB", books, {}}, {"More.MDB", more, {}}, {"Note.txt", {}, "a note"}}, {},
+      2, &written);
+  ASSERT_EQ(written.entries.size(), 2u);
+  const std::string good = qv::test::fileBytes(archive);
+  // The bytes kept and the streams are the archive, each byte once.
+  std::vector<bool> inStream(good.size(), false);
+  for (const qv::archive::WrittenEntry& e : written.entries)
+    for (std::uint64_t i = 0; i < e.held; ++i) inStream[e.at + i] = true;
+  std::size_t kept = 0;
+  for (const auto& b : written.kept) {
+    ASSERT_LE(b.at + b.bytes.size(), good.size());
+    EXPECT_EQ(good.compare(b.at, b.bytes.size(), b.bytes), 0) << b.at;
+    for (std::size_t i = 0; i < b.bytes.size(); ++i) EXPECT_FALSE(inStream[b.at + i]);
+    kept += b.bytes.size();
+  }
+  const auto streamed =
+      static_cast<std::size_t>(std::count(inStream.begin(), inStream.end(), true));
+  EXPECT_EQ(kept + streamed, good.size());
+  // Whether the archive is refused, and by what: the opening (libzip's own checks of the
+  // directory against the local headers) or the comparison with what was written.
+  std::size_t byComparison = 0;
+  auto caught = [&](const std::string& bytes) {
+    writeFile(archive, bytes);
+    std::optional<ZipReader> reader;
+    try {
+      reader.emplace(archive);
+    } catch (const qv::archive::ArchiveError&) {
+      return true;
+    }
+    try {
+      reader->checkWritten(written);
+      return false;
+    } catch (const qv::archive::ArchiveError& e) {
+      ++byComparison;
+      return std::string(e.what()).find("changed after it was written") != std::string::npos;
+    }
+  };
+  std::size_t tried = 0;
+  for (std::size_t at = 0; at < good.size(); ++at) {
+    if (inStream[at]) continue;
+    for (const unsigned char bit : {0x01, 0x80}) {
+      std::string changed = good;
+      changed[at] = static_cast<char>(changed[at] ^ bit);
+      EXPECT_TRUE(caught(changed)) << "byte " << at << ", bit " << int(bit);
+      ++tried;
+    }
+  }
+  EXPECT_GT(tried, 2u * 3 * 46);  // three directory records at least
+  // Many of those changes a zip reader opens without a word; only the comparison finds them.
+  EXPECT_GT(byComparison, tried / 8);
+  EXPECT_TRUE(caught(good + std::string(1, '\0')));
+  EXPECT_TRUE(caught(good.substr(0, good.size() - 1)));
+  EXPECT_FALSE(caught(good));
 }
 
 // A stream whose blocks see no dictionary deflates worse: the blocks do take the bytes before

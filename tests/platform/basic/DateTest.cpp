@@ -59,6 +59,48 @@ TEST(DateReading, TypedAndLiteralForms) {
   EXPECT_FALSE(IsDate("023024"));
 }
 
+// A date typed into a box: read as any date text is, but no sign before or after it, and only
+// in the years a business year can hold.
+TEST(DateReading, ATypedDateHasNoSignAndAYearABusinessYearHolds) {
+  struct C {
+    const char* text;
+    const char* iso;
+  };
+  const C cases[] = {
+      {"1/3/2026", "2026-01-03"},
+      {" 1/3/2026 ", "2026-01-03"},
+      {"1/3/26", "2026-01-03"},
+      {"1/3/30", "1930-01-03"},
+      {"1-3-2026", "2026-01-03"},
+      {"01, 03, 2026", "2026-01-03"},
+      {"January 3, 2026", "2026-01-03"},
+      {"1/1/1900", "1900-01-01"},
+      {"12/31/9999", "9999-12-31"},
+      {"2026-01-03", "2026-01-03"},
+      {"-1/3/2026", "invalid"},
+      {"+1/3/2026", "invalid"},
+      {"- 1/3/2026", "invalid"},
+      {"/1/3/2026", "invalid"},
+      {".1.3.2026", "invalid"},
+      {",1/3/2026", "invalid"},
+      {"1/3/2026-", "invalid"},
+      {"1/3/2026+", "invalid"},
+      {"-1-3-2026", "invalid"},
+      {"1/1/100", "invalid"},
+      {"1/1/999", "invalid"},
+      {"12/31/1899", "invalid"},
+      {"0100-01-01", "invalid"},
+      {"10:30", "invalid"},  // a time alone is on 12/30/1899
+      {"2/30/2026", "invalid"},
+      {"", "invalid"},
+      {"abc", "invalid"},
+  };
+  for (const C& c : cases) EXPECT_EQ(iso(parseTypedDate(c.text)), c.iso) << '"' << c.text << '"';
+  // What is no typed date stays a date where the program reads a stored or literal one.
+  EXPECT_EQ(iso(parseDate("-1/3/2026")), "2026-01-03");
+  EXPECT_EQ(iso(parseDate("1/1/100")), "0100-01-01");
+}
+
 TEST(DateReading, SixDigitEntry) {
   struct C {
     const char* text;
@@ -69,6 +111,7 @@ TEST(DateReading, SixDigitEntry) {
       {"022923", "invalid"},      {"023024", "invalid"},    {"130124", "invalid"},
       {"000124", "invalid"},      {"010030", "invalid"},    {"063030", "1930-06-30"},
       {"01052024", "2024-01-05"}, {"1524", "invalid"},      {"01a524", "invalid"},
+      {"01010100", "invalid"},    {"12311899", "invalid"},  {"01011900", "1900-01-01"},
   };
   for (const C& c : cases) {
     EXPECT_EQ(iso(parseSixDigitDate(c.text)), c.iso) << '"' << c.text << '"';

@@ -15,10 +15,10 @@ TEST(Invisible, TheFormatCharactersGoAndEveryOtherCharacterStays) {
   const struct {
     QString text, kept;
   } cases[] = {
-      {QString::fromUtf16(u"Sample Farm\u200B"), "Sample Farm"},   // zero-width space
-      {QString::fromUtf16(u"\uFEFFSample Farm"), "Sample Farm"},   // byte-order mark
+      {QString::fromUtf16(u"Sample Farm\u200B"), "Sample Farm"},  // zero-width space
+      {QString::fromUtf16(u"\uFEFFSample Farm"), "Sample Farm"},  // byte-order mark
       {QString::fromUtf16(u"Sam\u200Bple Farm"), "Sample Farm"},
-      {QString::fromUtf16(u"Sample\u200BFarm"), "SampleFarm"},     // reads as it shows
+      {QString::fromUtf16(u"Sample\u200BFarm"), "SampleFarm"},                // reads as it shows
       {QString::fromUtf16(u"\u200ESample\u200F Farm\u2060"), "Sample Farm"},  // marks, joiner
       {QString::fromUtf16(u"Sam\u200Cple\u200D Fa\u00ADrm"), "Sample Farm"},  // joiners, hyphen
       {QString::fromUtf16(u"\u202ESample Farm\u202C\u2066\u2069"), "Sample Farm"},  // direction
@@ -62,6 +62,38 @@ TEST(Invisible, ANameIsTidiedAndCutBetweenWholeCharacters) {
   EXPECT_EQ(cutName(accented, 4), "Jos");
   EXPECT_EQ(cutName(QString::fromUtf16(u"ab 😀"), 3), "ab");
   EXPECT_EQ(cutName(" ", 30), " ");  // within the limit: as it stands
+}
+
+// A letter and its accent are one name however they were typed or pasted: as one character, or
+// as the letter followed by a combining mark (in either order of two marks). The name is kept in
+// the composed form, so that a compare by text, in C++ or in SQL, sees one name.
+TEST(Invisible, ALetterAndItsAccentAreOneNameHoweverTheyAreWritten) {
+  const struct {
+    const char16_t* typed;
+    const char16_t* kept;
+  } cases[] = {
+      {u"Cafe\u0301", u"Caf\u00E9"},                    // e, combining acute
+      {u"Caf\u00E9", u"Caf\u00E9"},                     // already composed
+      {u"e\u0301", u"\u00E9"},                          // the letter alone
+      {u"E\u0301mile", u"\u00C9mile"},                  // a capital
+      {u"Cafe\u034F\u0301", u"Caf\u00E9"},              // a joiner between them shows nothing
+      {u"Cafe\u200B\u0301", u"Caf\u00E9"},              // nor does a zero-width space
+      {u" Cafe\u0301\u00A0 Farm ", u"Caf\u00E9 Farm"},  // and the blanks fold as ever
+      {u"Nin\u0303o", u"Ni\u00F1o"},                    // n, combining tilde
+      {u"a\u0323\u0302", u"\u1EAD"},                    // dot below, then circumflex
+      {u"a\u0302\u0323", u"\u1EAD"},                    // the same two marks the other way
+      {u"\u212Bngstr\u00F6m", u"\u00C5ngstr\u00F6m"},   // the angstrom sign reads as A-ring
+      {u"q\u0301", u"q\u0301"},                         // no composed letter: kept as it is
+  };
+  for (const auto& c : cases) {
+    const QString typed = QString::fromUtf16(c.typed);
+    EXPECT_EQ(tidyName(typed), QString::fromUtf16(c.kept)) << typed.toStdString();
+  }
+  // Tidying what was tidied changes nothing.
+  for (const auto& c : cases) {
+    const QString once = tidyName(QString::fromUtf16(c.typed));
+    EXPECT_EQ(tidyName(once), once);
+  }
 }
 
 }  // namespace

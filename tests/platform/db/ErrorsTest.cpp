@@ -8,12 +8,16 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Recordset.h"
 #include "support/DatabaseTestSupport.h"
+#include "support/FaultLoop.h"
+#include "support/FullDisk.h"
 
 using namespace qv::db;
 using namespace qv::db::testing;
 using qv::test::TempDir;
 
 namespace {
+
+const bool kFullDiskReady = qv::test::FullDisk::install();
 
 struct Case {
   const char* condition;
@@ -198,4 +202,36 @@ TEST(ErrorsTest, AFailedStatementChangesNothing) {
   auto rs = db->openRecordset("Select * From Accounts Order By Account");
   EXPECT_EQ(rs->field("Account").toString(), "Bank");
   EXPECT_EQ(rs->RecordCount(), 3);
+}
+
+// However the system tells a full disk (the engine's "disk full", or the user's quota used up), a
+// save is refused as a full disk, in words that name the folder of the file, say that nothing was
+// saved and what to do; the file is as it was.
+TEST(ErrorsTest, AFullDiskIsToldWithTheFolderItHolds) {
+  ASSERT_TRUE(kFullDiskReady);
+  using How = qv::test::FullDisk::How;
+  for (const How how : {How::Writes, How::WritesOverQuota}) {
+    SCOPED_TRACE(static_cast<int>(how));
+    TempDir dir;
+    auto db = makeBooks(dir);
+    const qv::test::FileImage before = qv::test::imageOf(*db);
+    int number = 0;
+    std::string description;
+    try {
+      qv::test::FullDisk full(how);
+      TransactionGuard save(*db);
+      db->execute("Update Accounts Set Balance = Balance + 1");
+      save.commit();
+    } catch (const DbError& e) {
+      number = e.number();
+      description = e.description();
+    }
+    EXPECT_EQ(number, err::DiskFull);
+    EXPECT_EQ(description, "The disk that holds the company's files (" +
+                               dir.path().lexically_normal().string() +
+                               ") is full: nothing was saved.\rFree some space on the disk (delete "
+                               "or move files you no longer need), then save again.");
+    EXPECT_TRUE(err::isFileCondition(number));
+    EXPECT_TRUE(qv::test::imageOf(*db) == before);
+  }
 }

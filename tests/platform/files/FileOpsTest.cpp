@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
 
+#include "support/FileStepChild.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -70,6 +74,84 @@ TEST_F(FileOpsTest, CopyFailsCleanlyOnAMissingSourceOrFolder) {
   EXPECT_FALSE(FileOps::copyFile(path("a.MDB"), path("No Such Folder/a.MDB")));
   EXPECT_FALSE(FileOps::copyFile(root, path("folder-copy")));  // a folder is not a file
   EXPECT_EQ(entries(root), QStringList({"a.MDB"}));
+}
+
+// The hidden copies of a folder (what copyFile writes under before the rename).
+QStringList hiddenCopies(const QString& folder) {
+  return QDir(folder).entryList({".*.??????"}, QDir::Files | QDir::Hidden, QDir::Name);
+}
+
+TEST_F(FileOpsTest, ACopyKilledBeforeItsRenameLeavesAHiddenCopyTheNextCopyRemoves) {
+  writeFile(path("template.MDB"), QByteArray(100000, 'p'));
+  ASSERT_TRUE(qv::test::killedAtFileStep(
+      1, [&] { FileOps::copyFile(path("template.MDB"), path("CompanyPayroll.MDB")); }));
+  ASSERT_EQ(hiddenCopies(root).size(), 1);
+  EXPECT_TRUE(hiddenCopies(root)[0].startsWith(".CompanyPayroll.MDB."));
+  EXPECT_FALSE(QFile::exists(path("CompanyPayroll.MDB")));
+
+  EXPECT_TRUE(FileOps::copyFile(path("template.MDB"), path("CompanyPayroll.MDB")));
+  EXPECT_EQ(entries(root), QStringList({"CompanyPayroll.MDB", "template.MDB"}));
+  EXPECT_EQ(readFile(path("CompanyPayroll.MDB")), QByteArray(100000, 'p'));
+}
+
+TEST_F(FileOpsTest, ACopyAtWorkIsNeverTakenForALeftover) {
+  writeFile(path("template.MDB"), QByteArray(100000, 't'));
+  // Another program's copy, stalled just before its rename: its hidden copy stays through a
+  // tidy of the folder and through a copy of this program, and the stalled copy then ends well.
+  qv::test::StoppedAtFileStep other(
+      1, [&] { FileOps::copyFile(path("template.MDB"), path("SimpleInvoice.MDB")); });
+  ASSERT_TRUE(other.stopped());
+  const QStringList atWork = hiddenCopies(root);
+  ASSERT_EQ(atWork.size(), 1);
+  // The copy holds its file's lock (seen also where another program's processes are not, as
+  // from another sandbox), and the file is open in it.
+  const int fd = ::open(QFile::encodeName(path(atWork[0])).constData(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  EXPECT_NE(::flock(fd, LOCK_EX | LOCK_NB), 0);
+  ::close(fd);
+  EXPECT_TRUE(FileOps::openElsewhere(path(atWork[0])));
+  EXPECT_EQ(FileOps::removeUnfinishedCopies(root), 0);
+  EXPECT_TRUE(FileOps::copyFile(path("template.MDB"), path("QvBudget.MDB")));
+  EXPECT_EQ(hiddenCopies(root), atWork);
+  EXPECT_TRUE(other.resume());
+  EXPECT_EQ(entries(root), QStringList({"QvBudget.MDB", "SimpleInvoice.MDB", "template.MDB"}));
+  EXPECT_EQ(readFile(path("SimpleInvoice.MDB")), QByteArray(100000, 't'));
+}
+
+TEST_F(FileOpsTest, OnlyTheHiddenCopiesNobodyHoldsAreRemoved) {
+  struct Case {
+    const char* name;
+    bool removed;
+  };
+  const Case cases[] = {
+      {".CompanyPayroll.MDB.aB3dE9", true},
+      {".CompanyTimeSheet.MDB.ZZZZZZ", true},
+      {".QvBudget.MDB.a1b2c3", true},
+      {".SimpleInvoice.MDB.Q1w2E3", false},   // a copy at work holds its lock
+      {".H2AHours.MDB.Xy7Xy7", false},        // another tool has it open
+      {".CompanyDefault.MDB.qvnew", false},   // a replacement's, not a copy's
+      {"CompanyPayroll.MDB.aB3dE9", false},   // not hidden
+      {".CompanyPayroll.MDB.aB3-E9", false},  // not of the copy's letters
+      {"..MDB.aB3dE9", false},
+  };
+  for (const Case& c : cases) writeFile(path(c.name), "x");
+  ASSERT_TRUE(QDir(root).mkdir(".Folder.MDB.aB3dE9"));
+  ASSERT_TRUE(QFile::link(path("template.MDB"), path(".Link.MDB.aB3dE9")));
+  const qv::test::OpenInAnotherProgram tool(path(".H2AHours.MDB.Xy7Xy7").toStdString());
+  ASSERT_TRUE(tool.opened());
+  const QByteArray locked = QFile::encodeName(path(".SimpleInvoice.MDB.Q1w2E3"));
+  const int lock = ::open(locked.constData(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(lock, 0);
+  ASSERT_EQ(::flock(lock, LOCK_EX), 0);
+
+  EXPECT_EQ(FileOps::removeUnfinishedCopies(root), 3);
+  for (const Case& c : cases) EXPECT_EQ(QFile::exists(path(c.name)), !c.removed) << c.name;
+  EXPECT_TRUE(QFileInfo(path(".Folder.MDB.aB3dE9")).isDir());
+  EXPECT_TRUE(QFileInfo(path(".Link.MDB.aB3dE9")).isSymLink());
+  ::close(lock);
+  // Once nobody holds it, the copy that was at work is a leftover too.
+  EXPECT_EQ(FileOps::removeUnfinishedCopies(root), 1);
+  EXPECT_FALSE(QFile::exists(path(".SimpleInvoice.MDB.Q1w2E3")));
 }
 
 TEST_F(FileOpsTest, RenameNeverReplacesAnExistingFile) {

@@ -6,8 +6,10 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -58,6 +60,36 @@ TEST(Controls, CaptionGivesTheAccessKeyAndEnterPressesTheButton) {
   QTest::keyClick(other, Qt::Key_Return);
   EXPECT_EQ(helps, 1);
   EXPECT_EQ(exits, 0);
+}
+
+// Enter held down reaches the control as one press and the window system's repeats of it:
+// a button and a report option (Enter prints as space does) each run their command once.
+TEST(Controls, AHeldEnterIsOnePress) {
+  QWidget window;
+  auto* layout = new QVBoxLayout(&window);
+  auto* button = makeControl<QPushButton>(&window, "cCalculator", "Ca&lculator");
+  auto* option = makeControl<QRadioButton>(&window, "Option1", "&General");
+  clickOnceOnDoubleClick(option);
+  layout->addWidget(button);
+  layout->addWidget(option);
+  window.show();
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  for (QAbstractButton* control : std::initializer_list<QAbstractButton*>{button, option}) {
+    int runs = 0;
+    const auto counted = QObject::connect(control, &QAbstractButton::clicked, [&] { ++runs; });
+    control->setFocus();
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+      for (int i = 0; i < 9; ++i) {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(), i > 0);
+        QApplication::sendEvent(control, &press);
+      }
+      QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+      QApplication::sendEvent(control, &release);
+    }
+    EXPECT_EQ(runs, 2) << control->objectName().toStdString();
+    QObject::disconnect(counted);
+  }
 }
 
 TEST(Controls, ButtonPressedByCodeRunsItsHandlerAtOnce) {

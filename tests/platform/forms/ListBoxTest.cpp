@@ -2,6 +2,7 @@
 
 #include "platform/forms/QtPrinting.h"
 
+#include <QImage>
 #include <QLineEdit>
 #include <QTest>
 #include <QVBoxLayout>
@@ -136,6 +137,75 @@ TEST_F(ListBoxTest, UserClicksFireClickAlsoOnTheChosenItemButTakingTheFocusDoesN
   EXPECT_EQ(listClicks, (QStringList{"Farm", "Farm"}));
   QTest::keyClick(list, Qt::Key_Up);
   EXPECT_EQ(listClicks, (QStringList{"Farm", "Farm", "Cash"}));
+}
+
+// A list that frames only its choice takes the focus with nothing chosen framing no item; the
+// first arrow, or space, chooses its first item (Qt framed the first and its Down went on to
+// the second, so with one item only space chose it).
+TEST_F(ListBoxTest, TheFirstKeyOnAListWithNothingChosenChoosesItsFirstItem) {
+  list->setFramesOnlyTheChoice(true);
+  for (const Qt::Key key : {Qt::Key_Down, Qt::Key_Up, Qt::Key_Space}) {
+    list->Clear();
+    for (const char* item : {"Acme", "Sample Farm"}) list->AddItem(item);
+    listClicks.clear();
+    before->setFocus();
+    list->setFocus();
+    EXPECT_EQ(list->currentRow(), -1) << key;
+    QTest::keyClick(list, key);
+    EXPECT_EQ(listClicks, QStringList{"Acme"}) << key;
+    // The next arrow goes on from the item chosen.
+    QTest::keyClick(list, Qt::Key_Down);
+    EXPECT_EQ(list->Text(), "Sample Farm") << key;
+    // A list that keeps its choice frames it again when it comes back.
+    before->setFocus();
+    list->setFocus();
+    EXPECT_EQ(list->ListIndex(), 1) << key;
+  }
+}
+
+// Tabbed into with nothing chosen, a list stands on its first item: the first arrow chooses the
+// item it stands on (Home and End the first and the last), never passing the first by, so a list
+// of one item is chosen by any arrow. A list of many choices only moves.
+TEST_F(ListBoxTest, TheFirstArrowChoosesTheItemTheFocusStandsOn) {
+  struct Case {
+    QStringList items;
+    std::vector<Qt::Key> keys;
+    QStringList clicks;
+  };
+  const QStringList three = {"Cash", "Farm", "Hogs"};
+  const Case cases[] = {
+      {{"Cash"}, {Qt::Key_Down}, {"Cash"}}, {{"Cash"}, {Qt::Key_Up}, {"Cash"}},
+      {{"Cash"}, {Qt::Key_End}, {"Cash"}},  {three, {Qt::Key_Down, Qt::Key_Down}, {"Cash", "Farm"}},
+      {three, {Qt::Key_Up}, {"Cash"}},      {three, {Qt::Key_End, Qt::Key_Home}, {"Hogs", "Cash"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.items.join(',').toStdString() + " " + std::to_string(c.keys.front()));
+    list->Clear();
+    for (const QString& item : c.items) list->AddItem(item);
+    listClicks.clear();
+    before->setFocus();
+    QTest::keyClick(before, Qt::Key_Tab);
+    ASSERT_TRUE(list->hasFocus());
+    EXPECT_TRUE(listClicks.isEmpty());
+    for (const Qt::Key key : c.keys) QTest::keyClick(list, key);
+    EXPECT_EQ(listClicks, c.clicks);
+  }
+  list->Clear();
+  for (const QString& item : three) list->AddItem(item);
+  list->setSelectionMode(QAbstractItemView::MultiSelection);
+  before->setFocus();
+  QTest::keyClick(before, Qt::Key_Tab);
+  QTest::keyClick(list, Qt::Key_Home);
+  EXPECT_TRUE(list->selectedItems().isEmpty());
+}
+
+// A list with the keyboard focus shows it, also with no item to show it on.
+TEST_F(ListBoxTest, AListShowsThatItHasTheFocus) {
+  before->setFocus();
+  const QImage away = list->viewport()->grab().toImage();
+  list->setFocus(Qt::TabFocusReason);
+  ASSERT_TRUE(list->hasFocus());
+  EXPECT_NE(list->viewport()->grab().toImage(), away);
 }
 
 TEST_F(ListBoxTest, ListBoxSignalsLostFocus) {

@@ -7,10 +7,12 @@
 #include <QPalette>
 #include <QTimer>
 #include <stdexcept>
+#include <vector>
 
 #include "platform/basic/DialogOpening.h"
 #include "platform/forms/MsgForm.h"
 #include "platform/forms/Screens.h"
+#include "platform/forms/ScriptedPrompter.h"
 
 using namespace qv::forms;
 
@@ -116,4 +118,28 @@ TEST_F(MsgFormTest, TheWaitWindowStepsAsideForADialog) {
   }
   EXPECT_TRUE(form.isVisible());
   EXPECT_EQ(form.messageLabel->text(), "Updating.  Please Wait");
+}
+
+// Every message and input box asked while the work goes on has the wait window out of its way,
+// whoever asks it: the window steps aside while the box is open and comes back after it.
+TEST_F(MsgFormTest, TheWaitWindowStepsAsideForEveryMessageAndInputBox) {
+  ScriptedPrompter prompter;
+  ScopedPrompter scoped(prompter);
+  std::vector<bool> shownWhileAsked;
+  prompter.setHook([&shownWhileAsked](const ScriptedPrompter::Prompt&) {
+    shownWhileAsked.push_back(Screens::isLoaded<MsgForm>() && Screens::get<MsgForm>().isVisible());
+  });
+  WaitWindow wait("Processing W2 Info");
+  MsgForm& form = Screens::get<MsgForm>();
+  ASSERT_TRUE(form.isVisible());
+  prompter.queueAnswer(Answer::No);
+  EXPECT_EQ(msgBox("Face sheet?", Buttons::YesNo), Answer::No);
+  EXPECT_TRUE(form.isVisible());
+  msgBox("Told.");
+  EXPECT_TRUE(form.isVisible());
+  prompter.queueText("1");
+  EXPECT_EQ(inputBox("How many?"), "1");
+  EXPECT_TRUE(form.isVisible());
+  EXPECT_EQ(shownWhileAsked, (std::vector<bool>{false, false, false}));
+  EXPECT_EQ(form.messageLabel->text(), "Processing W2 Info");
 }

@@ -408,6 +408,7 @@ void TimeSheetAuto::resizeEvent(QResizeEvent* event) {
 void TimeSheetAuto::employeeIdChanged() {
   if (settingId_) return;
   const bool chosen = sheet_->chooseEmployee(employeeIdBox->text());
+  if (sheet_->employeeId() != inactiveTold_) inactiveTold_ = 0;
   employeeNameBox->setText(sheet_->employeeName());
   if (!chosen) {
     resetCaption();
@@ -448,7 +449,17 @@ void TimeSheetAuto::employeeIdLeft() {
     resetCaption();
     employeeNameBox->setText(QStringLiteral(" "));
     checkDateBox->setFocus();
+    return;
   }
+  // Told once the number is typed whole, not for each employee its first digits name.
+  if (sheet_->sheetOpen()) tellInactiveEmployee();
+}
+
+void TimeSheetAuto::tellInactiveEmployee() {
+  const auto notice = sheet_->inactiveEmployeeNotice();
+  if (!notice || inactiveTold_ == sheet_->employeeId()) return;
+  inactiveTold_ = sheet_->employeeId();
+  msgBox(*notice);
 }
 
 void TimeSheetAuto::tabClicked() {
@@ -545,6 +556,8 @@ void TimeSheetAuto::cTSUpdate_Click() {
   if (check.yearQuestion &&
       !yes(*check.yearQuestion, QString::fromLatin1(BatchDates::OutsideYearTitle)))
     return;
+  // An ID set without leaving its box is told of here, before the sheet is stored.
+  tellInactiveEmployee();
   warnIncompleteLines();
   if (check.belowMinimumWage) {
     qv::forms::setMousePointer(qv::forms::MousePointer::Default);
@@ -561,6 +574,7 @@ void TimeSheetAuto::cTSUpdate_Click() {
   settingId_ = true;
   employeeIdBox->setText(QStringLiteral(" "));
   settingId_ = false;
+  inactiveTold_ = 0;
   employeeNameBox->setText(QStringLiteral(" "));
   resetCaption();
   tabs->setTab(Tab::TimeSheet);
@@ -574,6 +588,7 @@ void TimeSheetAuto::cTSCancel_Click() {
   settingId_ = true;
   employeeIdBox->setText(QStringLiteral(" "));
   settingId_ = false;
+  inactiveTold_ = 0;
   employeeNameBox->setText(QStringLiteral(" "));
   resetCaption();
   showNewSheet();
@@ -597,6 +612,7 @@ void TimeSheetAuto::cTSDelete_Click() {
   settingId_ = true;
   employeeIdBox->setText(QString());
   settingId_ = false;
+  inactiveTold_ = 0;
   employeeNameBox->setText(QStringLiteral(" "));
   resetCaption();
   showNewSheet();

@@ -85,6 +85,8 @@ class TimeSheetAuto : public qv::forms::Form {
   void employeeIdChanged();
   void employeeIdEntered();
   void employeeIdLeft();
+  // Tells once for the chosen employee that an in-active employee's sheet makes no check.
+  void tellInactiveEmployee();
   void tabClicked();
   void showSheet();
   void showNewSheet();
@@ -102,6 +104,8 @@ class TimeSheetAuto : public qv::forms::Form {
   std::optional<qv::basic::Date> yearBegin_, yearEnd_;
   bool exitInProgress_ = false;
   bool settingId_ = false;
+  // The in-active employee last told of (0: none).
+  long long inactiveTold_ = 0;
   bool minimumWageEdited_ = false;
   qv::basic::Money offeredOnEntry_;
 };

@@ -296,9 +296,7 @@ void TimeSheetAutoPay::cPProcess_Click() {
       // Before any of the checks is printed (Batch Check Printing prints them).
       const QStringList notices = result.checkNumberNotices();
       if (!notices.isEmpty()) msgBox(notices.join(QLatin1Char('\r')));
-      if (result.refused() > 0)
-        msgBox(QString::number(result.refused()) +
-               QStringLiteral(" time sheet(s) were not posted and are kept for the date."));
+      msgBox(result.summary(*date));
     }
   }
   FillPostingDates();

@@ -114,6 +114,7 @@ Setups::Setups() : reportControl_(std::make_unique<qv::report::ReportControl>())
   layout->addLayout(buttons, 2, 0);
   layout->setRowStretch(1, 1);
 
+  setTabOrders();
   connectKeyRings();
   tellRefusedFigures();
 
@@ -272,6 +273,7 @@ void Setups::pickerChosen(int which) {
       for (ComboBox* p : {numberPicker, firstLastPicker, lastFirstPicker}) p->setText(kBlank);
     return;
   }
+  clearNumberLookup();
   ClearEmployeeForm();
   std::optional<long long> id;
   if (which == 0) {
@@ -282,6 +284,12 @@ void Setups::pickerChosen(int which) {
     id = SetupsRules::employeeByLastFirst(payrollDb_, chosen);
   }
   if (id) loadEmployee(*id);
+}
+
+// The typed number names the employee it called up; when another comes up by other means, or
+// none, it goes, so that it never stands beside an employee it does not name.
+void Setups::clearNumberLookup() {
+  if (!numberLookupBox->text().isEmpty()) numberLookupBox->setText(QString());
 }
 
 void Setups::numberLookupChanged(const QString& text) {
@@ -370,6 +378,7 @@ void Setups::cEName_Click() {
   addButton->setFont(font);
   numberBoxes[0]->setEnabled(true);
   for (ComboBox* p : {numberPicker, firstLastPicker, lastFirstPicker}) p->setEnabled(false);
+  clearNumberLookup();
   ClearEmployeeForm();
   deleteButton->setEnabled(false);
   exitButton->setEnabled(false);
@@ -387,6 +396,7 @@ void Setups::cEName_Click() {
 
 void Setups::cECancel_Click() {
   leaveAddMode();
+  clearNumberLookup();
   ClearEmployeeForm();
   reportsButton->setEnabled(false);
   selectPage(Page::Federal);

@@ -177,6 +177,7 @@ class Setups : public qv::forms::Form {
   void buildDeductionsPage();
   void buildNewHireFrame();
   void connectKeyRings();
+  void setTabOrders();
   // A figure box left with what its rule refuses says so at once, naming the box (Update refuses
   // it too).
   void tellRefusedFigures();
@@ -196,6 +197,7 @@ class Setups : public qv::forms::Form {
   void FillListsAtLoad();
   void pickerChosen(int which);
   void numberLookupChanged(const QString& text);
+  void clearNumberLookup();
 
   void composeName();
   void copyNames();
@@ -231,6 +233,8 @@ class Setups : public qv::forms::Form {
   bool addMode_ = false;
   bool loading_ = false;
   bool edited_ = false;
+  // The country box was left by Shift+Tab or Up.
+  bool countryLeftBackward_ = false;
   long long reportEmployeeId_ = 0;
   // The stored employee on the screen (none when cleared or adding): Update replaces its rows.
   std::optional<long long> storedId_;

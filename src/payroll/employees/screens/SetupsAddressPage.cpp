@@ -1,6 +1,7 @@
 #include "payroll/employees/screens/Setups.h"
 
 #include <QCheckBox>
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -164,7 +165,17 @@ void Setups::buildNameAddressPage() {
   // A country the user picks from the list is taken as leaving the box takes it: its state
   // box (or foreign state) enabled and given the focus.
   connect(countryBox, &QComboBox::activated, this, [this] { countryLeft(); });
-  connect(countryBox, &ComboBox::lostFocus, this, [this] { countryLeft(); });
+  // Shift+Tab or Up out of the country box goes back where the user sent it; only a move on
+  // leads into the first box of the address kind.
+  qv::forms::watchEvents(countryBox, [this](QEvent* event) {
+    if (event->type() == QEvent::FocusOut)
+      countryLeftBackward_ = static_cast<QFocusEvent*>(event)->reason() == Qt::BacktabFocusReason;
+    return false;
+  });
+  connect(countryBox, &ComboBox::lostFocus, this, [this] {
+    countryLeft();
+    countryLeftBackward_ = false;
+  });
   connect(stateBox, &ComboBox::gotFocus, this, [this] {
     if (stateBox->Text().isEmpty()) stateBox->setText(kBlank);
     if (stateBox->Text() == kBlank && stateBox->ListCount() > 0) stateBox->setListIndex(0);
@@ -223,13 +234,14 @@ bool Setups::countryLeft() {
     foreignStateBox->setText(kBlank);
     foreignPostalBox->setText(kBlank);
     setAddressMode(true, true);
-    QTimer::singleShot(0, stateBox, [this] { stateBox->setFocus(); });
+    if (!countryLeftBackward_) QTimer::singleShot(0, stateBox, [this] { stateBox->setFocus(); });
   } else {
     stateBox->setText(kTwoBlanks);
     zipBox->setText(kBlank);
     zipExtensionBox->setText(kBlank);
     setAddressMode(false, true);
-    QTimer::singleShot(0, foreignStateBox, [this] { foreignStateBox->setFocus(); });
+    if (!countryLeftBackward_)
+      QTimer::singleShot(0, foreignStateBox, [this] { foreignStateBox->setFocus(); });
   }
   EmployeeMailingLines();
   return true;

@@ -1,7 +1,10 @@
 #include "payroll/employees/screens/Setups.h"
 
 #include <QCheckBox>
+#include <QPushButton>
 #include <QRadioButton>
+#include <initializer_list>
+#include <vector>
 
 #include "payroll/setup/screens/PayrollKeys.h"
 #include "platform/forms/ComboBox.h"
@@ -11,6 +14,44 @@ namespace qv::payroll {
 
 using qv::forms::TextBox;
 
+void Setups::setTabOrders() {
+  // Tab takes every page as it reads, top to bottom and a row left to right: the page choices,
+  // the page shown (the others are hidden, so Tab passes them by), then the buttons. An option
+  // group is one stop; the arrows move within it.
+  std::vector<QWidget*> order(pageOptions.begin(), pageOptions.end());
+  auto add = [&order](std::initializer_list<QWidget*> widgets) {
+    order.insert(order.end(), widgets.begin(), widgets.end());
+  };
+  // Page 1: the name and address down the left, the W-2 boxes and the active choice beside.
+  add({numberBoxes[0], firstNameBox, middleNameBox, lastNameBox, locationBox, deliveryBox, cityBox,
+       countryBox, stateBox, zipBox, zipExtensionBox, foreignStateBox, foreignPostalBox});
+  order.insert(order.end(), w2Boxes.begin(), w2Boxes.end());
+  add({activeOption, inactiveOption});
+  // Page 2: the identity boxes down the left, then the federal column: status and EIC side by
+  // side, the pay cycle, the federal boxes, the dates, and the employee pickers at the foot.
+  add({ssnBox, insBox, phoneBox, unemploymentCodeBox});
+  for (int code : {1, 2, 0, 3, 4, 5, 6}) order.push_back(statusOptions[code]);
+  order.insert(order.end(), eicOptions.begin(), eicOptions.end());
+  order.insert(order.end(), payCycleOptions.begin(), payCycleOptions.end());
+  add({fedAllowancesBox, fedAdjustmentBox, exemptFicaBox, birthdayBox, hireDateBox, numberLookupBox,
+       numberPicker, firstLastPicker, lastFirstPicker});
+  // Page 3: each table above its allowances and additional withholding.
+  add({stateTableBox, stateAllowancesBox, stateAdditionalBox, local1TableBox, local1AllowancesBox,
+       local1AdditionalBox, local2TableBox, local2AllowancesBox, local2AdditionalBox});
+  // Page 4: the base rates, then line after line.
+  add({hourlyRateBox, overtime1Box, overtime2Box, salaryBox, perUnitBox});
+  for (int i = 0; i < Lines; ++i)
+    add({payTypeBoxes[i], laborCodeBoxes[i], lineRateBoxes[i], lineHoursBoxes[i],
+         lineUnitsBoxes[i]});
+  // Page 5: line after line.
+  for (int i = 0; i < Lines; ++i)
+    add({deductionBoxes[i], deductionUnitsBoxes[i], deductionWeightBoxes[i],
+         deductionAmountBoxes[i]});
+  add({federalW4Option, i9Option, michiganOption, ohioOption, newHireDoneButton, addButton,
+       updateButton, cancelButton, deleteButton, exitButton, reportsButton});
+  for (std::size_t i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
+}
+
 void Setups::connectKeyRings() {
   // Page 2: the federal boxes and the identity boxes move by the tab order, except where the
   // ring closes on a named box.
@@ -18,31 +59,6 @@ void Setups::connectKeyRings() {
   keyRing(fedAdjustmentBox, ssnBox, nullptr);
   keyRing(ssnBox, nullptr, fedAdjustmentBox);
   for (TextBox* b : {insBox, phoneBox, unemploymentCodeBox}) keyRing(b, nullptr, nullptr);
-  setTabOrder(unemploymentCodeBox, phoneBox);
-  setTabOrder(phoneBox, insBox);
-  setTabOrder(insBox, ssnBox);
-  setTabOrder(ssnBox, birthdayBox);
-  setTabOrder(birthdayBox, hireDateBox);
-  setTabOrder(hireDateBox, numberLookupBox);
-  setTabOrder(numberLookupBox, numberPicker);
-  setTabOrder(numberPicker, firstLastPicker);
-  setTabOrder(firstLastPicker, lastFirstPicker);
-  QWidget* previous = lastFirstPicker;
-  for (int code : {1, 2, 0, 3, 4, 5, 6}) {
-    setTabOrder(previous, statusOptions[code]);
-    previous = statusOptions[code];
-  }
-  for (QRadioButton* o : eicOptions) {
-    setTabOrder(previous, o);
-    previous = o;
-  }
-  for (QRadioButton* o : payCycleOptions) {
-    setTabOrder(previous, o);
-    previous = o;
-  }
-  setTabOrder(previous, fedAllowancesBox);
-  setTabOrder(fedAllowancesBox, fedAdjustmentBox);
-  setTabOrder(fedAdjustmentBox, exemptFicaBox);
 
   // Page 3: one closed ring through the three tables and their boxes.
   keyRing(stateTableBox, stateAllowancesBox, local2AdditionalBox);

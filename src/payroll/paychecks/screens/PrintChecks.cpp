@@ -24,6 +24,7 @@
 #include "platform/report/ReportControl.h"
 #include "shell/CompanyContext.h"
 #include "shell/Module1.h"
+#include "shell/RunTimeError.h"
 
 namespace qv::payroll {
 
@@ -210,9 +211,7 @@ void TimeSheetGroupChecks::cPrint_Click() {
   } catch (const qv::db::DbError& e) {
     progressBanner->hide();
     qv::forms::setMousePointer(qv::forms::MousePointer::Default);
-    qv::forms::msgBox(QStringLiteral("Error Number ") + QString::number(e.number()) +
-                      QStringLiteral(" - ") + QString::fromStdString(e.description()) +
-                      qv::ledger::CR + QStringLiteral("No check was printed."));
+    qv::forms::msgBox(qv::shell::notSavedMessage(e, QStringLiteral("No check was printed.")));
     return;
   }
   showProgress(QStringLiteral("Finishing Process"));

@@ -413,7 +413,9 @@ void TimeSheet::buildCheckTab(QWidget* page) {
   qv::forms::SixDigitDateSettings change;
   change.checkOnChange = true;
   change.checkOnLeaving = true;
-  change.keepInvalidText = true;
+  // Refused, the box goes back to what it held, as the paycheck's cells do: told once.
+  change.backToHeldOnInvalid = true;
+  change.splitWhileTyping = true;
   // The box is a second way to the check date: left empty, the check date stands untold.
   change.emptyLeftAlone = true;
   change.format = QStringLiteral("mm/dd/yy");  // the box keeps the date as typed

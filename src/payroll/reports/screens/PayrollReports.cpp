@@ -719,8 +719,9 @@ void PayrollReports::w2Report(bool oneEmployee) {
   if (!wageBase) return;
   choice.wageBase = *wageBase;
   W2FillResult filled;
-  // The wait window stays up while the rows are written and the layout is asked for, until the
-  // report is about to print; a refusal is told without it.
+  // The wait window stays up while the rows are written and the layout is asked for (stepping
+  // aside for the question, as for every box), until the report is about to print; a refusal is
+  // told without it.
   std::optional<qv::forms::WaitWindow> wait;
   wait.emplace(QStringLiteral("Processing W2 Info"));
   {

@@ -10,7 +10,11 @@ namespace qv::payroll {
 void keyRing(QWidget* box, std::function<QWidget*()> next, std::function<QWidget*()> previous) {
   qv::forms::watchEvents(box, [box, next, previous](QEvent* event) {
     if (event->type() != QEvent::KeyPress) return false;
-    const int key = static_cast<QKeyEvent*>(event)->key();
+    const auto* press = static_cast<QKeyEvent*>(event);
+    // Alt+Down (a list's opening, as F4) and the other keys held with Alt or Ctrl are the box's
+    // own, never a move.
+    if (press->modifiers() & (Qt::AltModifier | Qt::ControlModifier)) return false;
+    const int key = press->key();
     const bool forward = key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Down;
     if (!forward && key != Qt::Key_Up) return false;
     QWidget* target = forward ? (next ? next() : nullptr) : (previous ? previous() : nullptr);

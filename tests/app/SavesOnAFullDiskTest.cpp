@@ -1,0 +1,239 @@
+// The saves of the program's screens on a full disk, as a user meets them: each refused save
+// says which disk is full (the folder of the company's files), that nothing was saved and what to
+// do, in the start's words; no row is written; and once there is room the same entry, still on
+// the screen, saves.
+
+#include <gtest/gtest.h>
+
+#include <QPushButton>
+#include <QRadioButton>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/QvAcct/ProgramScreens.h"
+#include "invoicing/screens/QvSimpleInvoice.h"
+#include "invoicing/screens/QvSimpleInvoiceMenu.h"
+#include "ledger/screens/BankDeposits.h"
+#include "ledger/screens/DBandCR.h"
+#include "ledger/screens/Transactions.h"
+#include "payroll/paychecks/screens/TimeSheet.h"
+#include "payroll_screens/PayrollScreensFolder.h"
+#include "platform/db/Database.h"
+#include "platform/forms/ComboBox.h"
+#include "platform/forms/FlexGrid.h"
+#include "platform/forms/ListBox.h"
+#include "platform/forms/Screens.h"
+#include "platform/forms/TabStrip.h"
+#include "platform/forms/TextBox.h"
+#include "reports/screens/QvBudget.h"
+#include "shell/screens/QvMenu.h"
+#include "support/FaultLoop.h"
+#include "support/FullDisk.h"
+
+namespace qv::test {
+namespace {
+
+const bool kFullDiskReady = FullDisk::install();
+
+using qv::forms::Answer;
+using qv::forms::Screens;
+using qv::shell::QvMenu;
+
+// Sample Farm with an empty ledger, Jo Field's payroll, the invoicing and budget templates, and
+// every screen of the program registered.
+class SavesOnAFullDisk : public PayrollScreensFolder {
+ protected:
+  void SetUp() override {
+    PayrollScreensFolder::SetUp();
+    installJoFieldsPayroll();
+    emptySampleLedger();
+    for (const char* name : {"SimpleInvoice.MDB", "QvBudget.MDB", "QvFlags.mdb"})
+      dir_.copyFromProgram(name);
+    setLastPath(std::string("Sample Farm"));
+    qv::app::registerProgramScreens();
+  }
+
+  static QvMenu& mainMenu() {
+    QvMenu& menu = Screens::get<QvMenu>();
+    menu.showForm();
+    return menu;
+  }
+  static void press(qv::forms::Form& form, const char* name) {
+    QPushButton* button = form.findChild<QPushButton*>(QString::fromLatin1(name));
+    ASSERT_NE(button, nullptr) << name;
+    button->click();
+    processDeletes();
+  }
+
+  // A screen's save, as the user readies and makes it.
+  struct Save {
+    const char* screen;
+    std::function<void()> ready;     // the screen opened and the entry typed
+    std::function<void()> save;      // the button pressed (and the questions it asks answered)
+    std::vector<const char*> files;  // what the save writes
+    const char* notDone;             // what the screen says besides, at the end
+  };
+  std::vector<Save> saves();
+};
+
+std::vector<SavesOnAFullDisk::Save> SavesOnAFullDisk::saves() {
+  using qv::ledger::Transactions;
+  return {
+      {"Purchases",
+       [] {
+         press(mainMenu(), "Command5");
+         auto& t = *Screens::find<Transactions>();
+         t.addButton->click();
+         t.groupCombo->setEditText(QStringLiteral("Checking"));
+         t.dateBox->setText(QStringLiteral("3/5/2026"));
+         t.findChild<qv::forms::TextBox*>(QStringLiteral("TextpAmount"))
+             ->setText(QStringLiteral("40.00"));
+         auto* grid = t.distributionGrid;
+         grid->setTextMatrix(1, 0, QStringLiteral("Assets"));
+         grid->setTextMatrix(1, 1, QStringLiteral("Inventory Adjustments"));
+         grid->setTextMatrix(1, 2, QStringLiteral(" "));
+         grid->setTextMatrix(1, 3, QStringLiteral(" "));
+         grid->setTextMatrix(1, 6, QStringLiteral("40"));
+       },
+       [] { Screens::find<Transactions>()->updateButton->click(); },
+       {"Sample Farm/CompanyDefault.MDB"},
+       nullptr},
+      {"a journal entry",
+       [] {
+         press(mainMenu(), "Command5");
+         Screens::find<Transactions>()->tabStrip->setTab(5);
+         auto& j = *Screens::find<qv::ledger::DBandCR>();
+         j.addButton->click();
+         const auto pick = [](qv::forms::ListBox* list, const QString& text) {
+           for (int i = 0; i < list->ListCount(); ++i)
+             if (list->List(i) == text) return list->setListIndex(i);
+           ADD_FAILURE() << "no " << text.toStdString();
+         };
+         const auto line = [&](int row, const char* account, int side) {
+           j.linesGrid->setCell(row, 0);
+           j.Grid1_Click();
+           pick(j.entityList, QStringLiteral("Farm"));
+           j.linesGrid->setCell(row, 1);
+           j.Grid1_Click();
+           pick(j.accountList, QString::fromLatin1(account));
+           j.linesGrid->setCell(row, 6);
+           j.Grid1_Click();
+           j.amountEditor->setText(QStringLiteral("100"));
+           j.linesGrid->setCell(row, side);
+           j.Grid1_Click();
+         };
+         line(1, "Chemicals", 7);
+         line(2, "Sales Crops and Grain", 8);
+         j.nameBox->setText(QStringLiteral("Crop to feed"));
+       },
+       [] { Screens::find<qv::ledger::DBandCR>()->updateButton->click(); },
+       {"Sample Farm/CompanyDefault.MDB"},
+       "The entry could not be saved."},
+      {"a deposit",
+       [] {
+         press(mainMenu(), "Command5");
+         Screens::find<Transactions>()->tabStrip->setTab(4);
+         auto& d = *Screens::find<qv::ledger::BankDeposits>();
+         d.addButton->click();
+         d.cashDepositedBox->setText(QStringLiteral("40"));
+         d.accountCombo->setText(QStringLiteral("Checking"));
+         d.dateBox->setText(QStringLiteral("03, 05, 2026"));
+       },
+       [] { Screens::find<qv::ledger::BankDeposits>()->updateButton->click(); },
+       {"Sample Farm/CompanyDefault.MDB"},
+       "The deposit was not saved."},
+      {"the paycheck",
+       [] {
+         press(mainMenu(), "Command18");
+         press(*Screens::find<qv::payroll::QvPayrollMenu>(), "Command18");
+         auto& s = *Screens::find<qv::payroll::TimeSheet>();
+         s.addButton->click();
+         s.checkDateBox->setText(QStringLiteral("03, 13, 2026"));
+         s.periodEndBox->setText(QStringLiteral("03, 13, 2026"));
+         s.idPicker->setListIndex(0);
+         s.tabs->setTab(4);
+         s.accountTypeBox->setListIndex(0);  // Cash
+         s.payFromGroupBox->setListIndex(1);
+         s.checkNumberBox->setText(QStringLiteral("2001"));
+       },
+       [] { Screens::find<qv::payroll::TimeSheet>()->updateButton->click(); },
+       {"Sample Farm/CompanyPayroll.MDB", "Sample Farm/CompanyDefault.MDB"},
+       "The paycheck was not saved."},
+      {"an invoice",
+       [] {
+         press(mainMenu(), "Command23");
+         press(*Screens::find<qv::invoicing::QvSimpleInvoiceMenu>(), "Command18");
+         auto& s = *Screens::find<qv::invoicing::QvSimpleInvoice>();
+         s.typeOptions[2]->click();
+         s.addButton->click();
+         s.amountPaidBox->setText(QStringLiteral("10"));
+       },
+       [] { Screens::find<qv::invoicing::QvSimpleInvoice>()->updateButton->click(); },
+       {"Sample Farm/SimpleInvoice.MDB"},
+       "The document was not saved."},
+      {"a budget line",
+       [] {
+         press(mainMenu(), "Command24");
+         auto& s = *Screens::find<qv::reports::QvBudget>();
+         s.generalButton->click();
+         s.firstMonthsGrid->setCell(4, 1);
+         s.Grid1_Click();
+         s.firstMonthsEditor->setText(QStringLiteral("100"));
+         s.accountDistributionOptions[3]->click();  // No Distribution
+       },
+       [this] {
+         prompter_.queueAnswer(Answer::Yes);
+         Screens::find<qv::reports::QvBudget>()->updateButton->click();
+       },
+       {"Sample Farm/QvBudget.MDB"},
+       nullptr},
+  };
+}
+
+TEST_F(SavesOnAFullDisk, EachSaveSaysWhichDiskIsFullThatNothingWasSavedAndWhatToDo) {
+  ASSERT_TRUE(kFullDiskReady);
+  const std::string folder = (dir_.path() / "Sample Farm").lexically_normal().string();
+  const QString told = QStringLiteral("The disk that holds the company's files (") +
+                       QString::fromStdString(folder) +
+                       QStringLiteral(
+                           ") is full: nothing was saved.\rFree some space on the disk (delete "
+                           "or move files you no longer need), then save again.");
+  for (const Save& save : saves()) {
+    SCOPED_TRACE(save.screen);
+    Screens::reset();
+    processDeletes();
+    save.ready();
+    ASSERT_FALSE(ended());
+    std::vector<std::shared_ptr<qv::db::Database>> files;
+    std::vector<FileImage> before;
+    for (const char* f : save.files) {
+      files.push_back(open(f));
+      before.push_back(imageOf(*files.back()));
+    }
+    const qsizetype toldBefore = messages().size();
+    {
+      FullDisk full;
+      save.save();
+      EXPECT_GT(FullDisk::refusedWrites(), 0);
+    }
+    EXPECT_FALSE(ended());
+    const QStringList now = messages().mid(toldBefore);
+    // Told once, after the questions the save asks.
+    ASSERT_FALSE(now.isEmpty());
+    EXPECT_EQ(now.filter(QStringLiteral("is full")).size(), 1) << now.join('|').toStdString();
+    EXPECT_EQ(now.last(),
+              save.notDone ? told + QLatin1Char('\r') + QString::fromLatin1(save.notDone) : told)
+        << now.last().toStdString();
+    for (std::size_t i = 0; i < files.size(); ++i)
+      EXPECT_TRUE(imageOf(*files[i]) == before[i]) << save.files[i] << " changed";
+
+    // With room again, the entry still on the screen is saved.
+    save.save();
+    EXPECT_FALSE(imageOf(*files[0]) == before[0]) << "not saved with room again";
+  }
+}
+
+}  // namespace
+}  // namespace qv::test
