@@ -104,7 +104,7 @@ def seconds_median_first(pattern, nth=0):
 
 def scale_ratio(label, nth=0):
     # bench_scale's table: the action, both sides' median seconds, then min, median, max ratio.
-    return ratio(re.escape(label) + r"\s+" + r"\s+".join([NUMBER] * 5) + r"(\s|$)", nth)
+    return ratio(re.escape(label) + r"\s+" + r"\s+".join([NUMBER] * 5) + r"(?:\s|$)", nth)
 
 
 def scale_seconds(label):
