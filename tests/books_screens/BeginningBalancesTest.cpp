@@ -26,6 +26,7 @@
 #include "reports/DateWindowQueries.h"
 #include "shell/screens/QvMenu.h"
 #include "support/qt/Keys.h"
+#include "support/qt/Wait.h"
 
 namespace qv::test {
 namespace {
@@ -476,7 +477,8 @@ TEST_F(BeginningBalancesTest, ATypedGroupIsKeptInWhateverOrderTheBoxesAreFilled)
     EXPECT_EQ(s.groupCombo->Text(), name);
     // The group's drop-down opened and closed changes neither box.
     s.groupCombo->showPopup();
-    QTest::qWait(20);
+    EXPECT_TRUE(
+        QTest::qWaitForWindowExposed(s.groupCombo->view()->window(), qv::test::kWaitLimitMs));
     s.groupCombo->hidePopup();
     EXPECT_EQ(s.accountCombo->Text(), QStringLiteral("Cash"));
     EXPECT_EQ(s.groupCombo->Text(), name);

@@ -99,7 +99,8 @@ TEST_F(TransactionsScreenTest, TheScreenOpensWhileTheOpeningsCheckOfTheBooksGoes
     const auto started = std::chrono::steady_clock::now();
     menu.button(QStringLiteral("Command5"))->click();
     ASSERT_NE(qv::forms::Screens::find<Transactions>(), nullptr);
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+    // A screen that waited for the check would have waited for its whole minute held.
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(30));
     EXPECT_TRUE(qv::db::FileChecks::running(path)) << "the screen waited for the check";
     EXPECT_EQ(screen().tabStrip->Tab(), tabIndex(Tab::Purchases));
     held.letGo();  // the exit writes, and so waits for the check

@@ -34,6 +34,7 @@
 #include "support/ShippedPaychecks.h"
 #include "support/qt/Keys.h"
 #include "support/qt/Paste.h"
+#include "support/qt/Wait.h"
 
 namespace {
 
@@ -306,7 +307,8 @@ TEST_F(SetupsCommandsTest, TheUsPickedWithTheMouseOpensTheStateBox) {
     view->scrollTo(view->model()->index(row, 0));
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
                       view->visualRect(view->model()->index(row, 0)).center());
-    QTest::qWait(20);
+    qv::test::waitFor([&] { return !view->isVisible(); });
+    QCoreApplication::processEvents();
   };
   pick(QStringLiteral("CA - CANADA"));
   EXPECT_FALSE(s->stateBox->isEnabled());

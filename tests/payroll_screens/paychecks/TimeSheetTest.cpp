@@ -37,6 +37,7 @@
 #include "shell/TypedAmount.h"
 #include "shell/screens/QvMenu.h"
 #include "support/qt/LayoutCheck.h"
+#include "support/qt/Wait.h"
 
 namespace {
 
@@ -584,7 +585,8 @@ TEST_F(TimeSheetTest, AStoredCheckChosenWithTheMouseIsLoaded) {
   QAbstractItemView* view = picker->view();
   const QPoint at = view->visualRect(view->model()->index(1, 0)).center();
   QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
-  QTest::qWait(20);
+  qv::test::waitFor([&] { return !view->isVisible(); });
+  QCoreApplication::processEvents();
   EXPECT_FALSE(view->isVisible());
   EXPECT_EQ(picker->currentText(), "On 03, 13, 2026 - Check Number - 2001");
   EXPECT_EQ(s->periodEndBox->text(), "03, 13, 2026");
