@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <thread>
@@ -30,8 +31,8 @@
 #include "platform/db/Database.h"
 #include "platform/db/HoldWait.h"
 #include "platform/forms/HoldWaitWindow.h"
-#include "platform/forms/ListBox.h"
 #include "platform/forms/MsgForm.h"
+#include "platform/forms/ListBox.h"
 #include "platform/forms/Screens.h"
 #include "platform/forms/ScriptedPrompter.h"
 #include "support/OtherHold.h"
@@ -187,8 +188,7 @@ TEST_F(BackupScreensTest, BackupAndRestoreByKeys) {
   EXPECT_EQ(prompter.prompts().size(), 2u);
   qv::test::pressKey(Qt::Key_Return);  // asked, answered by its default: nothing restored
   ASSERT_EQ(prompter.prompts().size(), 3u);
-  EXPECT_EQ(prompter.last().text,
-            qv::backup::CompanyCopyRule::restoreQuestion("Sample Farm", mediaPath()));
+  EXPECT_EQ(prompter.last().text, qv::backup::CompanyCopyRule::restoreQuestion("Sample Farm", mediaPath()));
   EXPECT_EQ(prompter.last().answer, Answer::No);
   EXPECT_FALSE(contents(company()) == books);
   ASSERT_TRUE(qv::test::tabTo(restores, true));  // Enter went on to the next control
@@ -428,7 +428,7 @@ class PaintedTexts : public QObject {
 TEST_F(BackupScreensTest, TheBackupsBannerShowsItsProgress) {
   auto& screen = Screens::get<qv::backup::QvBackup>();
   screen.showForm();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&screen));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&screen, qv::test::kWaitLimitMs));
   auto* companies = child<ListBox>(screen, "List1");
   child<QLineEdit>(screen, "tArchiveFolder")->setText(mediaPath());
   PaintedTexts banner(child<QLabel>(screen, "Label5"));

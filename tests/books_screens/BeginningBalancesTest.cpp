@@ -264,7 +264,7 @@ TEST_F(BeginningBalancesTest, BadDatesAreRefusedAndYearsReplacedWithAMessage) {
 TEST_F(BeginningBalancesTest, AnEmptyModelYearIsPassedByTheKeys) {
   BeginningBalances& s = choose("Farm", "Business Mach & Equip");
   s.activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&s));
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&s, qv::test::kWaitLimitMs));
   s.detailBoxes[1]->setFocus();
   qv::test::pressKey(Qt::Key_Tab);
   ASSERT_TRUE(s.detailBoxes[2]->hasFocus());
@@ -286,7 +286,7 @@ TEST_F(BeginningBalancesTest, AnEmptyModelYearIsPassedByTheKeys) {
 TEST_F(BeginningBalancesTest, EachValueBoxNamesWhatIsNoAmountWhenItIsLeft) {
   BeginningBalances& s = choose("Farm", "Business Mach & Equip");
   s.activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&s));
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&s, qv::test::kWaitLimitMs));
   const QString notANumber = " you entered is not a number.";
   const QString tooLarge = ": The number you entered is too large to be kept to the cent.";
   const struct {
@@ -456,7 +456,7 @@ TEST_F(BeginningBalancesTest, ATypedGroupIsKeptInWhateverOrderTheBoxesAreFilled)
     SCOPED_TRACE(order);
     BeginningBalances& s = screen();
     s.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&s));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&s, qv::test::kWaitLimitMs));
     prompter_.clear();
     // Another entity first: no account is chosen when the next round starts.
     s.entityCombo->setText(QStringLiteral("Farm"));

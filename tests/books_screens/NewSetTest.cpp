@@ -74,7 +74,7 @@ class NewSetTest : public qv::test::ShellProgramFolder {
     NewSet* screen = Screens::find<NewSet>();
     if (screen) {
       screen->activateWindow();
-      EXPECT_TRUE(QTest::qWaitForWindowActive(screen));
+      EXPECT_TRUE(QTest::qWaitForWindowActive(screen, qv::test::kWaitLimitMs));
     }
     return screen;
   }

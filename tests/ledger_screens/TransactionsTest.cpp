@@ -34,6 +34,7 @@
 #include "support/DatabaseTestSupport.h"
 #include "support/FaultLoop.h"
 #include "support/HeldCheck.h"
+#include "support/qt/Wait.h"
 #include "support/shell/ShellProgramFolder.h"
 
 namespace qv::ledger {
@@ -254,7 +255,7 @@ TEST_F(TransactionsScreenTest, TheAmountTakesThousandsCommas) {
 TEST_F(TransactionsScreenTest, TheAmountBoxNamesWhatIsNoAmountWhenItIsLeft) {
   screen().showForm();
   screen().activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&screen()));
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&screen(), qv::test::kWaitLimitMs));
   screen().tabStrip->setTab(Tab::Purchases);
   click("RAdd");
   screen().groupCombo->setEditText(QStringLiteral("Checking"));

@@ -40,11 +40,11 @@
 #include "shell/CompanyOpening.h"
 #include "shell/screens/MenuStartUp.h"
 #include "shell/screens/QvMenu.h"
-#include "shell_screens/MenuAtStart.h"
 #include "support/DamagedBooks.h"
 #include "support/FileBytes.h"
 #include "support/OtherHold.h"
 #include "support/shell/ShellProgramFolder.h"
+#include "shell_screens/MenuAtStart.h"
 
 namespace qv::test {
 namespace {

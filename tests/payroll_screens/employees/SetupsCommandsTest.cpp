@@ -303,7 +303,7 @@ TEST_F(SetupsCommandsTest, TheUsPickedWithTheMouseOpensTheStateBox) {
     country->setFocus(Qt::MouseFocusReason);
     country->showPopup();
     QAbstractItemView* view = country->view();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(view->window()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view->window(), qv::test::kWaitLimitMs));
     view->scrollTo(view->model()->index(row, 0));
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
                       view->visualRect(view->model()->index(row, 0)).center());

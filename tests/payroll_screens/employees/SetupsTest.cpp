@@ -119,7 +119,7 @@ class SetupsTest : public qv::test::PayrollScreensFolder {
     screen = Screens::find<Setups>();
     screen->show();
     screen->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(screen));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(screen, qv::test::kWaitLimitMs));
   }
   Setups* screen = nullptr;
 };

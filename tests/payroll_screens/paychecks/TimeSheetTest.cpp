@@ -581,7 +581,7 @@ TEST_F(TimeSheetTest, AStoredCheckChosenWithTheMouseIsLoaded) {
                                           : "none");
   ASSERT_EQ(picker->count(), 2);
   if (!picker->view()->isVisible()) picker->showPopup();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(picker->view()->window()));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(picker->view()->window(), qv::test::kWaitLimitMs));
   QAbstractItemView* view = picker->view();
   const QPoint at = view->visualRect(view->model()->index(1, 0)).center();
   QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
@@ -693,7 +693,7 @@ TEST_F(TimeSheetTest, TheHoursOfferedNameWhatIsNoAmountWhenTheyAreLeft) {
   TimeSheet* s = openNewCheck();
   ASSERT_NE(s, nullptr);
   s->activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(s));
+  ASSERT_TRUE(QTest::qWaitForWindowActive(s, qv::test::kWaitLimitMs));
   ASSERT_TRUE(s->hoursOfferedBox->isVisible());
   expectHoursOfferedRule(s->hoursOfferedBox, s->overriddenBox);
   qv::shell::CompanyContext::current().H2AMode = false;

@@ -239,14 +239,10 @@ TEST_F(LargeBooksCheckTest, DamageInEachLargeTableAndItsIndexesIsFound) {
     const char* tree;
     const char* kind;
   } cases[] = {
-      {"Records", "leaf"},
-      {"Records", "internal"},
-      {"Records_Key", "leaf"},
-      {"Records_TransactionLine", "internal"},
-      {"Details", "leaf"},
-      {"Details", "internal"},
-      {"Details_Name", "leaf"},
-      {"Details_Statement", "internal"},
+      {"Records", "leaf"},           {"Records", "internal"},
+      {"Records_Key", "leaf"},       {"Records_TransactionLine", "internal"},
+      {"Details", "leaf"},           {"Details", "internal"},
+      {"Details_Name", "leaf"},      {"Details_Statement", "internal"},
       {"Details_Transaction", "leaf"},
   };
   for (const auto& c : cases) {

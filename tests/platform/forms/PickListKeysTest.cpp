@@ -45,7 +45,7 @@ class PickListKeysTest : public ::testing::Test {
                                 .moveOn = [this](bool back) { moves << back; }});
     window.show();
     window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window, qv::test::kWaitLimitMs));
     list->setFocus();
   }
 
@@ -161,7 +161,7 @@ TEST(PickListKeysTypeAhead, TheBoxTypesAndTheArrowsMoveInTheList) {
                                  .moveOn = [&](bool) { ++moved; }});
   window.show();
   window.activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window, qv::test::kWaitLimitMs));
   box->setFocus();
   QTest::keyClicks(box, QStringLiteral("T"));
   EXPECT_EQ(box->text(), QStringLiteral("T"));
@@ -187,7 +187,7 @@ TEST(AccessKeys, AGreyedAccessKeyTypesNothing) {
   QObject::connect(add, &QPushButton::clicked, [&] { ++adds; });
   window.show();
   window.activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window, qv::test::kWaitLimitMs));
   box->setFocus();
   box->setText(QString());
   add->setEnabled(false);

@@ -82,7 +82,7 @@ inline bool activate(QWidget* window) {
   window->show();
   window->activateWindow();
   window->raise();
-  return QTest::qWaitForWindowActive(window);
+  return QTest::qWaitForWindowActive(window, qv::test::kWaitLimitMs);
 }
 
 }  // namespace qv::test
