@@ -16,7 +16,8 @@
 #            windows (the screens programs, the platform forms and print programs and the
 #            checks printed on a private print queue)
 #
-# Each run has a folder of its own as its current folder and HOME, on the offscreen platform.
+# The programs are copied first, so that a build during the runs does not reach them. Each run
+# has a folder of its own as its current folder and HOME, on the offscreen platform.
 # The closing lines give the runs, the failures, the processors, the runs at once, the busy
 # loops and the wall time; the exit status is 1 when a run failed. Run it from the source
 # folder after a build, under nice on a shared machine:
@@ -25,7 +26,7 @@
 set -uo pipefail
 
 usage() {
-  sed -n '2,23p' "$0" | sed 's/^# \{0,1\}//'
+  awk 'NR > 1 && /^#/ { sub(/^# ?/, ""); print; next } NR > 1 { exit }' "$0"
   exit 2
 }
 
@@ -42,6 +43,7 @@ run_one() {
   echo $! >"$dir/pid"
   wait $!
   local status=$?
+  [ -e "$work/stopping" ] && return
   echo "$program $n $status $((SECONDS - started))" >>"$work/results"
   if [ $status -ne 0 ]; then
     cp "$dir/log" "$logs/$program.$n.log"
@@ -51,9 +53,12 @@ run_one() {
 }
 
 stop() {
+  touch "$work/stopping"
   for pid in "${loader_pids[@]}"; do kill "$pid" 2>/dev/null; done
   for pid in $(cat "$work"/run.*/pid 2>/dev/null); do kill -- "-$pid" 2>/dev/null; done
+  wait
   rm -rf "$work"
+  [ -n "${logs:-}" ] && rmdir "$logs" 2>/dev/null
 }
 
 main() {
@@ -90,6 +95,10 @@ main() {
   [ -n "$logs" ] || logs=$(mktemp -d /tmp/stress-logs.XXXX)
   mkdir -p "$logs"
   work=$(mktemp -d /tmp/stress.XXXX) && chmod 755 "$work"
+  # The programs as built now: a build during the runs changes none of them.
+  mkdir -p "$work/bin"
+  for p in "${programs[@]}"; do cp "$bin/$p" "$work/bin/" || exit 2; done
+  bin=$work/bin
   loader_pids=()
   trap stop EXIT
   trap 'exit 130' INT TERM
@@ -122,7 +131,6 @@ main() {
   failed=$(awk '$3 != 0' "$work/results" | wc -l)
   echo "runs: $total, failures: $failed, processors: $cpus, at once: $at_once," \
     "busy loops beside: $loaders, wall time: $((wall / 60)) min $((wall % 60)) s"
-  [ "$failed" -eq 0 ] && rmdir "$logs" 2>/dev/null
   echo "$((total - failed)) passed, $failed failed"
   [ "$failed" -eq 0 ]
 }
