@@ -135,6 +135,5 @@ main() {
   [ "$failed" -eq 0 ]
 }
 
-# Read whole before it runs: a change to this file during a run does not reach the run.
-main "$@"
-exit
+# Read whole before it runs (one line): a change to this file during a run does not reach it.
+main "$@"; exit $?
