@@ -46,6 +46,10 @@ inline void pressKey(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) 
                          [](const QPointer<QAbstractButton>& b) { return !b || !b->isDown(); });
     });
     EXPECT_TRUE(released) << "a button pressed by its access key never clicked";
+    // What the click left, windows it closed for good among them.
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return;
   }
   QCoreApplication::processEvents();
 }
