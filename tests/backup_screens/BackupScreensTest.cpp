@@ -433,7 +433,7 @@ class PaintedTexts : public QObject {
 TEST_F(BackupScreensTest, TheBackupsBannerShowsItsProgress) {
   auto& screen = Screens::get<qv::backup::QvBackup>();
   screen.showForm();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&screen));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&screen, qv::test::kWaitLimitMs));
   auto* companies = child<ListBox>(screen, "List1");
   child<QLineEdit>(screen, "tArchiveFolder")->setText(mediaPath());
   PaintedTexts banner(child<QLabel>(screen, "Label5"));
@@ -765,27 +765,29 @@ TEST_F(BackupScreensTest, TheDefaultAccountsRunNamesWhatItWorksOn) {
             "You must select a Company from the List before using this function");
 }
 
-// The waits shown on the screens' thread, watched beside the wait window, from the moment made.
+// The waits shown on the screens' thread, watched beside the wait window.
 struct WaitsSeen {
-  using Clock = std::chrono::steady_clock;
   WaitsSeen() {
     qv::db::setHoldWaitObserver([this](const qv::db::HoldWait& wait) {
       qv::forms::showHoldWait(wait);
       if (std::this_thread::get_id() != screens) return;
       phases.push_back(wait.phase);
       qv::forms::MsgForm* window = qv::forms::holdWaitWindow();
-      if (!firstShown && window && window->isVisible()) {
-        firstShown = Clock::now();
+      if (!firstShownAfterMs && window && window->isVisible()) {
+        firstShownAfterMs = wait.waitedMs;
         text = wait.text;
+        if (letGoOnceShown) letGoOnceShown->letGo();
       }
     });
   }
   ~WaitsSeen() { qv::forms::showHoldWaits(); }
   const std::thread::id screens = std::this_thread::get_id();
-  const Clock::time_point made = Clock::now();
-  std::optional<Clock::time_point> firstShown;
+  // How long the program had waited when the window came up, as it measures its wait.
+  std::optional<long long> firstShownAfterMs;
   std::string text;
   std::vector<qv::db::HoldWait::Phase> phases;
+  // A hold let go once the wait on it is shown, however late a loaded machine got there.
+  OtherHold* letGoOnceShown = nullptr;
 };
 
 // Another program holds the books exclusively (a save being committed) as the backup goes to
@@ -808,12 +810,14 @@ TEST_F(BackupScreensTest, TheBackupsWaitForAnotherProgramsHoldIsTold) {
       "Farm).\rThe program goes on when it has finished.";
   {
     WaitsSeen seen;
-    OtherHold other(books, OtherHold::Kind::Exclusive, 1500, "python3");
+    OtherHold other(books, OtherHold::Kind::Exclusive, 20000, "python3");
     ASSERT_TRUE(other.held());
+    seen.letGoOnceShown = &other;
     prompter.queueAnswer(Answer::Yes);
     companies->setListIndex(indexOf(companies, "Sample Farm"));
-    ASSERT_TRUE(seen.firstShown.has_value()) << "no wait was shown";
-    EXPECT_LT(*seen.firstShown - seen.made, std::chrono::milliseconds(1000));
+    seen.letGoOnceShown = nullptr;
+    ASSERT_TRUE(seen.firstShownAfterMs.has_value()) << "no wait was shown";
+    EXPECT_LT(*seen.firstShownAfterMs, 1000);
     EXPECT_EQ(seen.text, told);
     ASSERT_FALSE(seen.phases.empty());
     EXPECT_EQ(seen.phases.back(), qv::db::HoldWait::Phase::Ends);

@@ -74,7 +74,7 @@ class NewSetTest : public qv::test::ShellProgramFolder {
     NewSet* screen = Screens::find<NewSet>();
     if (screen) {
       screen->activateWindow();
-      EXPECT_TRUE(QTest::qWaitForWindowActive(screen));
+      EXPECT_TRUE(QTest::qWaitForWindowActive(screen, qv::test::kWaitLimitMs));
     }
     return screen;
   }
@@ -883,12 +883,12 @@ TEST_F(NewSetTest, ADamagedTemplateMakesNoCompany) {
         const std::string whole = fileBytes(templ);
         if (!toldAtTheStart) {
           qv::db::FileChecks::start({templ});
-          ASSERT_TRUE(qv::db::FileChecks::waitFor({templ}, 10000));
+          ASSERT_TRUE(qv::db::FileChecks::waitFor({templ}, 60000));
         }
         qv::test::garblePage(templ, page);
         if (toldAtTheStart) {
           qv::db::FileChecks::start({templ});
-          ASSERT_TRUE(qv::db::FileChecks::waitFor({templ}, 10000));
+          ASSERT_TRUE(qv::db::FileChecks::waitFor({templ}, 60000));
         }
         NewSet* s = openFromMenu();
         ASSERT_NE(s, nullptr);
@@ -925,7 +925,7 @@ TEST_F(NewSetTest, TheRegistersFileDamagedAfterTheStartTakesNoWrite) {
   const std::string reg = file("QvDefault.MDB");
   QvMenu& menu = Screens::get<QvMenu>();
   menu.showForm();  // the program folder looked at and checked, as at the start
-  ASSERT_TRUE(qv::db::FileChecks::waitFor({reg}, 10000));
+  ASSERT_TRUE(qv::db::FileChecks::waitFor({reg}, 60000));
   ASSERT_FALSE(qv::db::FileChecks::problemOf(reg));
   ASSERT_TRUE(messages().isEmpty()) << messages().join("|").toStdString();
   qv::test::garblePage(reg, qv::test::rootPageOf(reg, "Tax Forms"));

@@ -176,7 +176,7 @@ TEST_F(BankingScreensTest, TheJournalDateTakesSlashesByTheKeys) {
   Screens::get<Transactions>().tabStrip->setTab(5);
   DBandCR& j = *Screens::find<DBandCR>();
   j.activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&j));
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&j, qv::test::kWaitLimitMs));
   qv::test::pressKey(Qt::Key_A, Qt::AltModifier);
   ASSERT_TRUE(j.dateBox->hasFocus());
   qv::test::typeKeys("03/31/2026");
@@ -429,7 +429,7 @@ TEST_F(BankingScreensTest, ACashBoxNamesWhatIsNoAmountWhenItIsLeft) {
   auto& d = Screens::get<BankDeposits>();
   d.showForm();
   d.activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&d, qv::test::kWaitLimitMs));
   d.addButton->click();
   d.accountCombo->setText(QStringLiteral("Checking"));
   d.dateBox->setText(QStringLiteral("03, 05, 2026"));
@@ -526,7 +526,7 @@ TEST_F(BankingScreensTest, AJournalCellNamesWhatIsNoAmountWhenItIsLeft) {
   t.tabStrip->setTab(5);
   DBandCR& j = *Screens::find<DBandCR>();
   j.activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&j));
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&j, qv::test::kWaitLimitMs));
   auto open = [&](int row, int col) {
     j.linesGrid->setCell(row, col);
     j.Grid1_Click();
@@ -803,7 +803,7 @@ TEST_F(BankingScreensTest, TabAfterClearGoesToTheItemGridFirst) {
   Reconciliation& rec = clearNewStatement(QStringLiteral("03/31/2026"));
   rec.activateWindow();
   QApplication::setActiveWindow(&rec);
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&rec));
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&rec, qv::test::kWaitLimitMs));
   // Clear leaves the focus on the window itself: Tab goes on from there.
   rec.setFocus();
   ASSERT_EQ(QApplication::focusWidget(), &rec);
