@@ -91,6 +91,17 @@ bool stillNamed(int fd, const QByteArray& path) {
          held.st_dev == named.st_dev && held.st_ino == named.st_ino;
 }
 
+// Whether what a run cut short left behind may go: an entry of the kind, of this user's, whose
+// lock nobody holds (whoever works in it holds its lock until it has its name or has gone; the
+// lock is taken here, and goes with the descriptor), still under the name, and open in no other
+// program (a tool of its own that happens to name its files so).
+bool leftUnheld(int fd, const QByteArray& path, mode_t kind) {
+  struct stat st = {};
+  return ::fstat(fd, &st) == 0 && (st.st_mode & S_IFMT) == kind && st.st_uid == ::getuid() &&
+         ::flock(fd, LOCK_EX | LOCK_NB) == 0 && stillNamed(fd, path) &&
+         !FileOps::openElsewhere(QFile::decodeName(path));
+}
+
 // The name a copy is written under: "." + the target's name + "." + six letters or digits.
 bool isCopyName(const QString& name) {
   constexpr qsizetype kTail = 7;  // ".XXXXXX"
@@ -240,16 +251,24 @@ int FileOps::removeUnfinishedCopies(const QString& folder) {
     const QByteArray path = QFile::encodeName(dir.filePath(name));
     const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) continue;
+    // Only a plain file with no second name: a copy has none.
     struct stat st = {};
-    // Only a plain file of this user's that no copy holds (a copy at work holds its lock until
-    // the file has its name), still under the name, and open in no other program (a copy of
-    // another tool that happens to name its files so).
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::getuid() &&
-        st.st_nlink == 1 && ::flock(fd, LOCK_EX | LOCK_NB) == 0 && stillNamed(fd, path) &&
-        !openElsewhere(dir.filePath(name)) && ::unlink(path.constData()) == 0)
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1 &&
+        leftUnheld(fd, path, S_IFREG) && ::unlink(path.constData()) == 0)
       ++removed;
     ::close(fd);
   }
+  return removed;
+}
+
+bool FileOps::removeUnfinishedFolder(const QString& folder) {
+  const QByteArray path = QFile::encodeName(folder);
+  const int fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return false;
+  // The lock taken here is held while the folder goes: a maker waiting for it then finds its
+  // folder gone and makes another.
+  const bool removed = leftUnheld(fd, path, S_IFDIR) && QDir(folder).removeRecursively();
+  ::close(fd);
   return removed;
 }
 
@@ -323,7 +342,8 @@ int FileOps::deleteMatching(const QString& folder, const QString& pattern, QStri
   const QStringList names = dir.entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
   for (const QString& name : names) {
     if (!matchesPattern(name, pattern)) continue;
-    if (QFile::remove(dir.filePath(name))) {
+    // Each removal is a step a test can end the process at (a company deleted).
+    if (step::unlink(QFile::encodeName(dir.filePath(name)).toStdString()) == 0) {
       ++deleted;
     } else {
       failed = true;

@@ -23,6 +23,12 @@ class FileOps {
   // program has open. A copy at work, of this program or another, is never touched. Returns
   // how many went.
   static int removeUnfinishedCopies(const QString& folder);
+  // Removes a hidden work folder that a run cut short left (a company made or deleted under a
+  // hidden name, a restore into a new folder), with what it holds: only a folder of this user
+  // whose lock nobody holds (its maker holds it until the folder has its name or has gone:
+  // WorkFolder) and which no other program has open, by the same checks as the copies. A folder
+  // at work, of this program or another, is never touched. True when it went.
+  static bool removeUnfinishedFolder(const QString& folder);
 
   // Whether another process has the file open, and the first such process (0 when none).
   // Only the processes of this user are seen.

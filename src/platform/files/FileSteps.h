@@ -5,8 +5,8 @@
 #include <string>
 
 // The single file steps of the program's whole-or-nothing file work (restores, compactions,
-// backups, company copies): one rename, link, unlink, write or sync each. A test can make the
-// Nth step from now fail, or end the process there as a power cut or a kill would, as
+// backups, company copies, company deletes): one rename, link, unlink, write or sync each. A test
+// can make the Nth step from now fail, or end the process there as a power cut or a kill would, as
 // qv::db::StepFault does for database steps. The program never arms it; while it is not armed
 // a step costs one test of a flag.
 namespace qv::files {
