@@ -18,6 +18,7 @@
 #include "platform/db/RowReader.h"
 #include "platform/report/ReportControl.h"
 #include "shell/Module1.h"
+#include "shell/RunTimeError.h"
 
 namespace qv::ledger {
 
@@ -40,10 +41,9 @@ bool remakeTable(qv::db::Database& books, const char* name, const std::vector<Fi
     return true;
   } catch (const qv::db::DbError& e) {
     if (failure)
-      *failure = QStringLiteral("The work table ") + QLatin1String(name) +
-                 QStringLiteral(" could not be made (Error ") + QString::number(e.number()) +
-                 QStringLiteral(" - ") + QString::fromStdString(e.description()) +
-                 QStringLiteral(").");
+      *failure =
+          qv::shell::notSavedMessage(e, QStringLiteral("The work table ") + QLatin1String(name) +
+                                            QStringLiteral(" could not be made."));
     return false;
   }
 }
@@ -396,14 +396,14 @@ std::vector<std::uint32_t> ListReconciliationItems(
                                 "Reference, [Date]",
                             {bound(account), cutOff});
     else
-      rows = books.readRows("Select " + fields +
-                                " from Unreconciled1 where [Group] = ? And [Date] < ? Union ALL "
-                                "Select " +
-                                fields +
-                                " from Reconciled1 where [RecDate] = ? and [Group] = ? Order By "
-                                "Reference, [Date]",
-                            {bound(account), cutOff, bound(statementDate.dateOnly()),
-                             bound(account)});
+      rows =
+          books.readRows("Select " + fields +
+                             " from Unreconciled1 where [Group] = ? And [Date] < ? Union ALL "
+                             "Select " +
+                             fields +
+                             " from Reconciled1 where [RecDate] = ? and [Group] = ? Order By "
+                             "Reference, [Date]",
+                         {bound(account), cutOff, bound(statementDate.dateOnly()), bound(account)});
     // Each item is handed on as it is written, with what the table gives back for it, and its
     // place in the table's sorted read is found without reading the table again; where a
     // written value may come back otherwise (a date or number of an unusual kind, a table not
@@ -592,8 +592,8 @@ bool PrepareClearedChecks(qv::db::Database& books, QString* failure) {
     return true;
   } catch (const qv::db::DbError& e) {
     if (failure)
-      *failure = QStringLiteral("The work table ClearedChecks could not be made (Error ") +
-                 QString::number(e.number()) + QStringLiteral(").");
+      *failure = qv::shell::notSavedMessage(
+          e, QStringLiteral("The work table ClearedChecks could not be made."));
     return false;
   }
 }

@@ -165,8 +165,8 @@ class CheckConnection {
   CheckConnection(const std::string& path, const std::function<void(sqlite3*, bool)>& running,
                   bool waitForHolds = true)
       : running_(running) {
-    if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX,
-                        nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) !=
+        SQLITE_OK) {
       sqlite3_close(db_);
       db_ = nullptr;
       return;
@@ -379,17 +379,20 @@ void checkInTurn(std::vector<std::pair<std::string, std::string>> files,
       const qv::files::FolderLock::Hold hold =
           qv::files::FolderLock::tryTake(folder, qv::files::FolderLock::Mode::Shared);
       if (hold || errno != EWOULDBLOCK)
-        found = runCheck(path, [&, key = key](sqlite3* connection, bool open) {
-          std::lock_guard<std::mutex> lock(r.mutex);
-          std::vector<sqlite3*>& connections = r.files[key].connections;
-          if (!open) {
-            connections.erase(std::remove(connections.begin(), connections.end(), connection),
-                              connections.end());
-            return;
-          }
-          connections.push_back(connection);
-          if (r.stopping) sqlite3_interrupt(connection);
-        }, &heldOut);
+        found = runCheck(
+            path,
+            [&, key = key](sqlite3* connection, bool open) {
+              std::lock_guard<std::mutex> lock(r.mutex);
+              std::vector<sqlite3*>& connections = r.files[key].connections;
+              if (!open) {
+                connections.erase(std::remove(connections.begin(), connections.end(), connection),
+                                  connections.end());
+                return;
+              }
+              connections.push_back(connection);
+              if (r.stopping) sqlite3_interrupt(connection);
+            },
+            &heldOut);
     }
     bool tell = false;
     {
@@ -661,15 +664,22 @@ std::string FileChecks::readOnlyMessage(const std::string& path, const std::stri
          "company to a writable disk; then open it again (Change Company), or choose Exit.";
 }
 
-std::string FileChecks::diskFullMessage(const std::string& path) {
+std::string FileChecks::diskFullMessage(const std::string& path, Refused refused) {
+  const bool opening = refused == Refused::Opening;
+  const std::string notDone =
+      opening ? fs::path(path).filename().string() +
+                    " could not be made there, so nothing was changed and the screen that needs "
+                    "it was not opened"
+              : std::string("nothing was saved");
   const std::string advice =
-      ".\rFree some space on the disk (delete or move files you no longer need), then save "
-      "again.";
+      std::string(
+          ".\rFree some space on the disk (delete or move files you no longer need), then ") +
+      (opening ? "open it again." : "save again.");
   const std::string folder = fs::path(path).parent_path().lexically_normal().string();
-  if (path.empty() || folder.empty()) return "The disk is full: nothing was saved" + advice;
+  if (path.empty() || folder.empty()) return "The disk is full: " + notDone + advice;
   return std::string("The disk that holds ") +
          (inProgramFolder(path) ? "the program's files" : "the company's files") + " (" + folder +
-         ") is full: nothing was saved" + advice;
+         ") is full: " + notDone + advice;
 }
 
 namespace detail {
@@ -694,8 +704,7 @@ bool checkHeldOn(sqlite3* db) {
   std::lock_guard<std::mutex> lock(r.mutex);
   for (const auto& [path, key] : files) {
     const auto it = r.files.find(key);
-    if (it != r.files.end() && isRunning(it->second) &&
-        now - it->second.heldCall < kHeldCallLasts)
+    if (it != r.files.end() && isRunning(it->second) && now - it->second.heldCall < kHeldCallLasts)
       return true;
   }
   return false;

@@ -68,6 +68,8 @@ CopyFailure copyAll(int in, int out) {
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return {errno, 0};
     if (n == 0) return {};
+    if (FileFault::diskFilled()) [[unlikely]]
+      return {0, ENOSPC};
     for (ssize_t done = 0; done < n;) {
       const ssize_t put = ::write(out, buffer.data() + done, static_cast<size_t>(n - done));
       if (put < 0 && errno == EINTR) continue;
@@ -171,30 +173,35 @@ QString wildcardToRegex(const QString& pattern) {
 }  // namespace
 
 bool FileOps::copyFile(const QString& source, const QString& target, Overwrite overwrite,
-                       QString* error) {
+                       QString* error, int* reason) {
+  // A failure, with the system's error of it (0: refused before any file was touched).
+  const auto fail = [error, reason](const QString& text, int system = 0) {
+    setError(error, text);
+    if (reason) *reason = system;
+    return false;
+  };
+  if (reason) *reason = 0;
   QFileInfo sourceInfo(source);
   if (!sourceInfo.exists() || !sourceInfo.isFile()) {
-    setError(error, QStringLiteral("File not found: ") + source);
-    return false;
+    return fail(QStringLiteral("File not found: ") + source);
   }
   if (overwrite == Overwrite::No && entryExists(target)) {
-    setError(error, QStringLiteral("File already exists: ") + target);
-    return false;
+    return fail(QStringLiteral("File already exists: ") + target);
   }
   // A source that cannot be read is told before anything is made beside the target.
   const QByteArray sourcePath = QFile::encodeName(source);
   if (::access(sourcePath.constData(), R_OK) != 0) {
-    setError(error,
-             QStringLiteral("Cannot read ") + source + QStringLiteral(": ") + reasonText(errno));
-    return false;
+    const int rc = errno;
+    return fail(QStringLiteral("Cannot read ") + source + QStringLiteral(": ") + reasonText(rc),
+                rc);
   }
   QFileInfo targetInfo(target);
   removeUnfinishedCopies(targetInfo.absolutePath());
   CopyInProgress out;
   if (const int rc = out.make(targetInfo.absolutePath(), targetInfo.fileName())) {
-    setError(error, QStringLiteral("Cannot write in ") + targetInfo.absolutePath() +
-                        QStringLiteral(": ") + reasonText(rc));
-    return false;
+    return fail(QStringLiteral("Cannot write in ") + targetInfo.absolutePath() +
+                    QStringLiteral(": ") + reasonText(rc),
+                rc);
   }
   // The source may be a database a connection of the program holds (a template checked or read a
   // moment before, the books): it is read apart, so that no descriptor of it is closed in the
@@ -204,20 +211,20 @@ bool FileOps::copyFile(const QString& source, const QString& target, Overwrite o
   const int opened =
       readApart(sourcePath.toStdString(), [&](int in) { failed = copyAll(in, into); }, {into});
   if (opened != 0 || failed.reading != 0) {
-    setError(error, QStringLiteral("Cannot read ") + source + QStringLiteral(": ") +
-                        reasonText(opened != 0 ? opened : failed.reading));
-    return false;
+    const int rc = opened != 0 ? opened : failed.reading;
+    return fail(QStringLiteral("Cannot read ") + source + QStringLiteral(": ") + reasonText(rc),
+                rc);
   }
   if (failed.writing != 0) {
-    setError(error, QStringLiteral("Cannot write ") + target + QStringLiteral(": ") +
-                        reasonText(failed.writing));
-    return false;
+    return fail(QStringLiteral("Cannot write ") + target + QStringLiteral(": ") +
+                    reasonText(failed.writing),
+                failed.writing);
   }
   // The copy must be on disk before it takes the target name.
   if (::fsync(into) != 0) {
-    setError(error,
-             QStringLiteral("Cannot write ") + target + QStringLiteral(": ") + reasonText(errno));
-    return false;
+    const int rc = errno;
+    return fail(QStringLiteral("Cannot write ") + target + QStringLiteral(": ") + reasonText(rc),
+                rc);
   }
   struct stat sourceStat = {};
   if (::stat(sourcePath.constData(), &sourceStat) == 0) ::fchmod(into, sourceStat.st_mode & 07777);
@@ -233,10 +240,11 @@ bool FileOps::copyFile(const QString& source, const QString& target, Overwrite o
   else
     rc = renameNoReplace(tempName, target);
   if (rc != 0) {
-    setError(error, rc == EEXIST ? QStringLiteral("File already exists: ") + target
-                                 : QStringLiteral("Cannot write ") + target + QStringLiteral(": ") +
-                                       reasonText(rc));
-    return false;  // the hidden file goes with `out`
+    // The hidden file goes with `out`.
+    return fail(rc == EEXIST ? QStringLiteral("File already exists: ") + target
+                             : QStringLiteral("Cannot write ") + target + QStringLiteral(": ") +
+                                   reasonText(rc),
+                rc);
   }
   out.named();
   return true;

@@ -14,9 +14,12 @@ class FileOps {
   // overwrite, when the target exists. The copy is written under a hidden name beside the
   // target (".<name>.XXXXXX"), whose lock it holds until the copy is complete and has taken the
   // target name; what copies cut off left in the target's folder is removed first
-  // (removeUnfinishedCopies).
+  // (removeUnfinishedCopies). On a failure `reason` takes the system's error of it (ENOSPC: the
+  // disk is full), or 0 when the copy was refused before any file was touched (no source, the
+  // target there already).
   static bool copyFile(const QString& source, const QString& target,
-                       Overwrite overwrite = Overwrite::No, QString* error = nullptr);
+                       Overwrite overwrite = Overwrite::No, QString* error = nullptr,
+                       int* reason = nullptr);
 
   // Removes what copies cut off before their rename (a kill, a power cut) left in a folder: the
   // hidden copies copyFile makes, of this user, whose lock no copy holds and which no other

@@ -27,6 +27,11 @@ class FileFault {
   // Whether the armed step was reached (and failed).
   static bool fired();
 
+  // While set, the writes of a file copy (FileOps::copyFile) fail as on a full disk (ENOSPC):
+  // a test's full disk sets it beside its refusal of the database files' writes.
+  static void fillDisk(bool full) { filled_.store(full, std::memory_order_relaxed); }
+  static bool diskFilled() { return filled_.load(std::memory_order_relaxed); }
+
   // Called before each step: true, with errno set, when the step must fail.
   static bool point() {
     if (armed_.load(std::memory_order_relaxed)) [[unlikely]]
@@ -37,6 +42,7 @@ class FileFault {
  private:
   static bool count();
   static inline std::atomic<bool> armed_{false};
+  static inline std::atomic<bool> filled_{false};
 };
 
 // Each returns 0 or the errno of the failure.
