@@ -396,14 +396,14 @@ std::vector<std::uint32_t> ListReconciliationItems(
                                 "Reference, [Date]",
                             {bound(account), cutOff});
     else
-      rows =
-          books.readRows("Select " + fields +
-                             " from Unreconciled1 where [Group] = ? And [Date] < ? Union ALL "
-                             "Select " +
-                             fields +
-                             " from Reconciled1 where [RecDate] = ? and [Group] = ? Order By "
-                             "Reference, [Date]",
-                         {bound(account), cutOff, bound(statementDate.dateOnly()), bound(account)});
+      rows = books.readRows("Select " + fields +
+                                " from Unreconciled1 where [Group] = ? And [Date] < ? Union ALL "
+                                "Select " +
+                                fields +
+                                " from Reconciled1 where [RecDate] = ? and [Group] = ? Order By "
+                                "Reference, [Date]",
+                            {bound(account), cutOff, bound(statementDate.dateOnly()),
+                             bound(account)});
     // Each item is handed on as it is written, with what the table gives back for it, and its
     // place in the table's sorted read is found without reading the table again; where a
     // written value may come back otherwise (a date or number of an unusual kind, a table not

@@ -165,8 +165,8 @@ class CheckConnection {
   CheckConnection(const std::string& path, const std::function<void(sqlite3*, bool)>& running,
                   bool waitForHolds = true)
       : running_(running) {
-    if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) !=
-        SQLITE_OK) {
+    if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX,
+                        nullptr) != SQLITE_OK) {
       sqlite3_close(db_);
       db_ = nullptr;
       return;
@@ -379,20 +379,17 @@ void checkInTurn(std::vector<std::pair<std::string, std::string>> files,
       const qv::files::FolderLock::Hold hold =
           qv::files::FolderLock::tryTake(folder, qv::files::FolderLock::Mode::Shared);
       if (hold || errno != EWOULDBLOCK)
-        found = runCheck(
-            path,
-            [&, key = key](sqlite3* connection, bool open) {
-              std::lock_guard<std::mutex> lock(r.mutex);
-              std::vector<sqlite3*>& connections = r.files[key].connections;
-              if (!open) {
-                connections.erase(std::remove(connections.begin(), connections.end(), connection),
-                                  connections.end());
-                return;
-              }
-              connections.push_back(connection);
-              if (r.stopping) sqlite3_interrupt(connection);
-            },
-            &heldOut);
+        found = runCheck(path, [&, key = key](sqlite3* connection, bool open) {
+          std::lock_guard<std::mutex> lock(r.mutex);
+          std::vector<sqlite3*>& connections = r.files[key].connections;
+          if (!open) {
+            connections.erase(std::remove(connections.begin(), connections.end(), connection),
+                              connections.end());
+            return;
+          }
+          connections.push_back(connection);
+          if (r.stopping) sqlite3_interrupt(connection);
+        }, &heldOut);
     }
     bool tell = false;
     {
@@ -704,7 +701,8 @@ bool checkHeldOn(sqlite3* db) {
   std::lock_guard<std::mutex> lock(r.mutex);
   for (const auto& [path, key] : files) {
     const auto it = r.files.find(key);
-    if (it != r.files.end() && isRunning(it->second) && now - it->second.heldCall < kHeldCallLasts)
+    if (it != r.files.end() && isRunning(it->second) &&
+        now - it->second.heldCall < kHeldCallLasts)
       return true;
   }
   return false;
