@@ -24,6 +24,7 @@
 #include "platform/files/LockHolders.h"
 #include "platform/files/OwnDescriptors.h"
 #include "platform/files/PendingReplacements.h"
+#include "platform/files/ProgramFolder.h"
 #include "platform/files/ReplacementSet.h"
 
 namespace qv::backup {
@@ -175,11 +176,20 @@ FolderInUse::FolderInUse(const QString& folder)
 
 QString inUseOnRestoreMessage(const QString& what) {
   const QFileInfo info(what);
-  const QString shown =
-      info.isDir() ? QStringLiteral("The files of ") + info.fileName() + QStringLiteral(" are open")
-                   : QStringLiteral("The file ") + info.fileName() + QStringLiteral(" is open");
-  return shown + QStringLiteral(" in another program (Qv Accounting?).") + QChar(13) +
+  // The program in the way is named as Repair and Compact names it.
+  const QString shown = info.isDir() ? QStringLiteral("The files of ") + folderShown(what) +
+                                           QStringLiteral(" are open in ") + folderHolder(what)
+                                     : QStringLiteral("The file ") + info.fileName() +
+                                           QStringLiteral(" is open in ") +
+                                           programNamed(processHolding(what));
+  return shown + QStringLiteral(": nothing was restored.") + QChar(13) +
          QStringLiteral("Close that program and try again.  Restore Aborted.");
+}
+
+QString folderShown(const QString& folder) {
+  return QDir(folder) == QDir(qv::files::ProgramFolder::path())
+             ? QStringLiteral("the program folder")
+             : QFileInfo(folder).fileName();
 }
 
 FolderTaken::FolderTaken(const QString& folder)

@@ -26,6 +26,7 @@
 #include "shell/screens/QvMenu.h"
 #include "support/qt/AccessKeys.h"
 #include "support/qt/TabReach.h"
+#include "support/qt/Wait.h"
 #include "support/shell/ShellProgramFolder.h"
 #include "ProgramWindowsFolder.h"
 
@@ -54,7 +55,7 @@ class KeyboardReachTest : public qv::test::ProgramWindowsFolder {
       EXPECT_TRUE(keyless.isEmpty())
           << "buttons without an access key: " << keyless.join("; ").toStdString();
       form->activateWindow();
-      if (!QTest::qWaitForWindowActive(form)) {
+      if (!QTest::qWaitForWindowActive(form, qv::test::kWaitLimitMs)) {
         ADD_FAILURE() << "the window does not become active";
         continue;
       }

@@ -7,6 +7,7 @@
 
 #include <QPushButton>
 #include <QRadioButton>
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -19,6 +20,7 @@
 #include "ledger/screens/DBandCR.h"
 #include "ledger/screens/Transactions.h"
 #include "payroll/paychecks/screens/TimeSheet.h"
+#include "payroll/setup/screens/QvPayrollMenu.h"
 #include "payroll_screens/PayrollScreensFolder.h"
 #include "platform/db/Database.h"
 #include "platform/forms/ComboBox.h"
@@ -232,6 +234,66 @@ TEST_F(SavesOnAFullDisk, EachSaveSaysWhichDiskIsFullThatNothingWasSavedAndWhatTo
     // With room again, the entry still on the screen is saved.
     save.save();
     EXPECT_FALSE(imageOf(*files[0]) == before[0]) << "not saved with room again";
+  }
+}
+
+// The first opening of a subsystem copies its template into the company folder; on a full disk
+// the opening says which disk is full, that nothing was changed and the screen was not opened,
+// and what to do, in the saves' words; nothing is left in the folder, and once there is room the
+// same button opens the screen with its file made.
+TEST_F(SavesOnAFullDisk, AFirstOpeningSaysWhichDiskIsFullThatNothingWasChangedAndWhatToDo) {
+  ASSERT_TRUE(kFullDiskReady);
+  const std::string folder = (dir_.path() / "Sample Farm").lexically_normal().string();
+  struct Opening {
+    const char* button;  // on the main menu
+    const char* file;    // the template copy the opening makes
+    const char* before;  // what the screen says before the full disk's words
+    std::function<bool()> opened;
+  };
+  const Opening openings[] = {
+      {"Command18", "CompanyTimeSheet.MDB",
+       "The payroll databases of Sample Farm could not be made ready.\r",
+       [] { return Screens::find<qv::payroll::QvPayrollMenu>() != nullptr; }},
+      {"Command23", "SimpleInvoice.MDB", "",
+       [] { return Screens::find<qv::invoicing::QvSimpleInvoiceMenu>() != nullptr; }},
+      {"Command24", "QvBudget.MDB", "",
+       [] { return Screens::find<qv::reports::QvBudget>() != nullptr; }},
+  };
+  for (const Opening& o : openings) {
+    SCOPED_TRACE(o.button);
+    Screens::reset();
+    processDeletes();
+    std::filesystem::remove(file(std::string("Sample Farm/") + o.file));
+    const auto entries = [this] {
+      std::vector<std::string> names;
+      for (const auto& e : std::filesystem::directory_iterator(dir_.path() / "Sample Farm"))
+        names.push_back(e.path().filename().string());
+      std::sort(names.begin(), names.end());
+      return names;
+    };
+    const auto before = entries();
+    mainMenu();
+    const qsizetype toldBefore = messages().size();
+    {
+      FullDisk full;
+      press(mainMenu(), o.button);
+    }
+    EXPECT_FALSE(ended());
+    EXPECT_FALSE(o.opened());
+    const QStringList now = messages().mid(toldBefore);
+    ASSERT_EQ(now.size(), 1) << now.join('|').toStdString();
+    EXPECT_EQ(now.last().toStdString(),
+              std::string(o.before) + "The disk that holds the company's files (" + folder +
+                  ") is full: " + o.file +
+                  " could not be made there, so nothing was changed and the screen that needs it "
+                  "was not opened.\rFree some space on the disk (delete or move files you no "
+                  "longer need), then open it again.");
+    EXPECT_EQ(entries(), before);
+
+    // With room again, the same button opens the screen and makes its file.
+    press(mainMenu(), o.button);
+    EXPECT_TRUE(o.opened()) << messages().mid(toldBefore + 1).join('|').toStdString();
+    EXPECT_TRUE(exists(std::string("Sample Farm/") + o.file));
   }
 }
 

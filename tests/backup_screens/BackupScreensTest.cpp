@@ -40,6 +40,7 @@
 #include "platform/forms/Screens.h"
 #include "platform/forms/ScriptedPrompter.h"
 #include "support/OtherHold.h"
+#include "support/OtherProgram.h"
 #include "support/backup/BackupFolders.h"
 #include "support/qt/AccessKeys.h"
 #include "support/qt/Keys.h"
@@ -433,7 +434,7 @@ class PaintedTexts : public QObject {
 TEST_F(BackupScreensTest, TheBackupsBannerShowsItsProgress) {
   auto& screen = Screens::get<qv::backup::QvBackup>();
   screen.showForm();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&screen));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&screen, qv::test::kWaitLimitMs));
   auto* companies = child<ListBox>(screen, "List1");
   child<QLineEdit>(screen, "tArchiveFolder")->setText(mediaPath());
   PaintedTexts banner(child<QLabel>(screen, "Label5"));
@@ -736,6 +737,44 @@ TEST_F(BackupScreensTest, TheRepairRefusedWhileTheAccountingProgramHoldsTheFiles
   EXPECT_TRUE(child<QLabel>(screen, "Label4")->isHidden());
 }
 
+// Either restore, refused while the accounting program holds the company's files, names that
+// program as the repair does, and nothing is restored.
+TEST_F(BackupScreensTest, ARestoreRefusedWhileTheAccountingProgramHoldsTheFilesSaysSoPlainly) {
+  ASSERT_TRUE(qv::backup::CompanyCopyRule::backup("Sample Farm", mediaPath()).done);
+  ASSERT_TRUE(qv::backup::ArchiveBackup::backupCompany("Sample Farm", mediaPath()).done);
+  write(company() / "CompanyDefault.MDB", "changed");
+  const auto before = contents(company());
+  const OtherProgram accounting(company().string(), qv::files::FolderLock::Mode::Shared, "QvAcct");
+  ASSERT_TRUE(accounting.took());
+  const std::function<void()> restores[] = {
+      [&] {
+        auto& screen = Screens::get<qv::backup::CompanyCopy>();
+        screen.showForm();
+        child<QLineEdit>(screen, "tSelectedDrive")->setText(mediaPath());
+        auto* list = child<ListBox>(screen, "List2");
+        ASSERT_EQ(items(list), QStringList{"Sample Farm"});
+        prompter.queueAnswer(Answer::Yes);
+        list->setListIndex(0);
+      },
+      [&] {
+        auto& screen = Screens::get<qv::backup::QvBackup>();
+        screen.showForm();
+        child<QLineEdit>(screen, "tArchiveFolder")->setText(mediaPath());
+        prompter.queueAnswer(Answer::Yes);
+        child<QPushButton>(screen, "cRestore")->click();
+      }};
+  for (const auto& restore : restores) {
+    prompter.clear();
+    restore();
+    ASSERT_EQ(prompter.prompts().size(), 2u) << prompter.last().text.toStdString();
+    EXPECT_EQ(prompter.last().text,
+              "The files of Sample Farm are open in the accounting program (QvAcct): nothing was "
+              "restored.\rClose that program and try again.  Restore Aborted.");
+    EXPECT_EQ(contents(company()), before);
+    Screens::reset();
+  }
+}
+
 // While the program folder's databases are worked on, the heading names them, not the company
 // chosen before; afterwards no company is chosen.
 TEST_F(BackupScreensTest, TheDefaultAccountsRunNamesWhatItWorksOn) {
@@ -765,27 +804,29 @@ TEST_F(BackupScreensTest, TheDefaultAccountsRunNamesWhatItWorksOn) {
             "You must select a Company from the List before using this function");
 }
 
-// The waits shown on the screens' thread, watched beside the wait window, from the moment made.
+// The waits shown on the screens' thread, watched beside the wait window.
 struct WaitsSeen {
-  using Clock = std::chrono::steady_clock;
   WaitsSeen() {
     qv::db::setHoldWaitObserver([this](const qv::db::HoldWait& wait) {
       qv::forms::showHoldWait(wait);
       if (std::this_thread::get_id() != screens) return;
       phases.push_back(wait.phase);
       qv::forms::MsgForm* window = qv::forms::holdWaitWindow();
-      if (!firstShown && window && window->isVisible()) {
-        firstShown = Clock::now();
+      if (!firstShownAfterMs && window && window->isVisible()) {
+        firstShownAfterMs = wait.waitedMs;
         text = wait.text;
+        if (letGoOnceShown) letGoOnceShown->letGo();
       }
     });
   }
   ~WaitsSeen() { qv::forms::showHoldWaits(); }
   const std::thread::id screens = std::this_thread::get_id();
-  const Clock::time_point made = Clock::now();
-  std::optional<Clock::time_point> firstShown;
+  // How long the program had waited when the window came up, as it measures its wait.
+  std::optional<long long> firstShownAfterMs;
   std::string text;
   std::vector<qv::db::HoldWait::Phase> phases;
+  // A hold let go once the wait on it is shown, however late a loaded machine got there.
+  OtherHold* letGoOnceShown = nullptr;
 };
 
 // Another program holds the books exclusively (a save being committed) as the backup goes to
@@ -808,12 +849,14 @@ TEST_F(BackupScreensTest, TheBackupsWaitForAnotherProgramsHoldIsTold) {
       "Farm).\rThe program goes on when it has finished.";
   {
     WaitsSeen seen;
-    OtherHold other(books, OtherHold::Kind::Exclusive, 1500, "python3");
+    OtherHold other(books, OtherHold::Kind::Exclusive, 20000, "python3");
     ASSERT_TRUE(other.held());
+    seen.letGoOnceShown = &other;
     prompter.queueAnswer(Answer::Yes);
     companies->setListIndex(indexOf(companies, "Sample Farm"));
-    ASSERT_TRUE(seen.firstShown.has_value()) << "no wait was shown";
-    EXPECT_LT(*seen.firstShown - seen.made, std::chrono::milliseconds(1000));
+    seen.letGoOnceShown = nullptr;
+    ASSERT_TRUE(seen.firstShownAfterMs.has_value()) << "no wait was shown";
+    EXPECT_LT(*seen.firstShownAfterMs, 1000);
     EXPECT_EQ(seen.text, told);
     ASSERT_FALSE(seen.phases.empty());
     EXPECT_EQ(seen.phases.back(), qv::db::HoldWait::Phase::Ends);

@@ -248,7 +248,8 @@ TEST_F(TwoPrograms, BooksOpenInTheAccountingProgramAreNotCompactedOrRestoredOver
   for (const auto& attempt : attempts)
     EXPECT_EQ(utility.run([&] {
       const auto outcome = attempt();
-      return !outcome.done && outcome.message.contains("open in another program (Qv Accounting?)")
+      return !outcome.done && outcome.message.contains("open in another program (") &&
+                     outcome.message.contains(": nothing was restored.")
                  ? 0
                  : 1;
     }),

@@ -26,6 +26,7 @@
 #include "reports/DateWindowQueries.h"
 #include "shell/screens/QvMenu.h"
 #include "support/qt/Keys.h"
+#include "support/qt/Wait.h"
 
 namespace qv::test {
 namespace {
@@ -263,7 +264,7 @@ TEST_F(BeginningBalancesTest, BadDatesAreRefusedAndYearsReplacedWithAMessage) {
 TEST_F(BeginningBalancesTest, AnEmptyModelYearIsPassedByTheKeys) {
   BeginningBalances& s = choose("Farm", "Business Mach & Equip");
   s.activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&s));
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&s, qv::test::kWaitLimitMs));
   s.detailBoxes[1]->setFocus();
   qv::test::pressKey(Qt::Key_Tab);
   ASSERT_TRUE(s.detailBoxes[2]->hasFocus());
@@ -285,7 +286,7 @@ TEST_F(BeginningBalancesTest, AnEmptyModelYearIsPassedByTheKeys) {
 TEST_F(BeginningBalancesTest, EachValueBoxNamesWhatIsNoAmountWhenItIsLeft) {
   BeginningBalances& s = choose("Farm", "Business Mach & Equip");
   s.activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&s));
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&s, qv::test::kWaitLimitMs));
   const QString notANumber = " you entered is not a number.";
   const QString tooLarge = ": The number you entered is too large to be kept to the cent.";
   const struct {
@@ -457,7 +458,7 @@ TEST_F(BeginningBalancesTest, ATypedGroupIsKeptInWhateverOrderTheBoxesAreFilled)
     SCOPED_TRACE(order);
     BeginningBalances& s = screen();
     s.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&s));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&s, qv::test::kWaitLimitMs));
     prompter_.clear();
     // Another entity first: no account is chosen when the next round starts.
     s.entityCombo->setText(QStringLiteral("Farm"));
@@ -478,7 +479,8 @@ TEST_F(BeginningBalancesTest, ATypedGroupIsKeptInWhateverOrderTheBoxesAreFilled)
     EXPECT_EQ(s.groupCombo->Text(), name);
     // The group's drop-down opened and closed changes neither box.
     s.groupCombo->showPopup();
-    QTest::qWait(20);
+    EXPECT_TRUE(
+        QTest::qWaitForWindowExposed(s.groupCombo->view()->window(), qv::test::kWaitLimitMs));
     s.groupCombo->hidePopup();
     EXPECT_EQ(s.accountCombo->Text(), QStringLiteral("Cash"));
     EXPECT_EQ(s.groupCombo->Text(), name);

@@ -21,6 +21,7 @@
 #include "reports/screens/ReportForm.h"
 #include "shell/ProgramState.h"
 #include "shell/TypedAmount.h"
+#include "support/qt/Wait.h"
 
 namespace qv::test {
 namespace {
@@ -149,7 +150,7 @@ TEST_F(MarketValuesTest, ANumberBoxNamesWhatIsNoAmountWhenItIsLeft) {
   standardBooks();
   MarketValues& s = screen();
   s.activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&s));
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&s, qv::test::kWaitLimitMs));
   s.addButton->click();
   pick(s.entityCombo, "Farm");
   pick(s.accountCombo, "Tractor");

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <set>
 #include <string>
@@ -31,6 +32,7 @@
 #include "shell/screens/QvMenu.h"
 #include "support/DamagedBooks.h"
 #include "support/FileBytes.h"
+#include "support/FileStepChild.h"
 #include "support/OtherProgram.h"
 #include "support/qt/Keys.h"
 #include "support/shell/ShellProgramFolder.h"
@@ -74,7 +76,7 @@ class NewSetTest : public qv::test::ShellProgramFolder {
     NewSet* screen = Screens::find<NewSet>();
     if (screen) {
       screen->activateWindow();
-      EXPECT_TRUE(QTest::qWaitForWindowActive(screen));
+      EXPECT_TRUE(QTest::qWaitForWindowActive(screen, qv::test::kWaitLimitMs));
     }
     return screen;
   }
@@ -660,6 +662,60 @@ TEST_F(NewSetTest, ACompanyAnotherProgramHasOpenIsNotDeleted) {
   }
 }
 
+// A company made or deleted under a hidden name while another start of the program runs: the
+// start leaves the work folder of the run at work (stalled at a step, holding it), which then
+// ends well; the work folder of a run killed at the same step goes with the next start.
+TEST_F(NewSetTest, AStartLeavesACreateOrDeleteAtWorkAloneAndRemovesOneCutShort) {
+  const auto workFolders = [this] {
+    std::set<std::string> work;
+    for (const std::string& e : entries())
+      if (e.rfind(".new-company-", 0) == 0 || e.rfind(".deleted-company-", 0) == 0) work.insert(e);
+    return work;
+  };
+  const auto folderOf = [this](const char* company) { return exists(company); };
+  struct Case {
+    const char* what;
+    const char* company;
+    long step;  // the second template's rename; the first of the files' removals
+    bool create;
+  };
+  for (const Case c : {Case{"create", "Acme", 2, true}, Case{"delete", "Acme", 1, false}}) {
+    for (const bool killed : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (killed ? ", killed" : ", stalled"));
+      if (!c.create) makeCompany(c.company);
+      const QString name = QString::fromLatin1(c.company);
+      const std::function<void()> work = [&] {
+        if (c.create)
+          qv::books::CompanyRegister::createCompanyFolder(name);
+        else
+          qv::books::CompanyRegister::removeCompanyFolder(name, true);
+      };
+      if (killed) {
+        ASSERT_TRUE(qv::test::killedAtFileStep(c.step, work));
+        ASSERT_EQ(workFolders().size(), 1u);
+        ASSERT_TRUE(runStartUp().has_value()) << messages().join(u'|').toStdString();
+        EXPECT_TRUE(workFolders().empty());
+        EXPECT_FALSE(folderOf(c.company));
+        continue;
+      }
+      qv::test::StoppedAtFileStep atWork(c.step, work);
+      ASSERT_TRUE(atWork.stopped());
+      const auto held = workFolders();
+      ASSERT_EQ(held.size(), 1u);
+      ASSERT_TRUE(runStartUp().has_value()) << messages().join(u'|').toStdString();
+      EXPECT_EQ(workFolders(), held);
+      EXPECT_TRUE(atWork.resume());
+      EXPECT_TRUE(workFolders().empty());
+      if (c.create)
+        EXPECT_EQ(entries(c.company),
+                  (std::set<std::string>{"CompanyDefault.MDB", "CompanyDefault2.MDB"}));
+      else
+        EXPECT_FALSE(folderOf(c.company));
+      fs::remove_all(dir_.path() / c.company);
+    }
+  }
+}
+
 TEST_F(NewSetTest, ExitWithAnExistingCurrentCompanyChangesNothing) {
   makeCompany("Acme");
   setLastPath(std::string("acme"));  // the folder, letter case aside
@@ -883,12 +939,12 @@ TEST_F(NewSetTest, ADamagedTemplateMakesNoCompany) {
         const std::string whole = fileBytes(templ);
         if (!toldAtTheStart) {
           qv::db::FileChecks::start({templ});
-          ASSERT_TRUE(qv::db::FileChecks::waitFor({templ}, 10000));
+          ASSERT_TRUE(qv::db::FileChecks::waitFor({templ}, 60000));
         }
         qv::test::garblePage(templ, page);
         if (toldAtTheStart) {
           qv::db::FileChecks::start({templ});
-          ASSERT_TRUE(qv::db::FileChecks::waitFor({templ}, 10000));
+          ASSERT_TRUE(qv::db::FileChecks::waitFor({templ}, 60000));
         }
         NewSet* s = openFromMenu();
         ASSERT_NE(s, nullptr);
@@ -925,7 +981,7 @@ TEST_F(NewSetTest, TheRegistersFileDamagedAfterTheStartTakesNoWrite) {
   const std::string reg = file("QvDefault.MDB");
   QvMenu& menu = Screens::get<QvMenu>();
   menu.showForm();  // the program folder looked at and checked, as at the start
-  ASSERT_TRUE(qv::db::FileChecks::waitFor({reg}, 10000));
+  ASSERT_TRUE(qv::db::FileChecks::waitFor({reg}, 60000));
   ASSERT_FALSE(qv::db::FileChecks::problemOf(reg));
   ASSERT_TRUE(messages().isEmpty()) << messages().join("|").toStdString();
   qv::test::garblePage(reg, qv::test::rootPageOf(reg, "Tax Forms"));

@@ -28,6 +28,7 @@
 #include "shell/ProgramState.h"
 #include "shell/screens/QvMenu.h"
 #include "support/WriteLock.h"
+#include "support/qt/Wait.h"
 
 namespace qv::test {
 namespace {
@@ -597,7 +598,7 @@ TEST_F(OpeningOutsideTest, AMarketValueTypedApartFromThePriceStays) {
 TEST_F(OpeningOutsideTest, TabWalksTheBoxesInTheirOrderInBothLayouts) {
   BeginningBalances& s = choose("Farm", "Business Mach & Equip");
   s.activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&s));
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&s, qv::test::kWaitLimitMs));
   auto walk = [&] {
     QStringList names;
     s.entityCombo->setFocus();

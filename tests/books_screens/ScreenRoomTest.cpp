@@ -23,6 +23,7 @@
 #include "platform/forms/TextBox.h"
 #include "shell/ProgramState.h"
 #include "support/qt/LayoutCheck.h"
+#include "support/qt/Wait.h"
 
 namespace qv::test::books_room {
 namespace {
@@ -137,7 +138,7 @@ TEST_F(BooksScreenRoomTest, TheOpeningBalanceBoxesStandStillAndTabGoesDown) {
 
     // Tab walks the boxes shown from the top down, in both layouts.
     s.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&s));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&s, qv::test::kWaitLimitMs));
     for (const auto& [entity, account] :
          {std::pair{"Farm", "Business Mach & Equip"}, {"Liabilities", "Principle Payable - LT"}}) {
       choose(entity, account);

@@ -59,7 +59,7 @@ class InvoiceScreenTest : public InvoicingScreensTest {
   QvSimpleInvoice& screen() {
     auto& s = shown<QvSimpleInvoice>();
     s.activateWindow();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(&s));
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&s, qv::test::kWaitLimitMs));
     return s;
   }
 

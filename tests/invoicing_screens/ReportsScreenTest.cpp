@@ -30,6 +30,7 @@
 #include "platform/print/ReportPainter.h"
 #include "platform/report/KeepingReportSink.h"
 #include "platform/report/ReportModel.h"
+#include "support/qt/Wait.h"
 
 namespace qv::test {
 namespace {
@@ -72,7 +73,7 @@ class ReportsScreenTest : public InvoicingScreensTest {
   QvSimpleReports& screen() {
     auto& s = shown<QvSimpleReports>();
     s.activateWindow();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(&s));
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&s, qv::test::kWaitLimitMs));
     return s;
   }
   std::string marked(const char* table) {
@@ -191,7 +192,7 @@ TEST_F(ReportsScreenTest, AWalkInCashSlipGetsNoStatement) {
   {
     auto& inv = shown<QvSimpleInvoice>();
     inv.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&inv));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&inv, qv::test::kWaitLimitMs));
     inv.addButton->click();
     inv.openCell(1, QvSimpleInvoice::Quantity);
     inv.quantityEditor->setText(QStringLiteral("3"));
@@ -250,7 +251,7 @@ TEST_F(SampleFarmMonth, FromSetUpToStatement) {
   processDeletes();
   auto& inv = *Screens::find<QvSimpleInvoice>();
   inv.activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&inv));
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&inv, qv::test::kWaitLimitMs));
   auto enterCorn = [&](const QString& quantity) {
     inv.openCell(1, QvSimpleInvoice::Quantity);
     inv.quantityEditor->setText(quantity);

@@ -28,6 +28,7 @@
 #include "platform/forms/ListBox.h"
 #include "platform/forms/TextBox.h"
 #include "support/qt/LayoutCheck.h"
+#include "support/qt/Wait.h"
 
 namespace qv::test {
 namespace {
@@ -86,7 +87,7 @@ class ScreenRoomTest : public InvoicingScreensTest {
     auto& s = shown<QvSimpleInvoice>();
     showOnDisplay(s);
     s.activateWindow();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(&s));
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&s, qv::test::kWaitLimitMs));
     return s;
   }
 };

@@ -541,7 +541,7 @@ TEST_F(CustomersTest, ANameIsStoredWithoutTheCharactersThatShowNothing) {
 TEST_F(CustomersTest, ANamelessCustomerIsRefused) {
   auto& s = shown<QvSimpleCustomer>();
   s.activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&s));
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&s, qv::test::kWaitLimitMs));
   s.addButton->click();
   EXPECT_EQ(QApplication::focusWidget(), s.entryBoxes[0]);
   s.entryBoxes[0]->setText(QStringLiteral("Hill School"));

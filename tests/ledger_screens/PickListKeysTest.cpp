@@ -22,6 +22,7 @@
 #include "platform/forms/TextBox.h"
 #include "shell/ProgramState.h"
 #include "shell/screens/QvMenu.h"
+#include "support/qt/Wait.h"
 #include "support/shell/ShellProgramFolder.h"
 
 namespace qv::ledger {
@@ -167,7 +168,7 @@ TEST_F(PickListKeysTest, AGreyedAddTypesNothingInTheFirstBox) {
   Transactions& t = screen();
   t.showForm();
   t.activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&t));
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&t, qv::test::kWaitLimitMs));
   t.tabStrip->setTab(Tab::Purchases);
   auto* add = t.findChild<QPushButton*>(QStringLiteral("RAdd"));
   add->click();
@@ -181,7 +182,7 @@ TEST_F(PickListKeysTest, AGreyedAddTypesNothingInTheFirstBox) {
   TranSetups& v = qv::forms::Screens::get<TranSetups>();
   v.showForm();
   v.activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&v));
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&v, qv::test::kWaitLimitMs));
   v.vendorAddButton->click();
   ASSERT_FALSE(v.vendorAddButton->isEnabled());
   v.vendorNameBox->setFocus();

@@ -23,6 +23,7 @@
 #include "platform/forms/TextBox.h"
 #include "platform/print/PrinterDialog.h"
 #include "shell/ProgramState.h"
+#include "support/qt/Wait.h"
 #include "support/shell/ShellProgramFolder.h"
 
 namespace qv::ledger {
@@ -47,7 +48,7 @@ class ScreenLookTest : public qv::test::ShellProgramFolder {
     Transactions& t = qv::forms::Screens::get<Transactions>();
     t.showForm();
     t.activateWindow();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(&t));
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&t, qv::test::kWaitLimitMs));
     return t;
   }
   static void clickCell(Transactions& t, int row, int col) {

@@ -17,6 +17,7 @@
 #include "platform/forms/TabStrip.h"
 #include "platform/forms/TextBox.h"
 #include "shell/ProgramState.h"
+#include "support/qt/Wait.h"
 #include "support/shell/ShellProgramFolder.h"
 
 namespace qv::ledger {
@@ -453,7 +454,7 @@ TEST_F(TranSetupsTest, TemplateCellsNameWhatIsNoAmountWhenTheyAreLeft) {
   TranSetups& s = screen();
   s.showForm();
   s.activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&s));
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&s, qv::test::kWaitLimitMs));
   const QString notAnAmount = QStringLiteral("\" is not an amount.");
   const struct {
     int col;  // the grid's column; -1: the default amount box

@@ -34,6 +34,7 @@
 #include "support/shell/ShellProgramFolder.h"
 
 #include "ledger_screens/TransactionsScreenTest.h"
+#include "support/qt/Wait.h"
 
 namespace qv::ledger {
 namespace {
@@ -48,7 +49,7 @@ using qv::shell::state;
 TEST_F(TransactionsScreenTest, ALineCellNamesWhatIsNoAmountWhenItIsLeft) {
   screen().showForm();
   screen().activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&screen()));
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&screen(), qv::test::kWaitLimitMs));
   auto* grid = control<qv::forms::FlexGrid>("Grid1");
   const QString notAnAmount = QStringLiteral("\" is not an amount.");
   const QString tooLarge =

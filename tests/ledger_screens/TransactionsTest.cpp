@@ -36,6 +36,7 @@
 #include "support/FaultLoop.h"
 #include "support/HeldCheck.h"
 #include "support/qt/Keys.h"
+#include "support/qt/Wait.h"
 #include "support/shell/ShellProgramFolder.h"
 
 namespace qv::ledger {
@@ -101,7 +102,8 @@ TEST_F(TransactionsScreenTest, TheScreenOpensWhileTheOpeningsCheckOfTheBooksGoes
     const auto started = std::chrono::steady_clock::now();
     menu.button(QStringLiteral("Command5"))->click();
     ASSERT_NE(qv::forms::Screens::find<Transactions>(), nullptr);
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+    // A screen that waited for the check would have waited for its whole minute held.
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(30));
     EXPECT_TRUE(qv::db::FileChecks::running(path)) << "the screen waited for the check";
     EXPECT_EQ(screen().tabStrip->Tab(), tabIndex(Tab::Purchases));
     held.letGo();  // the exit writes, and so waits for the check
@@ -255,7 +257,7 @@ TEST_F(TransactionsScreenTest, TheAmountTakesThousandsCommas) {
 TEST_F(TransactionsScreenTest, TheAmountBoxNamesWhatIsNoAmountWhenItIsLeft) {
   screen().showForm();
   screen().activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&screen()));
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&screen(), qv::test::kWaitLimitMs));
   screen().tabStrip->setTab(Tab::Purchases);
   click("RAdd");
   screen().groupCombo->setEditText(QStringLiteral("Checking"));

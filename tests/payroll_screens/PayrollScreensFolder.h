@@ -20,6 +20,7 @@
 #include "shell/screens/QvMenu.h"
 #include "support/JoField.h"
 #include "support/ShippedPaychecks.h"
+#include "support/qt/Wait.h"
 #include "support/shell/ShellProgramFolder.h"
 
 namespace qv::test {
@@ -112,7 +113,7 @@ class PayrollScreensFolder : public ShellProgramFolder {
     if (!screen) return false;
     screen->show();
     screen->activateWindow();
-    return QTest::qWaitForWindowActive(screen);
+    return QTest::qWaitForWindowActive(screen, qv::test::kWaitLimitMs);
   }
   // The H-2A "Hrs Offered" box typed and left by Tab, as a user meets it: what the amount rule
   // refuses is told once, naming the box, and the box takes back the hours it held; a figure

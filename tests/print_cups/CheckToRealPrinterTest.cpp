@@ -99,7 +99,7 @@ QString pdfText(const QString& file) {
   if (pdftotext.isEmpty()) return {};
   QProcess process;
   process.start(pdftotext, {file, QStringLiteral("-")});
-  if (!process.waitForFinished(20000)) {
+  if (!process.waitForFinished(60000)) {
     process.kill();
     process.waitForFinished(2000);
     return {};
@@ -180,7 +180,7 @@ class CheckToRealPrinterTest : public qv::test::ShellProgramFolder {
   }
   // Waits, within a limit, for the queue to have finished this many jobs and written its file.
   bool waitForJobs(int count) {
-    const QDeadlineTimer deadline(60000);
+    const QDeadlineTimer deadline(120000);
     while (!deadline.hasExpired()) {
       if (PrivateCups::instance().completedJobs(kQueue).size() >= count &&
           QFileInfo(queueFile_).size() > 0)

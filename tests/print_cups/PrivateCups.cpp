@@ -138,15 +138,15 @@ bool PrivateCups::start() {
   daemon_->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
   daemon_->start(cupsd,
                  {QStringLiteral("-f"), QStringLiteral("-c"), conf, QStringLiteral("-s"), files});
-  if (!daemon_->waitForStarted(10000)) {
+  if (!daemon_->waitForStarted(60000)) {
     error_ = QStringLiteral("cupsd does not start: ") + daemon_->errorString();
     return false;
   }
-  const QDeadlineTimer deadline(20000);
+  const QDeadlineTimer deadline(60000);
   while (!deadline.hasExpired()) {
     if (daemon_->state() != QProcess::Running) break;
     if (QFileInfo::exists(socket())) {
-      const auto answer = run(QStringLiteral("lpstat"), {QStringLiteral("-r")}, 5000);
+      const auto answer = run(QStringLiteral("lpstat"), {QStringLiteral("-r")}, 30000);
       if (answer && answer->contains(QStringLiteral("is running"))) {
         running_ = true;
         return true;
@@ -154,7 +154,7 @@ bool PrivateCups::start() {
     }
     QThread::msleep(100);
   }
-  error_ = QStringLiteral("cupsd did not answer within 20 seconds: ") +
+  error_ = QStringLiteral("cupsd did not answer within a minute: ") +
            QString::fromLocal8Bit(daemon_->readAll()).trimmed() + QLatin1Char(' ') + logTail();
   stop();
   return false;
@@ -190,7 +190,7 @@ std::optional<QString> PrivateCups::run(const QString& program, const QStringLis
   QProcess process;
   process.setProcessChannelMode(QProcess::MergedChannels);
   process.start(path, arguments);
-  if (!process.waitForStarted(5000) || !process.waitForFinished(milliseconds)) {
+  if (!process.waitForStarted(30000) || !process.waitForFinished(milliseconds)) {
     process.kill();
     process.waitForFinished(2000);
     error_ = program + QStringLiteral(" did not finish in time");

@@ -41,7 +41,7 @@ class PrivateCups {
   // Runs a CUPS tool on this scheduler, within the time limit; its output, or nothing when it
   // failed or did not finish in time (then it is killed).
   std::optional<QString> run(const QString& program, const QStringList& arguments,
-                             int milliseconds = 20000);
+                             int milliseconds = 60000);
 
  private:
   QString tool(const QString& name) const;

@@ -12,6 +12,7 @@
 #include "reports_screens/ReportsScreensFixture.h"
 #include "shell/CompanyContext.h"
 #include "shell/ProgramState.h"
+#include "support/qt/Wait.h"
 
 namespace qv::test {
 namespace {
@@ -105,7 +106,7 @@ TEST_F(CFlowTest, CalculateAndPrintTheMonthlyAndQuarterlyReports) {
 TEST_F(CFlowTest, AfterCalculateTheFocusIsOnTheReports) {
   auto& screen = openFromMenu();
   screen.activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&screen));
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&screen, qv::test::kWaitLimitMs));
   screen.monthCombo->setText(QStringLiteral("4"));
   screen.calculateButton->setFocus();
   QTest::keyClick(screen.calculateButton, Qt::Key_Space);

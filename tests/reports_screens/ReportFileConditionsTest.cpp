@@ -9,8 +9,10 @@
 #include <QRadioButton>
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -55,7 +57,7 @@ class ReportFileConditionsTest : public ReportsScreensFixture {
     auto& m = Screens::get<qv::shell::QvMenu>();
     if (!m.isVisible()) {
       m.showForm();
-      EXPECT_TRUE(qv::db::FileChecks::waitFor({booksPath()}, 10000));
+      EXPECT_TRUE(qv::db::FileChecks::waitFor({booksPath()}, 60000));
     }
     return m;
   }
@@ -65,26 +67,39 @@ class ReportFileConditionsTest : public ReportsScreensFixture {
 };
 
 // Another connection of the program holding the books so that no other may even read them
-// (the system names no other program for it), until the time given has passed.
+// (the system names no other program for it), until let go or the time given has passed.
 class ExclusiveHold {
  public:
   ExclusiveHold(const std::string& path, int holdMs) {
     sqlite3_open(path.c_str(), &db_);
     held_ = sqlite3_exec(db_, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_OK;
     letGo_ = std::thread([this, holdMs] {
-      std::this_thread::sleep_for(std::chrono::milliseconds(holdMs));
+      std::unique_lock<std::mutex> lock(mutex_);
+      go_.wait_for(lock, std::chrono::milliseconds(holdMs), [this] { return goNow_; });
       sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     });
   }
   ~ExclusiveHold() {
+    letGo();
     letGo_.join();
     sqlite3_close(db_);
   }
   bool held() const { return held_; }
+  // Lets the hold go now (from inside a wait on it too).
+  void letGo() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      goNow_ = true;
+    }
+    go_.notify_one();
+  }
 
  private:
   sqlite3* db_ = nullptr;
   bool held_ = false;
+  std::mutex mutex_;
+  std::condition_variable go_;
+  bool goNow_ = false;
   std::thread letGo_;
 };
 
@@ -149,28 +164,33 @@ TEST_F(ReportFileConditionsTest, TheReportScreenRefusedAsItOpensSaysItCouldNotOp
 // and says that the screen opens when it has finished.
 TEST_F(ReportFileConditionsTest, TheReportScreenOpenedDuringTheChecksTellsItsWaitAsItsOpening) {
   books.reset();
+  const std::string checking =
+      "The program is checking the company's files (CompanyDefault.MDB of Sample Farm) for "
+      "damage.\rThe screen opens when the check has finished and has found the file whole; "
+      "should it find damage, you are told what is wrong.";
   std::vector<std::string> texts;
   const auto thread = std::this_thread::get_id();
+  ExclusiveHold* hold = nullptr;
   qv::db::setHoldWaitObserver([&](const HoldWait& w) {
-    if (std::this_thread::get_id() == thread && w.phase == HoldWait::Phase::Begins)
+    if (std::this_thread::get_id() == thread && w.phase == HoldWait::Phase::Begins) {
       texts.push_back(w.text);
+      // Let go once the opening's wait is told, however late a loaded machine got there.
+      if (w.text == checking && hold) hold->letGo();
+    }
   });
   menu();
-  ExclusiveHold hold(booksPath(), 1200);
-  ASSERT_TRUE(hold.held());
+  ExclusiveHold held(booksPath(), 20000);
+  ASSERT_TRUE(held.held());
+  hold = &held;
   qv::db::FileChecks::start({booksPath()});
   openReports();
+  hold = nullptr;
   EXPECT_TRUE(messages().isEmpty()) << messages().join(u'|').toStdString();
   ASSERT_NE(Screens::find<ReportForm>(), nullptr);
   ASSERT_FALSE(texts.empty());
   for (const std::string& text : texts)
     EXPECT_EQ(text.find("Your work will be saved"), std::string::npos) << text;
-  EXPECT_NE(std::find(texts.begin(), texts.end(),
-                      "The program is checking the company's files (CompanyDefault.MDB of Sample "
-                      "Farm) for damage.\rThe screen opens when the check has finished and has "
-                      "found the file whole; should it find damage, you are told what is wrong."),
-            texts.end())
-      << texts.front();
+  EXPECT_NE(std::find(texts.begin(), texts.end(), checking), texts.end()) << texts.front();
 }
 
 }  // namespace

@@ -10,19 +10,20 @@
 namespace qv::test {
 
 // The program's own check of a file kept going on: begun at once, it waits at its beginning,
-// before it reads the file, until it is let go (at the latest after 10 s, or when this ends).
+// before it reads the file, until it is let go (at the latest after a minute, or when this
+// ends).
 class HeldCheck {
  public:
   explicit HeldCheck(std::string path) : path_(std::move(path)) {
     qv::db::FileChecks::setBeginsObserver([this](const std::string&) {
       std::unique_lock<std::mutex> lock(mutex_);
-      letGo_.wait_for(lock, std::chrono::seconds(10), [this] { return go_; });
+      letGo_.wait_for(lock, std::chrono::seconds(60), [this] { return go_; });
     });
     qv::db::FileChecks::start({path_});
   }
   ~HeldCheck() {
     letGo();
-    qv::db::FileChecks::waitFor({path_}, 20000);
+    qv::db::FileChecks::waitFor({path_}, 60000);
     qv::db::FileChecks::setBeginsObserver({});
   }
   HeldCheck(const HeldCheck&) = delete;

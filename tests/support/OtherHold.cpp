@@ -42,9 +42,13 @@ OtherHold::~OtherHold() {
     if (fd >= 0) ::close(fd);
 }
 
+void OtherHold::letGo() {
+  if (pid_ > 0 && !letGo_.exchange(true)) (void)!::write(go_[1], "g", 1);
+}
+
 void OtherHold::end() {
   if (pid_ <= 0) return;
-  (void)!::write(go_[1], "g", 1);
+  letGo();
   waitpid(pid_, nullptr, 0);
   pid_ = 0;
 }

@@ -661,15 +661,22 @@ std::string FileChecks::readOnlyMessage(const std::string& path, const std::stri
          "company to a writable disk; then open it again (Change Company), or choose Exit.";
 }
 
-std::string FileChecks::diskFullMessage(const std::string& path) {
+std::string FileChecks::diskFullMessage(const std::string& path, Refused refused) {
+  const bool opening = refused == Refused::Opening;
+  const std::string notDone =
+      opening ? fs::path(path).filename().string() +
+                    " could not be made there, so nothing was changed and the screen that needs "
+                    "it was not opened"
+              : std::string("nothing was saved");
   const std::string advice =
-      ".\rFree some space on the disk (delete or move files you no longer need), then save "
-      "again.";
+      std::string(
+          ".\rFree some space on the disk (delete or move files you no longer need), then ") +
+      (opening ? "open it again." : "save again.");
   const std::string folder = fs::path(path).parent_path().lexically_normal().string();
-  if (path.empty() || folder.empty()) return "The disk is full: nothing was saved" + advice;
+  if (path.empty() || folder.empty()) return "The disk is full: " + notDone + advice;
   return std::string("The disk that holds ") +
          (inProgramFolder(path) ? "the program's files" : "the company's files") + " (" + folder +
-         ") is full: nothing was saved" + advice;
+         ") is full: " + notDone + advice;
 }
 
 namespace detail {

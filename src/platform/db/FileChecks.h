@@ -77,8 +77,11 @@ class FileChecks {
   static std::string whyReadOnly(const std::string& path);
   // A write of the file refused for want of room on its disk: which disk (the folder of the
   // company's files, or the program's), that nothing was saved, and what to do, in the words the
-  // start tells a full disk with.
-  static std::string diskFullMessage(const std::string& path);
+  // start tells a full disk with. For a file an opening makes (a template copied into the company
+  // folder the first time a subsystem opens): that the file could not be made, so nothing was
+  // changed and the screen was not opened, and to open it again once there is room.
+  enum class Refused { Save, Opening };
+  static std::string diskFullMessage(const std::string& path, Refused refused = Refused::Save);
 };
 
 }  // namespace qv::db

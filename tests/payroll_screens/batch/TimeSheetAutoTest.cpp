@@ -285,7 +285,7 @@ TEST_F(TimeSheetAutoTest, TheHoursOfferedNameWhatIsNoAmountWhenTheyAreLeft) {
   pickNewDate(screen);
   screen->employeeIdBox->setText(QStringLiteral("41"));
   screen->activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(screen));
+  ASSERT_TRUE(QTest::qWaitForWindowActive(screen, qv::test::kWaitLimitMs));
   ASSERT_TRUE(screen->hoursOfferedBox->isVisible());
   expectHoursOfferedRule(screen->hoursOfferedBox, screen->overriddenBox);
 }

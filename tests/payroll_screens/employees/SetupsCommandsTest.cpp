@@ -34,6 +34,7 @@
 #include "support/ShippedPaychecks.h"
 #include "support/qt/Keys.h"
 #include "support/qt/Paste.h"
+#include "support/qt/Wait.h"
 
 namespace {
 
@@ -329,11 +330,12 @@ TEST_F(SetupsCommandsTest, TheUsPickedWithTheMouseOpensTheStateBox) {
     country->setFocus(Qt::MouseFocusReason);
     country->showPopup();
     QAbstractItemView* view = country->view();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(view->window()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view->window(), qv::test::kWaitLimitMs));
     view->scrollTo(view->model()->index(row, 0));
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
                       view->visualRect(view->model()->index(row, 0)).center());
-    QTest::qWait(20);
+    qv::test::waitFor([&] { return !view->isVisible(); });
+    QCoreApplication::processEvents();
   };
   pick(QStringLiteral("CA - CANADA"));
   EXPECT_FALSE(s->stateBox->isEnabled());

@@ -26,6 +26,7 @@
 #include "shell/screens/QvMenu.h"
 #include "support/qt/Keys.h"
 #include "support/qt/TabReach.h"
+#include "support/qt/Wait.h"
 
 namespace {
 
@@ -122,7 +123,7 @@ class SetupsTest : public qv::test::PayrollScreensFolder {
     screen = Screens::find<Setups>();
     screen->show();
     screen->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(screen));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(screen, qv::test::kWaitLimitMs));
   }
   Setups* screen = nullptr;
 };
@@ -295,7 +296,7 @@ TEST_F(SetupsTest, AZipCodeThatIsNoNumberIsRefusedWithTheFocusBack) {
   screen->zipBox->setFocus();
   screen->zipExtensionBox->setFocus();
   EXPECT_EQ(messages().last(), QStringLiteral("US Zip Codes and Extensions must be numerical"));
-  QTest::qWait(10);
+  qv::test::waitFor([&] { return QApplication::focusWidget() == screen->zipBox; });
   EXPECT_EQ(QApplication::focusWidget(), screen->zipBox);
   EXPECT_EQ(screen->zipBox->selectedText(), QStringLiteral("4885A"));
 }
@@ -625,13 +626,13 @@ TEST_F(SetupsTest, DownInTheCountryBoxLeadsOnByTheAddressKind) {
   screen->countryBox->setListIndex(0);
   screen->countryBox->setFocus();
   QTest::keyClick(screen->countryBox, Qt::Key_Down);
-  QTest::qWait(10);
+  qv::test::waitFor([&] { return QApplication::focusWidget() == screen->stateBox; });
   EXPECT_EQ(QApplication::focusWidget(), screen->stateBox);
   EXPECT_TRUE(screen->stateBox->isEnabled());
   screen->countryBox->setFocus();
   screen->countryBox->setText(QStringLiteral("MX"));
   QTest::keyClick(screen->countryBox, Qt::Key_Return);
-  QTest::qWait(10);
+  qv::test::waitFor([&] { return QApplication::focusWidget() == screen->foreignStateBox; });
   EXPECT_EQ(QApplication::focusWidget(), screen->foreignStateBox);
   EXPECT_EQ(screen->countryBox->Text(), QStringLiteral("MX - MEXICO"));
   EXPECT_EQ(screen->mailingLineBoxes[1]->text(), QStringLiteral("MEXICO"));

@@ -37,6 +37,7 @@
 #include "shell/TypedAmount.h"
 #include "shell/screens/QvMenu.h"
 #include "support/qt/LayoutCheck.h"
+#include "support/qt/Wait.h"
 
 namespace {
 
@@ -581,11 +582,12 @@ TEST_F(TimeSheetTest, AStoredCheckChosenWithTheMouseIsLoaded) {
                                           : "none");
   ASSERT_EQ(picker->count(), 2);
   if (!picker->view()->isVisible()) picker->showPopup();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(picker->view()->window()));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(picker->view()->window(), qv::test::kWaitLimitMs));
   QAbstractItemView* view = picker->view();
   const QPoint at = view->visualRect(view->model()->index(1, 0)).center();
   QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
-  QTest::qWait(20);
+  qv::test::waitFor([&] { return !view->isVisible(); });
+  QCoreApplication::processEvents();
   EXPECT_FALSE(view->isVisible());
   EXPECT_EQ(picker->currentText(), "On 03, 13, 2026 - Check Number - 2001");
   EXPECT_EQ(s->periodEndBox->text(), "03, 13, 2026");
@@ -692,7 +694,7 @@ TEST_F(TimeSheetTest, TheHoursOfferedNameWhatIsNoAmountWhenTheyAreLeft) {
   TimeSheet* s = openNewCheck();
   ASSERT_NE(s, nullptr);
   s->activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(s));
+  ASSERT_TRUE(QTest::qWaitForWindowActive(s, qv::test::kWaitLimitMs));
   ASSERT_TRUE(s->hoursOfferedBox->isVisible());
   expectHoursOfferedRule(s->hoursOfferedBox, s->overriddenBox);
   qv::shell::CompanyContext::current().H2AMode = false;

@@ -12,6 +12,7 @@
 #include "payroll/reports/PayrollDetailFixture.h"
 #include "platform/forms/ComboBox.h"
 #include "platform/forms/TextBox.h"
+#include "support/qt/Wait.h"
 
 namespace {
 
@@ -199,7 +200,7 @@ TEST_F(ReportPickersTest, CheckNumberRangeKeepsItsEndAtOrAboveItsStart) {
   auto& p = pickers();
   host_.show();
   host_.activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&host_));
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&host_, qv::test::kWaitLimitMs));
   p.endCheckBox->setText(QStringLiteral("175"));
   p.startCheckBox->setFocus();
   p.startCheckBox->setText(QStringLiteral("150"));

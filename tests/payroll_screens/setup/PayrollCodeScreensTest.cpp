@@ -332,7 +332,7 @@ TEST_F(PayrollCodeScreensTest, KeyRingsOfTheCodeScreens) {
   LaborCodeSetup* s = pressPayrollMenu<LaborCodeSetup>("Command2");
   s->show();
   s->activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(s));
+  ASSERT_TRUE(QTest::qWaitForWindowActive(s, qv::test::kWaitLimitMs));
   // Leaving the code box first (a new code empties the category then).
   s->excludeFicaBox->setFocus();
   choose(s->categoryBox, QStringLiteral("Regular Labor Code"));
@@ -349,7 +349,7 @@ TEST_F(PayrollCodeScreensTest, KeyRingsOfTheCodeScreens) {
   DeductionSetup* d = pressPayrollMenu<DeductionSetup>("Command1");
   d->show();
   d->activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(d));
+  ASSERT_TRUE(QTest::qWaitForWindowActive(d, qv::test::kWaitLimitMs));
   d->nameBox->setFocus();
   QTest::keyClick(d->nameBox, Qt::Key_Return);
   EXPECT_TRUE(d->typeBox->hasFocus());

@@ -61,7 +61,7 @@ class TaxTablesScreensTest : public qv::test::PayrollScreensFolder {
     Screen* screen = Screens::find<Screen>();
     screen->show();
     screen->activateWindow();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(screen));
+    EXPECT_TRUE(QTest::qWaitForWindowActive(screen, qv::test::kWaitLimitMs));
     return screen;
   }
   void choose(qv::forms::ComboBox* box, const QString& item) {

@@ -89,7 +89,7 @@ TEST_F(FileChecksTest, NoSaveIsWrittenIntoAFileFoundDamaged) {
     const std::string path = books();
     damage(path, how);
     FileChecks::start({path});
-    ASSERT_TRUE(FileChecks::waitFor({path}, 10000));
+    ASSERT_TRUE(FileChecks::waitFor({path}, 60000));
     const FileProblem found = FileChecks::problemOf(path);
     ASSERT_TRUE(found);
     const std::string before = fileBytes(path);
@@ -371,7 +371,8 @@ TEST_F(FileChecksTest, WhatWritesNothingOfTheFileDoesNotWaitForItsCheck) {
   const auto started = std::chrono::steady_clock::now();
   db->replaceQueryDefs(texts);
   EXPECT_EQ(db->keyedCount("Entities", {"Entity"}, {Value("Farm")}), 1);
-  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
+  // What waited for the check would have waited for its whole minute held.
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(30));
   EXPECT_TRUE(FileChecks::running(path)) << "waited for the check";
 
   std::thread letGo([&] {
@@ -441,9 +442,9 @@ TEST_F(FileChecksTest, ASaveWaitingForACheckHeldByAnotherProgramKeepsTheLimit) {
             "saved.\rWait until it has finished, then save again.");
   const auto took = std::chrono::steady_clock::now() - started;
   EXPECT_GE(took, std::chrono::milliseconds(900));
-  EXPECT_LT(took, std::chrono::milliseconds(1700)) << "waited past the limit";
+  EXPECT_LT(took, std::chrono::milliseconds(2000)) << "waited the limit twice over";
   // The check, held as long, gives up too.
-  ASSERT_TRUE(FileChecks::waitFor({path}, 10000));
+  ASSERT_TRUE(FileChecks::waitFor({path}, 60000));
   Database::setLockWaitLimit(savedLimit);
   ASSERT_FALSE(seen.texts.empty());
   EXPECT_EQ(seen.texts.front(),

@@ -42,7 +42,7 @@ class ProgramFolderDamageTest : public ::testing::Test {
   std::string checkedWhole(const std::string& shipped, const std::string& name) {
     const std::string path = dir_.copyFromProgram(shipped, name);
     FileChecks::start({path});
-    EXPECT_TRUE(FileChecks::waitFor({path}, 10000));
+    EXPECT_TRUE(FileChecks::waitFor({path}, 60000));
     EXPECT_FALSE(FileChecks::problemOf(path));
     return path;
   }

@@ -2,12 +2,16 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QTest>
 #include <QWidget>
+#include <algorithm>
 
 #include "platform/forms/ComboBox.h"
 #include "platform/forms/Controls.h"
+#include "support/qt/Wait.h"
 
 using namespace qv::forms;
 
@@ -61,11 +65,23 @@ TEST(ChoiceList, TypingSearchesTheWholeTextTyped) {
       {"u", "Undistributed Cash"},
       {"Pre", "Prepaid Expenses"},
   };
+  // A pause past the interval between the keys begins a new search: each case's first key comes
+  // after one (the interval made short, the pause measured), the keys after it under a long
+  // interval, so that a loaded machine delivering them slowly still makes them one search.
+  const int interval = QApplication::keyboardInputInterval();
+  const auto restore =
+      qScopeGuard([interval] { QApplication::setKeyboardInputInterval(interval); });
   for (const auto& c : cases) {
     SCOPED_TRACE(c.typed);
-    QTest::qWait(QApplication::keyboardInputInterval() + 50);  // a new search
+    const QString typed = QString::fromLatin1(c.typed);
     const int before = clicks;
-    QTest::keyClicks(list, QString::fromLatin1(c.typed));
+    QApplication::setKeyboardInputInterval(1);
+    QElapsedTimer pause;
+    pause.start();
+    ASSERT_TRUE(qv::test::waitFor([&] { return pause.elapsed() > 1; }));
+    QTest::keyClicks(list, typed.left(1));
+    QApplication::setKeyboardInputInterval(std::max(interval, 600000));
+    QTest::keyClicks(list, typed.mid(1));
     EXPECT_EQ(list->Text(), QString::fromLatin1(c.chosen));
     EXPECT_GT(clicks, before);                // chosen as a click chooses
     EXPECT_FALSE(list->view()->isVisible());  // the blanks opened no list

@@ -22,6 +22,7 @@
 #include "platform/forms/ScriptedPrompter.h"
 #include "platform/forms/TextBox.h"
 #include "support/qt/Paste.h"
+#include "support/qt/Wait.h"
 
 using namespace qv::forms;
 using qv::test::pasteInto;
@@ -92,7 +93,7 @@ class ControlCharactersTest : public ::testing::Test {
       layout->addWidget(w);
     window.show();
     window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window, qv::test::kWaitLimitMs));
   }
 
   ScriptedPrompter prompter;

@@ -15,6 +15,7 @@
 
 #include "platform/forms/Controls.h"
 #include "platform/forms/MousePointer.h"
+#include "support/qt/Wait.h"
 
 using namespace qv::forms;
 
@@ -51,7 +52,7 @@ TEST(Controls, CaptionGivesTheAccessKeyAndEnterPressesTheButton) {
   QObject::connect(other, &QPushButton::clicked, [&] { ++helps; });
   window.show();
   window.activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window, qv::test::kWaitLimitMs));
 
   // Alt+X presses it (Qt animates that click, so only the key is checked here).
   EXPECT_EQ(exit->shortcut(), QKeySequence("Alt+X"));
@@ -159,7 +160,7 @@ TEST(Controls, SendTabFollowsTheTabOrder) {
   QWidget::setTabOrder(third, second);
   window.show();
   window.activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window, qv::test::kWaitLimitMs));
 
   first->setFocus();
   sendTab(first);

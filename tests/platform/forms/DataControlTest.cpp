@@ -21,6 +21,7 @@
 #include "support/DatabaseTestSupport.h"
 #include "support/FaultLoop.h"
 #include "support/TempDir.h"
+#include "support/qt/Wait.h"
 
 using namespace qv::forms;
 using qv::db::DbError;
@@ -59,7 +60,7 @@ class DataControlTest : public ::testing::Test {
     QObject::connect(data, &DataControl::Reposition, [this] { ++repositions; });
     window.show();
     window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window, qv::test::kWaitLimitMs));
   }
 
   // The stored row of an account, read afresh.

@@ -16,6 +16,7 @@
 #include "platform/forms/ScriptedPrompter.h"
 #include "platform/forms/SixDigitDateEntry.h"
 #include "platform/forms/TextBox.h"
+#include "support/qt/Wait.h"
 
 using namespace qv::forms;
 using qv::basic::Date;
@@ -35,7 +36,7 @@ class EntryRulesTest : public ::testing::Test {
     layout->addWidget(next);
     window.show();
     window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window, qv::test::kWaitLimitMs));
   }
 
   // Types the text into the box and leaves it with Tab, as a user does.

@@ -15,6 +15,7 @@
 #include "platform/forms/FlexGridCellPainter.h"
 #include "platform/forms/FlexGridTexts.h"
 #include "platform/forms/TextRoom.h"
+#include "support/qt/Wait.h"
 
 using namespace qv::forms;
 
@@ -36,7 +37,7 @@ class PackedRowsGrid : public ::testing::Test {
     grid->setCols(6);
     for (int c = 0; c < 6; ++c) grid->setTextMatrix(0, c, QStringLiteral("Heading %1").arg(c));
     window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, qv::test::kWaitLimitMs));
   }
 
   // Every cell of the rows from `first` as the grid and its view give it back, against the
@@ -171,7 +172,7 @@ TEST(CellTextPainter, PaintsTextCellsAsTheStyleDoes) {
     x += 350;
   }
   window.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, qv::test::kWaitLimitMs));
   for (int pass = 0; pass < 2; ++pass) {
     // Each grabbed with the focus: the current cell's frame too.
     auto image = [](QTableView& view) {

@@ -14,6 +14,7 @@
 
 #include "platform/forms/Controls.h"
 #include "platform/forms/FlexGrid.h"
+#include "support/qt/Wait.h"
 
 using namespace qv::forms;
 
@@ -34,7 +35,7 @@ class FlexGridTest : public ::testing::Test {
     for (int c = 0; c < 11; ++c) grid->setColWidth(c, 900);
     for (int c = 7; c <= 9; ++c) grid->setColWidth(c, 1);
     window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, qv::test::kWaitLimitMs));
   }
 
   // The centre of a cell, in the coordinates of the table's viewport.
@@ -482,7 +483,7 @@ TEST(FlexGridHidden, AGridShapedBeforeItIsShownShowsItsShape) {
   hidden->setRow(5);
   hidden->setCol(1);
   window.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, qv::test::kWaitLimitMs));
 
   QTableView* table = hidden->table();
   ASSERT_EQ(table->model()->rowCount(), 30);

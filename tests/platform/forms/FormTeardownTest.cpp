@@ -7,6 +7,7 @@
 
 #include "platform/forms/Form.h"
 #include "platform/forms/TextBox.h"
+#include "support/qt/Wait.h"
 
 using namespace qv::forms;
 
@@ -39,7 +40,7 @@ TEST(FormTeardown, AScreenGoingRunsNoLeaveHandlerOfItsOwn) {
   screen->resize(200, 80);
   screen->show();
   screen->activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(screen));
+  ASSERT_TRUE(QTest::qWaitForWindowActive(screen, qv::test::kWaitLimitMs));
   screen->box->setFocus();
   QApplication::processEvents();
   ASSERT_TRUE(screen->box->hasFocus());

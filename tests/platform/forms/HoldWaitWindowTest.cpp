@@ -80,6 +80,7 @@ class HoldWaitWindowTest : public ::testing::Test {
       seen_.shownWhileWaiting = seen_.shownWhileWaiting && window && window->isVisible();
       if (window) seen_.shownText = window->messageLabel->text();
       seen_.queuedCallRan = seen_.queuedCallRan || queuedRan_;
+      if (wait.phase == HoldWait::Phase::GoesOn && letGoOnceGoingOn_) letGoOnceGoingOn_->letGo();
     });
     savedLimit_ = Database::lockWaitLimit();
   }
@@ -111,16 +112,21 @@ class HoldWaitWindowTest : public ::testing::Test {
   Seen seen_;
   bool queuedRan_ = false;
   int savedLimit_ = 0;
+  // A hold let go once the wait on it has been told and has gone on, however late a loaded
+  // machine got there.
+  OtherHold* letGoOnceGoingOn_ = nullptr;
 };
 
 TEST_F(HoldWaitWindowTest, ASaveDuringTheBackupsShortReadWaitsWithTheWindowUpAndIsMade) {
   EntityEntry screen(books_);
   screen.show();
   screen.name->setText(QStringLiteral("Smith Farms"));
-  OtherHold backup(books_, OtherHold::Kind::Reading, 1500, "QvBackup");
+  OtherHold backup(books_, OtherHold::Kind::Reading, 20000, "QvBackup");
   ASSERT_TRUE(backup.held());
+  letGoOnceGoingOn_ = &backup;
   queueACall();
   screen.save->click();
+  letGoOnceGoingOn_ = nullptr;
 
   EXPECT_TRUE(prompter_.texts().isEmpty()) << prompter_.texts().join('|').toStdString();
   EXPECT_EQ(entities("Smith Farms"), 1);

@@ -13,6 +13,7 @@
 #include "platform/forms/Controls.h"
 #include "platform/forms/ListBox.h"
 #include "platform/forms/TextBox.h"
+#include "support/qt/Wait.h"
 
 using namespace qv::forms;
 
@@ -45,7 +46,7 @@ class ListBoxTest : public ::testing::Test {
     QObject::connect(combo, &ComboBox::Click, [this] { comboClicks << combo->Text(); });
     window.show();
     window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window, qv::test::kWaitLimitMs));
   }
 
   QWidget window;

@@ -13,6 +13,7 @@
 #include "platform/forms/ListBox.h"
 #include "platform/forms/PickListKeys.h"
 #include "platform/forms/TextBox.h"
+#include "support/qt/Wait.h"
 
 using namespace qv::forms;
 
@@ -44,7 +45,7 @@ class PickListKeysTest : public ::testing::Test {
                                 .moveOn = [this](bool back) { moves << back; }});
     window.show();
     window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window, qv::test::kWaitLimitMs));
     list->setFocus();
   }
 
@@ -160,7 +161,7 @@ TEST(PickListKeysTypeAhead, TheBoxTypesAndTheArrowsMoveInTheList) {
                                  .moveOn = [&](bool) { ++moved; }});
   window.show();
   window.activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window, qv::test::kWaitLimitMs));
   box->setFocus();
   QTest::keyClicks(box, QStringLiteral("T"));
   EXPECT_EQ(box->text(), QStringLiteral("T"));
@@ -186,7 +187,7 @@ TEST(AccessKeys, AGreyedAccessKeyTypesNothing) {
   QObject::connect(add, &QPushButton::clicked, [&] { ++adds; });
   window.show();
   window.activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window, qv::test::kWaitLimitMs));
   box->setFocus();
   box->setText(QString());
   add->setEnabled(false);
@@ -199,7 +200,7 @@ TEST(AccessKeys, AGreyedAccessKeyTypesNothing) {
   add->setEnabled(true);
   QTest::keyClick(box, Qt::Key_A, Qt::AltModifier);
   // A button pressed by its access key shows itself pressed a moment before it clicks.
-  for (int waited = 0; adds == 0 && waited < 2000; waited += 20) QTest::qWait(20);
+  qv::test::waitFor([&] { return adds > 0; });
   EXPECT_EQ(adds, 1);
   EXPECT_EQ(box->text(), QStringLiteral("030426"));
 }

@@ -8,6 +8,7 @@
 
 #include "platform/forms/Controls.h"
 #include "platform/forms/ReadOnlyTextBox.h"
+#include "support/qt/Wait.h"
 
 using namespace qv::forms;
 
@@ -48,7 +49,7 @@ TEST(ReadOnlyTextBox, ALayoutGivesTheBoxTheHeightItsTextNeeds) {
   grid->addWidget(shortBox, 1, 0);
   window.resize(160, 420);
   window.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, qv::test::kWaitLimitMs));
   EXPECT_GE(box->height(), box->heightForWidth(box->width()));
   EXPECT_GT(box->height(), shortBox->heightForWidth(shortBox->width()));
 

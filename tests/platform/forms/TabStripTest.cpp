@@ -9,6 +9,7 @@
 
 #include "platform/forms/Controls.h"
 #include "platform/forms/TabStrip.h"
+#include "support/qt/Wait.h"
 
 using namespace qv::forms;
 
@@ -24,7 +25,7 @@ class TabStripTest : public ::testing::Test {
     });
     strip->resize(600, 300);
     strip->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(strip));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(strip, qv::test::kWaitLimitMs));
   }
   void TearDown() override { delete strip; }
 

@@ -10,6 +10,7 @@
 
 #include "platform/forms/Controls.h"
 #include "platform/forms/TextBox.h"
+#include "support/qt/Wait.h"
 
 using namespace qv::forms;
 
@@ -26,7 +27,7 @@ class TextBoxTest : public ::testing::Test {
     }
     window.show();
     window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window, qv::test::kWaitLimitMs));
   }
 
   QWidget window;

@@ -1,11 +1,17 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QList>
+#include <QPointer>
 #include <QString>
 #include <QTest>
 #include <QWidget>
+#include <algorithm>
+
+#include "support/qt/Wait.h"
 
 namespace qv::test {
 
@@ -18,14 +24,34 @@ inline QWidget* keyFocus() {
   return focus;
 }
 
+// The buttons shown pressed now.
+inline QList<QPointer<QAbstractButton>> buttonsDown() {
+  QList<QPointer<QAbstractButton>> down;
+  for (QWidget* w : QApplication::allWidgets())
+    if (auto* button = qobject_cast<QAbstractButton*>(w); button && button->isDown())
+      down << button;
+  return down;
+}
+
 inline void pressKey(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+  const QList<QPointer<QAbstractButton>> downBefore = buttonsDown();
   if (QWidget* focus = keyFocus()) QTest::keyClick(focus, static_cast<Qt::Key>(key), modifiers);
-  // A button's access key presses it the way the window system shows it, released a moment
-  // later: the click runs then.
-  if (modifiers & Qt::AltModifier)
-    QTest::qWait(150);
-  else
+  // A button's access key presses it the way the window system shows it, released by a timer a
+  // moment later: the click runs then, however late a loaded machine runs the timer.
+  QList<QPointer<QAbstractButton>> pressed = buttonsDown();
+  pressed.removeIf([&](const QPointer<QAbstractButton>& b) { return downBefore.contains(b); });
+  if (!pressed.isEmpty()) {
+    const bool released = waitFor([&] {
+      return std::all_of(pressed.cbegin(), pressed.cend(),
+                         [](const QPointer<QAbstractButton>& b) { return !b || !b->isDown(); });
+    });
+    EXPECT_TRUE(released) << "a button pressed by its access key never clicked";
+    // What the click left, windows it closed for good among them.
     QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return;
+  }
+  QCoreApplication::processEvents();
 }
 
 // Presses `key` `times` times.
@@ -60,7 +86,7 @@ inline bool activate(QWidget* window) {
   window->show();
   window->activateWindow();
   window->raise();
-  return QTest::qWaitForWindowActive(window);
+  return QTest::qWaitForWindowActive(window, qv::test::kWaitLimitMs);
 }
 
 }  // namespace qv::test

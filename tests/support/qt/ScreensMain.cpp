@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QtGlobal>
 #include <cstdio>
 
@@ -28,5 +29,8 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   previousHandler = qInstallMessageHandler(quietHandler);
   qv::forms::Application app(argc, argv);
+  // Keys typed in one go search a list as one text however slowly a loaded machine delivers
+  // them; a test of the pause that begins a new search sets the interval itself.
+  QApplication::setKeyboardInputInterval(600000);
   return RUN_ALL_TESTS();
 }

@@ -119,8 +119,9 @@ void TimeSheetGroupChecks::load() {
   try {
     AddPayrollChecksFields(*qv::db::Database::open(files_.Payroll.toStdString()));
   } catch (const qv::db::DbError& e) {
-    qv::forms::msgBox(QStringLiteral("Error Number ") + QString::number(e.number()) +
-                      QStringLiteral(" - ") + QString::fromStdString(e.description()));
+    qv::forms::msgBox(qv::shell::notSavedMessage(
+        e, QStringLiteral("The checks' address and memo fields were not added to the payroll "
+                          "file.")));
   }
   accountTypeList->AddItem(PayFromCash);
   accountTypeList->AddItem(PayFromLiabilities);
