@@ -9,11 +9,14 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/db/Database.h"
@@ -228,7 +231,7 @@ TEST_F(LargeBooksCheckTest, WholeLargeBooksAreFoundWhole) {
   const std::string path = largeBooks();
   EXPECT_FALSE(FileChecks::check(path));
   FileChecks::start({path});
-  ASSERT_TRUE(FileChecks::waitFor({path}, 30000));
+  ASSERT_TRUE(FileChecks::waitFor({path}, 60000));
   EXPECT_FALSE(FileChecks::problemOf(path));
 }
 
@@ -239,10 +242,14 @@ TEST_F(LargeBooksCheckTest, DamageInEachLargeTableAndItsIndexesIsFound) {
     const char* tree;
     const char* kind;
   } cases[] = {
-      {"Records", "leaf"},           {"Records", "internal"},
-      {"Records_Key", "leaf"},       {"Records_TransactionLine", "internal"},
-      {"Details", "leaf"},           {"Details", "internal"},
-      {"Details_Name", "leaf"},      {"Details_Statement", "internal"},
+      {"Records", "leaf"},
+      {"Records", "internal"},
+      {"Records_Key", "leaf"},
+      {"Records_TransactionLine", "internal"},
+      {"Details", "leaf"},
+      {"Details", "internal"},
+      {"Details_Name", "leaf"},
+      {"Details_Statement", "internal"},
       {"Details_Transaction", "leaf"},
   };
   for (const auto& c : cases) {
@@ -287,15 +294,43 @@ TEST_F(LargeBooksCheckTest, DamageInTheFreePagesIsFound) {
 struct Seen {
   std::vector<HoldWait::Phase> phases;
   std::vector<std::string> texts;
+  std::vector<long long> beganAfterMs;  // of each wait begun, how long it had waited then
   std::thread::id thread = std::this_thread::get_id();
+  // Called at the first wait of this thread told: a hold is let go from there, once the wait on
+  // it has been told, however long a loaded machine took to get there.
+  std::function<void()> onceTold;
+  // Whether a wait of another thread (the check's) has been told: the check has met a hold.
+  std::atomic<bool> othersTold = false;
+  Seen() = default;
+  Seen(const Seen&) = delete;
+  Seen& operator=(const Seen&) = delete;
+  ~Seen() { setHoldWaitObserver({}); }
   bool ours() const { return std::this_thread::get_id() == thread; }
   // Watches this thread's waits: their phases, and the words of each begun.
   void watch() {
     setHoldWaitObserver([this](const HoldWait& w) {
-      if (!ours()) return;
+      if (!ours()) {
+        if (w.phase == HoldWait::Phase::Begins) othersTold = true;
+        return;
+      }
       phases.push_back(w.phase);
-      if (w.phase == HoldWait::Phase::Begins) texts.push_back(w.text);
+      if (w.phase != HoldWait::Phase::Begins) return;
+      texts.push_back(w.text);
+      beganAfterMs.push_back(w.waitedMs);
+      if (onceTold) std::exchange(onceTold, {})();
     });
+  }
+  void letGoOnceTold(OtherHold& hold) {
+    onceTold = [&hold] { hold.letGo(); };
+  }
+  // Waits until the check has met another program's hold and waited on it a moment, so that
+  // a save after it meets the check held from its first moment, however late a loaded machine
+  // got the check going.
+  bool checkMetTheHold() {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!othersTold && std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    return othersTold;
   }
 };
 
@@ -322,22 +357,29 @@ void expectDamageRefusal(const std::optional<DbError>& refused) {
 
 // The check waits its turn behind another program's hold; the save waits for the check, told
 // as a wait for that program's hold (the check cannot begin before it is over), and then lands.
+// The hold goes once the save's wait on it has been told.
 TEST_F(FileChecksTest, ASaveIntoAFileWhoseCheckIsGoingOnWaitsForTheCheck) {
   const std::string path = books();
   auto db = Database::open(path);
   Seen seen;
   seen.watch();
-  OtherHold backup(path, OtherHold::Kind::Exclusive, 1200, "QvBackup");
+  OtherHold backup(path, OtherHold::Kind::Exclusive, 60000, "QvBackup");
   ASSERT_TRUE(backup.held());
+  seen.letGoOnceTold(backup);
   FileChecks::start({path});
   EXPECT_TRUE(FileChecks::running(path));
+  ASSERT_TRUE(seen.checkMetTheHold());
   const auto started = std::chrono::steady_clock::now();
   {
     TransactionGuard guard(*db);
     db->execute("Insert Into Entities (Entity) Values ('Smith')");
     guard.commit();
   }
-  EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(900));
+  // Made after the hold went, not in the minute of the hold: the hold went when the wait was
+  // told.
+  EXPECT_GE(std::chrono::steady_clock::now() - started,
+            std::chrono::milliseconds(kHoldWaitToldAfterMs));
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(50));
   EXPECT_FALSE(FileChecks::running(path));
   EXPECT_FALSE(FileChecks::problemOf(path));
   ASSERT_FALSE(seen.texts.empty());
@@ -375,15 +417,14 @@ TEST_F(FileChecksTest, WhatWritesNothingOfTheFileDoesNotWaitForItsCheck) {
   EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(30));
   EXPECT_TRUE(FileChecks::running(path)) << "waited for the check";
 
-  std::thread letGo([&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(600));
-    held.letGo();
-  });
-  const auto changing = std::chrono::steady_clock::now();
+  // The check is let go once the change's wait for it has been told.
+  Seen seen;
+  seen.watch();
+  seen.onceTold = [&held] { held.letGo(); };
   db->replaceQueryDefs({texts[0], {"AccountNames", "SELECT Account, Type FROM Accounts"}});
-  const auto waited = std::chrono::steady_clock::now() - changing;
-  letGo.join();
-  EXPECT_GE(waited, std::chrono::milliseconds(500));
+  EXPECT_EQ(seen.texts, std::vector<std::string>{checkWaitText(path, true)})
+      << "did not wait for the check";
+  EXPECT_EQ(seen.phases.back(), HoldWait::Phase::Ends);
   EXPECT_FALSE(FileChecks::running(path));
   EXPECT_EQ(db->querySql("AccountNames"), "SELECT Account, Type FROM Accounts");
   EXPECT_EQ(db->querySql("EntityNames"), "SELECT Entity FROM Entities");
@@ -397,12 +438,12 @@ TEST_F(FileChecksTest, TheChecksWaitEndingInDamageToldOnce) {
   const std::string before = fileBytes(path);
   auto db = Database::open(path);
   Seen seen;
-  setHoldWaitObserver([&](const HoldWait& w) {
-    if (seen.ours() && w.phase == HoldWait::Phase::Begins) seen.texts.push_back(w.text);
-  });
-  OtherHold backup(path, OtherHold::Kind::Exclusive, 1000, "QvBackup");
+  seen.watch();
+  OtherHold backup(path, OtherHold::Kind::Exclusive, 60000, "QvBackup");
   ASSERT_TRUE(backup.held());
+  seen.letGoOnceTold(backup);
   FileChecks::start({path});
+  ASSERT_TRUE(seen.checkMetTheHold());
   expectDamageRefusal(refusalOfASave(*db, "Smith"));
   ASSERT_FALSE(seen.texts.empty());
   EXPECT_EQ(seen.texts.front().rfind("The backup utility (QvBackup) is working on", 0), 0u)
@@ -495,20 +536,17 @@ TEST_F(FileChecksTest, AWriteHoldOnAnAttachedFileIsToldAsWriting) {
 // of the program is, after the same moment.
 TEST_F(FileChecksTest, TheOpeningsLookWaitsForAnExclusiveHoldAndTellsIt) {
   const std::string path = books();
-  std::vector<long long> begins;
-  std::vector<std::string> texts;
-  setHoldWaitObserver([&](const HoldWait& w) {
-    if (w.phase == HoldWait::Phase::Begins) {
-      begins.push_back(w.waitedMs);
-      texts.push_back(w.text);
-    }
-  });
-  OtherHold other(path, OtherHold::Kind::Exclusive, 1500, "python3");
+  Seen seen;
+  seen.watch();
+  OtherHold other(path, OtherHold::Kind::Exclusive, 60000, "python3");
   ASSERT_TRUE(other.held());
+  seen.letGoOnceTold(other);
   EXPECT_FALSE(FileChecks::openingProblem(path));
-  ASSERT_EQ(begins.size(), 1u);
-  EXPECT_LT(begins.front(), 1000);
-  EXPECT_EQ(texts.front(),
+  ASSERT_EQ(seen.beganAfterMs.size(), 1u);
+  // As the program measures its wait: a loaded machine may take longer to get to the look.
+  EXPECT_LT(seen.beganAfterMs.front(), 1000);
+  EXPECT_EQ(seen.phases.back(), HoldWait::Phase::Ends);
+  EXPECT_EQ(seen.texts.front(),
             "Another program (python3) is writing to the company's files (CompanyDefault.MDB of "
             "Acme).\rThe program goes on when it has finished.");
 }
@@ -518,9 +556,13 @@ TEST_F(FileChecksTest, TheOpeningsLookWaitsForAnExclusiveHoldAndTellsIt) {
 TEST_F(FileChecksTest, AnOpeningMeetingAHoldWaitsAsASaveDoes) {
   const std::string path = books();
   {
-    OtherHold backup(path, OtherHold::Kind::Exclusive, 800, "QvBackup");
+    Seen seen;
+    seen.watch();
+    OtherHold backup(path, OtherHold::Kind::Exclusive, 60000, "QvBackup");
     ASSERT_TRUE(backup.held());
+    seen.letGoOnceTold(backup);
     EXPECT_NO_THROW(Database::open(path));
+    EXPECT_EQ(seen.texts.size(), 1u) << "the opening did not wait";
   }
   const int savedLimit = Database::lockWaitLimit();
   Database::setLockWaitLimit(700);
