@@ -19,9 +19,11 @@
 #            windows (the screens programs, the platform forms and print programs and the
 #            checks printed on a private print queue)
 #
-# The programs are copied first, so that a build during the runs does not reach them. Each run
-# has a folder of its own as its current folder and HOME (and a benchmark's TMPDIR), on the
-# offscreen platform.
+# The programs are copied first, so that a build during the runs does not reach them; the
+# shipped files they copy are the build's program folder's, which a build that remakes it (a
+# change of data/ or of the database layer) does reach: build only test programs meanwhile.
+# Each run has a folder of its own as its current folder and HOME (and a benchmark's TMPDIR),
+# on the offscreen platform.
 # The closing lines give the runs, the failures, the processors, the runs at once, the busy
 # loops and the wall time; the exit status is 1 when a run failed. Run it from the source
 # folder after a build, under nice on a shared machine:
