@@ -501,6 +501,40 @@ TEST_F(FileChecksTest, ASaveWaitingForACheckHeldByAnotherProgramKeepsTheLimit) {
   EXPECT_TRUE(fileBytes(path) == before) << "the file was written";
 }
 
+// The same hold met by a check that has not reached the file yet (a loaded machine runs it late,
+// or it is made anew after one held out): its waits have not called, yet the save waiting for it
+// is told of that program's hold and refused at the program's limit, not when the check gets
+// going (held back here for a minute).
+TEST_F(FileChecksTest, ASaveWaitingForACheckNotYetAtAFileAnotherProgramHoldsKeepsTheLimit) {
+  const std::string path = books();
+  auto db = Database::open(path);
+  const int savedLimit = Database::lockWaitLimit();
+  Database::setLockWaitLimit(1000);
+  Seen seen;
+  seen.watch();
+  OtherHold other(path, OtherHold::Kind::Exclusive, 60000, "python3");
+  ASSERT_TRUE(other.held());
+  qv::test::HeldCheck check(path);
+  const auto started = std::chrono::steady_clock::now();
+  const std::optional<DbError> refused = refusalOfASave(*db, "Smith");
+  const auto took = std::chrono::steady_clock::now() - started;
+  Database::setLockWaitLimit(savedLimit);
+  ASSERT_TRUE(refused) << "saved";
+  EXPECT_EQ(refused->number(), err::Locked);
+  EXPECT_EQ(refused->description(),
+            "Another program (python3) is still writing to the company's files "
+            "(CompanyDefault.MDB of Acme): the program waited 1 second for it, and nothing was "
+            "saved.\rWait until it has finished, then save again.");
+  EXPECT_LT(took, std::chrono::seconds(30)) << "waited for the check to get going";
+  ASSERT_FALSE(seen.texts.empty());
+  for (const std::string& text : seen.texts)
+    EXPECT_EQ(text,
+              "Another program (python3) is writing to the company's files (CompanyDefault.MDB "
+              "of Acme).\rYour work will be saved when it has finished.");
+  check.letGo();
+  other.end();
+}
+
 // Another program's save begun on the payroll database while the program writes the books and
 // the payroll in one transaction (a paycheck and its posting): the holder is told as writing.
 TEST_F(FileChecksTest, AWriteHoldOnAnAttachedFileIsToldAsWriting) {
