@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -355,6 +356,31 @@ void expectDamageRefusal(const std::optional<DbError>& refused) {
       << refused->description();
 }
 
+// The refusal of a save whose wait for python3's exclusive hold was given up, in the program's
+// words, with the wait it tells: the limit at least, and no longer than the save took (a loaded
+// machine's program gets to its last look a little past the limit, and says how long it waited).
+void expectRefusalAfterTheLimit(const std::optional<DbError>& refused,
+                                std::chrono::steady_clock::duration took, int limitMs) {
+  ASSERT_TRUE(refused) << "saved";
+  EXPECT_EQ(refused->number(), err::Locked);
+  const std::string said = refused->description();
+  const std::string before =
+      "Another program (python3) is still writing to the company's files (CompanyDefault.MDB of "
+      "Acme): the program waited ";
+  const std::string after =
+      " for it, and nothing was saved.\rWait until it has finished, then save again.";
+  ASSERT_EQ(said.rfind(before, 0), 0u) << said;
+  ASSERT_GT(said.size(), before.size() + after.size()) << said;
+  EXPECT_EQ(said.substr(said.size() - after.size()), after) << said;
+  const std::string waited = said.substr(before.size(), said.size() - before.size() - after.size());
+  const int seconds = std::atoi(waited.c_str());
+  EXPECT_EQ(waited, seconds == 1 ? std::string("1 second") : std::to_string(seconds) + " seconds");
+  EXPECT_GE(seconds, limitMs / 1000) << said;
+  EXPECT_LE(seconds,
+            (std::chrono::duration_cast<std::chrono::milliseconds>(took).count() + 500) / 1000)
+      << said;
+}
+
 // The check waits its turn behind another program's hold; the save waits for the check, told
 // as a wait for that program's hold (the check cannot begin before it is over), and then lands.
 // The hold goes once the save's wait on it has been told.
@@ -459,15 +485,17 @@ TEST_F(FileChecksTest, TheChecksWaitEndingInDamageToldOnce) {
 // Another program holds the books exclusively (the check cannot even begin to read them) longer
 // than the program waits: the save waiting for the check is told of that program's hold, not of
 // a check, and is refused at the program's limit, not at the limit twice over (the check's wait,
-// then its own). The check that hold kept from its end is made anew before the next save: the
-// books, damaged, refuse it.
+// then its own; the limit is long enough here for a loaded machine to get to the save's last look
+// well before twice over). The check that hold kept from its end is made anew before the next
+// save: the books, damaged, refuse it.
 TEST_F(FileChecksTest, ASaveWaitingForACheckHeldByAnotherProgramKeepsTheLimit) {
   const std::string path = books();
   damage(path, Damage::GarbagePage);
   const std::string before = fileBytes(path);
   auto db = Database::open(path);
   const int savedLimit = Database::lockWaitLimit();
-  Database::setLockWaitLimit(1000);
+  constexpr int kLimitMs = 2000;
+  Database::setLockWaitLimit(kLimitMs);
   Seen seen;
   seen.watch();
   OtherHold other(path, OtherHold::Kind::Exclusive, 20000, "python3");
@@ -475,15 +503,10 @@ TEST_F(FileChecksTest, ASaveWaitingForACheckHeldByAnotherProgramKeepsTheLimit) {
   FileChecks::start({path});
   const auto started = std::chrono::steady_clock::now();
   const std::optional<DbError> refused = refusalOfASave(*db, "Smith");
-  ASSERT_TRUE(refused) << "saved";
-  EXPECT_EQ(refused->number(), err::Locked);
-  EXPECT_EQ(refused->description(),
-            "Another program (python3) is still writing to the company's files "
-            "(CompanyDefault.MDB of Acme): the program waited 1 second for it, and nothing was "
-            "saved.\rWait until it has finished, then save again.");
   const auto took = std::chrono::steady_clock::now() - started;
-  EXPECT_GE(took, std::chrono::milliseconds(900));
-  EXPECT_LT(took, std::chrono::milliseconds(2000)) << "waited the limit twice over";
+  expectRefusalAfterTheLimit(refused, took, kLimitMs);
+  EXPECT_GE(took, std::chrono::milliseconds(kLimitMs));
+  EXPECT_LT(took, std::chrono::milliseconds(2 * kLimitMs)) << "waited the limit twice over";
   // The check, held as long, gives up too.
   ASSERT_TRUE(FileChecks::waitFor({path}, 60000));
   Database::setLockWaitLimit(savedLimit);
@@ -509,7 +532,8 @@ TEST_F(FileChecksTest, ASaveWaitingForACheckNotYetAtAFileAnotherProgramHoldsKeep
   const std::string path = books();
   auto db = Database::open(path);
   const int savedLimit = Database::lockWaitLimit();
-  Database::setLockWaitLimit(1000);
+  constexpr int kLimitMs = 1000;
+  Database::setLockWaitLimit(kLimitMs);
   Seen seen;
   seen.watch();
   OtherHold other(path, OtherHold::Kind::Exclusive, 60000, "python3");
@@ -519,12 +543,7 @@ TEST_F(FileChecksTest, ASaveWaitingForACheckNotYetAtAFileAnotherProgramHoldsKeep
   const std::optional<DbError> refused = refusalOfASave(*db, "Smith");
   const auto took = std::chrono::steady_clock::now() - started;
   Database::setLockWaitLimit(savedLimit);
-  ASSERT_TRUE(refused) << "saved";
-  EXPECT_EQ(refused->number(), err::Locked);
-  EXPECT_EQ(refused->description(),
-            "Another program (python3) is still writing to the company's files "
-            "(CompanyDefault.MDB of Acme): the program waited 1 second for it, and nothing was "
-            "saved.\rWait until it has finished, then save again.");
+  expectRefusalAfterTheLimit(refused, took, kLimitMs);
   EXPECT_LT(took, std::chrono::seconds(30)) << "waited for the check to get going";
   ASSERT_FALSE(seen.texts.empty());
   for (const std::string& text : seen.texts)
