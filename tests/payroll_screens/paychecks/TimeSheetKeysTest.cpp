@@ -19,14 +19,17 @@
 #include "payroll/setup/screens/QvPayrollMenu.h"
 #include "payroll_screens/PayrollScreensFolder.h"
 #include "platform/basic/Strings.h"
+#include "platform/db/HoldWait.h"
 #include "platform/db/Recordset.h"
 #include "platform/forms/ComboBox.h"
 #include "platform/forms/FlexGrid.h"
+#include "platform/forms/HoldWaitWindow.h"
 #include "platform/forms/MsgForm.h"
 #include "platform/forms/Screens.h"
 #include "platform/forms/TabStrip.h"
 #include "platform/forms/TextBox.h"
 #include "shell/TypedAmount.h"
+#include "support/OtherHold.h"
 #include "support/qt/Keys.h"
 
 namespace {
@@ -366,6 +369,46 @@ TEST_F(TimeSheetKeysTest, ACommandPressedWhileUpdateStoresRunsAfterIt) {
     payroll->execute("Delete From PayRecord");
   }
   qv::test::processDeletes();
+}
+
+// Another program holds the company's payroll file (no connection may even read it) as the
+// user presses Alt+U and Alt+C straight after it: Update waits for the file with the wait window
+// up, running nothing of the program meanwhile, though the Cancel's click is due; the hold let
+// go, Update stores the check whole with its own wait window up, and the Cancel runs after it.
+TEST_F(TimeSheetKeysTest, ACancelPressedWhileUpdateWaitsForAHeldFileRunsAfterTheCheckIsStored) {
+  TimeSheet& s = newCheckFor("3");
+  ASSERT_NO_FATAL_FAILURE(toCheckTab(s));
+  struct ShownAgain {
+    ~ShownAgain() { qv::forms::showHoldWaits(); }
+  } shownAgain;
+  qv::test::OtherHold* hold = nullptr;
+  bool waitShown = false;
+  bool cancelledDuringTheWait = false;
+  qv::db::setHoldWaitObserver([&](const qv::db::HoldWait& wait) {
+    qv::forms::showHoldWait(wait);
+    qv::forms::MsgForm* window = qv::forms::holdWaitWindow();
+    if (wait.phase != qv::db::HoldWait::Phase::GoesOn || !window || !window->isVisible()) return;
+    waitShown = true;
+    cancelledDuringTheWait = cancelledDuringTheWait || s.addButton->isVisible();
+    if (hold) hold->letGo();
+  });
+  qv::test::OtherHold other(file("Sample Farm/CompanyPayroll.MDB"),
+                            qv::test::OtherHold::Kind::Exclusive, 60000, "python3");
+  ASSERT_TRUE(other.held());
+  hold = &other;
+  prompter_.clear();
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_U, Qt::AltModifier);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::AltModifier);
+  ASSERT_EQ(qv::test::buttonsDown().size(), 2);
+  ASSERT_TRUE(qv::test::waitFor([&] { return s.addButton->isVisible(); }));
+  hold = nullptr;
+  EXPECT_TRUE(waitShown);
+  EXPECT_FALSE(cancelledDuringTheWait);
+  EXPECT_TRUE(prompter_.texts().isEmpty()) << prompter_.texts().join('|').toStdString();
+  EXPECT_EQ(rows("Select Reference from PayRecord"), "2001");
+  EXPECT_EQ(rows("Select typeofpay, LaborCode, Rate, Hours, Amount from RegularPay where "
+                 "Sequence = (Select Sequence from PayRecord)"),
+            "Hourly Field Work 12.5 40 500");
 }
 
 }  // namespace
