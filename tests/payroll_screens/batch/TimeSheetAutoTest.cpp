@@ -6,13 +6,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTableView>
 #include <QTest>
+#include <QThread>
 #include <cstdlib>
 #include <filesystem>
 
@@ -222,6 +225,50 @@ TEST_F(TimeSheetAutoTest, TheWorksheetPrintsTheDatesRegularLines) {
   EXPECT_TRUE(qv::print::renderPdf(sink.lastReport(), look
                                                           ? QString::fromLocal8Bit(look)
                                                           : QString::fromStdString(file("w.pdf"))));
+}
+
+// A loaded machine: the program's thread busy, running no events, until the clicks of the
+// buttons pressed by their access keys are due.
+void busyUntilTheClicksAreDue() {
+  QElapsedTimer busy;
+  busy.start();
+  for (QAbstractButton* button : qv::test::buttonsDown()) {
+    QAbstractEventDispatcher* loop = QAbstractEventDispatcher::instance(button->thread());
+    for (const auto& timer : loop->registeredTimers(button))
+      while (loop->remainingTime(timer.timerId) > 0 && busy.elapsed() < qv::test::kWaitLimitMs)
+        QThread::msleep(1);
+  }
+}
+
+// Alt+H (the worksheet) and Alt+X pressed at once, on a machine so loaded that both clicks are
+// due when the program gets to them: the worksheet's comes first and prints with its wait window
+// up, where the Exit's comes too. The Exit runs once the worksheet has printed.
+TEST_F(TimeSheetAutoTest, AnExitPressedWhileTheWorksheetPrintsRunsAfterItHasPrinted) {
+  qv::report::KeepingReportSink sink;
+  dir_.copyFromProgram("HrandUnitUP.rpt");
+  auto* screen = openScreen();
+  ASSERT_NE(screen, nullptr);
+  prompter_.queueText(QStringLiteral("031526"));
+  pickNewDate(screen);
+  screen->employeeIdBox->setText(QStringLiteral("41"));
+  screen->updateButton->click();
+  ASSERT_EQ(screen->dateList->ListCount(), 2);
+  screen->dateList->setListIndex(1);
+  ASSERT_TRUE(qv::test::activate(screen));
+  prompter_.clear();
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_H, Qt::AltModifier);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_X, Qt::AltModifier);
+  ASSERT_EQ(qv::test::buttonsDown().size(), 2);
+  busyUntilTheClicksAreDue();
+  ASSERT_TRUE(qv::test::waitFor([] {
+    return !Screens::isLoaded<TimeSheetAuto>() && Screens::find<QvPayrollMenu>() &&
+           Screens::find<QvPayrollMenu>()->isVisible();
+  }));
+  processDeletes();
+  EXPECT_TRUE(messages().isEmpty()) << messages().join('|').toStdString();
+  ASSERT_EQ(sink.requests.size(), 1u);
+  EXPECT_TRUE(sink.lastRequest().templatePath.endsWith(QStringLiteral("HrandUnitUP.rpt")));
+  EXPECT_TRUE(qv::report::renderText(sink.lastReport()).contains(QStringLiteral("Jo Field")));
 }
 
 TEST_F(TimeSheetAutoTest, UpdateWithoutAnEmployeeStoresNothing) {
