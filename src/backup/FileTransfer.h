@@ -69,9 +69,12 @@ class FolderInUse : public TransferError {
   explicit FolderInUse(const QString& folder);
 };
 
-// What the utility tells when a company's files (or the program folder's) are open in the
-// accounting program: `what` is the file or the folder in the way.
+// What the utility tells when a restore finds a company's files (or the program folder's) open
+// in another program: `what` is the file or the folder in the way; the program is named
+// (folderHolder, programNamed), and nothing was restored.
 QString inUseOnRestoreMessage(const QString& what);
+// A folder as the utility's messages name it: "the program folder", or the company's name.
+QString folderShown(const QString& folder);
 
 // A folder taken for the whole of a run that replaces files of it (the folder's lock,
 // exclusively): no other process has a file of it open meanwhile, and the accounting program

@@ -365,16 +365,14 @@ RepairCompact::Outcome RepairCompact::run(const std::vector<File>& table, const 
     taken.emplace(folder);
   } catch (const TransferError& error) {
     // Nothing was begun, so there is no next file to go on with: the run ends here.
-    const QString whose = QDir(folder) == QDir(qv::files::ProgramFolder::path())
-                              ? QStringLiteral("the program folder")
-                              : QFileInfo(folder).fileName();
-    const QString reason =
-        error.number() == transfer::InUse
-            ? QStringLiteral("The files of ") + whose + QStringLiteral(" are open in ") +
-                  folderHolder(folder) + QStringLiteral(": nothing was repaired or compacted.") +
-                  QChar(13) + QStringLiteral("Close that program, then try again.")
-            : QString::fromStdString(error.what()) +
-                  QStringLiteral("  Nothing was repaired or compacted.");
+    const QString reason = error.number() == transfer::InUse
+                               ? QStringLiteral("The files of ") + folderShown(folder) +
+                                     QStringLiteral(" are open in ") + folderHolder(folder) +
+                                     QStringLiteral(": nothing was repaired or compacted.") +
+                                     QChar(13) +
+                                     QStringLiteral("Close that program, then try again.")
+                               : QString::fromStdString(error.what()) +
+                                     QStringLiteral("  Nothing was repaired or compacted.");
     outcome.refused = true;
     if (events.refused) {
       events.refused(reason);

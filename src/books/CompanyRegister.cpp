@@ -13,6 +13,7 @@
 #include "platform/files/FileOps.h"
 #include "platform/files/FolderLock.h"
 #include "platform/files/ProgramFolder.h"
+#include "platform/files/WorkFolder.h"
 #include "shell/CompanyFolders.h"
 
 namespace qv::books {
@@ -183,27 +184,22 @@ bool createCompanyFolder(const QString& name, QString* error) {
   if (const qv::db::FileProblem damaged = qv::db::TemplateFiles::problemOf(templates))
     return fail(QString::fromStdString(damaged.message));
 
-  const QString root = ProgramFolder::path();
-  // Built under a hidden name, which no company list shows, and renamed once complete.
-  const QString work = QString::fromLatin1(qv::shell::CompanyFolders::NewWorkPrefix) +
-                       QUuid::createUuid().toString(QUuid::WithoutBraces);
-  const QString workPath = root + QLatin1Char('/') + work;
-  if (!QDir(root).mkdir(work)) return fail(QStringLiteral("The folder could not be made"));
-
-  auto discard = [&workPath, &fail](const QString& why) {
-    QDir(workPath).removeRecursively();
-    return fail(why);
-  };
+  // Built under a hidden name, which no company list shows, held until it has its name (a start
+  // of another program leaves it alone meanwhile), and renamed once complete; a failure removes
+  // it.
+  qv::files::WorkFolder work(ProgramFolder::path(),
+                             QString::fromLatin1(qv::shell::CompanyFolders::NewWorkPrefix));
+  if (!work.made()) return fail(QStringLiteral("The folder could not be made"));
   for (const char* file : {BooksTemplate, SettingsTemplate}) {
     const QString templ = FileOps::resolvePath(ProgramFolder::filePath(QString::fromLatin1(file)));
     QString why;
-    if (!FileOps::copyFile(templ, workPath + QLatin1Char('/') + QString::fromLatin1(file),
+    if (!FileOps::copyFile(templ, work.path() + QLatin1Char('/') + QString::fromLatin1(file),
                            FileOps::Overwrite::No, &why)) {
-      return discard(QString::fromLatin1(file) + QStringLiteral(": ") + why);
+      return fail(QString::fromLatin1(file) + QStringLiteral(": ") + why);
     }
   }
   QString why;
-  if (!FileOps::renameFile(workPath, ProgramFolder::companyPath(name), &why)) return discard(why);
+  if (!work.renameTo(ProgramFolder::companyPath(name), &why)) return fail(why);
   return true;
 }
 
@@ -240,7 +236,8 @@ RemoveResult removeCompanyFolder(const QString& name, bool deleteFiles, QString*
         "Its files are in use by another program (the backup utility QvBackup, or Qv Accounting "
         "in another window).  Close that program and try again."));
   // The folder leaves the company list first, under a hidden name: a delete cut short leaves a
-  // hidden folder, which the next start removes, never a company without its books.
+  // hidden folder, which the next start removes, never a company without its books. The lock
+  // taken above goes with the folder under that name: a start meanwhile leaves it alone.
   const QString work = QString::fromLatin1(qv::shell::CompanyFolders::DeleteWorkPrefix) +
                        QUuid::createUuid().toString(QUuid::WithoutBraces);
   const QString workPath = ProgramFolder::path() + QLatin1Char('/') + work;

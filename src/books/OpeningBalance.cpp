@@ -226,9 +226,17 @@ PostResult PostOpeningBalance(qv::db::Database& books, const OpeningEntry& entry
   writeHeader(books, entry, sides.Account, result.Transaction, result.Added);
   books.execute("DELETE FROM Records WHERE [Transaction] = ?", {Value(result.Transaction)});
   for (const OpeningLine& line : result.Lines) writeLine(books, entry, result.Transaction, line);
-  if (entry.AssetMode)
-    qv::ledger::SaveAssetItem(books, AssetTable::AssetStuff, itemOf(entry, result.Transaction),
-                              qv::ledger::TransactionOnEdit::Keep);
+  if (entry.AssetMode) {
+    // A row a capital purchase made carries the purchase's number, by which the purchase's delete
+    // removes the rows it made. Written over here, it holds what this opening balance typed and
+    // is the opening balance's from then on: its number is cleared, as on every row another
+    // screen adds, so that deleting the purchase no longer takes it.
+    const auto row = qv::ledger::FindAssetItem(books, AssetTable::AssetStuff, entry.Key);
+    const bool purchases = row && row->Transaction != 0 && row->Transaction != result.Transaction;
+    qv::ledger::SaveAssetItem(
+        books, AssetTable::AssetStuff, itemOf(entry, purchases ? 0 : result.Transaction),
+        purchases ? qv::ledger::TransactionOnEdit::Overwrite : qv::ledger::TransactionOnEdit::Keep);
+  }
   qv::ledger::SaveAssetItem(books, AssetTable::BegBalStuff, itemOf(entry, result.Transaction),
                             qv::ledger::TransactionOnEdit::Overwrite);
   guard.commit();

@@ -1,5 +1,7 @@
 #include "invoicing/DocumentStore.h"
 
+#include "invoicing/TrackingCodes.h"
+
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Recordset.h"
@@ -119,9 +121,12 @@ DocumentStore::FinderSource DocumentStore::documentsOfCustomer(const QString& cu
 }
 
 DocumentStore::FinderSource DocumentStore::documentsTracked(const QString& prefix) {
-  if (prefix.isEmpty() || prefix == QLatin1String(" ")) return allDocuments();
+  // What is typed is read as a code is kept (a letter and its accent one character, blanks
+  // folded), so that a code typed another way finds the documents that carry it.
+  const QString code = TrackingCodes::cleanedCode(prefix);
+  if (code.isEmpty() || code == QLatin1String(" ")) return allDocuments();
   return {QStringLiteral("Select * From InvoiceTypes Where Tracking Like ? Order By Document Desc"),
-          {text(likePrefixPattern(prefix))}};
+          {text(likePrefixPattern(code))}};
 }
 
 QString likePrefixPattern(const QString& prefix) {

@@ -1,6 +1,7 @@
 #include "invoicing/InvoiceDatabase.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include "platform/db/Database.h"
@@ -52,10 +53,11 @@ bool InvoiceDatabase::copyTemplateDatabase(const QString& companyFolder) {
     throw qv::db::DbError(qv::db::err::FileNotFound,
                           "Could not find file '" + source.toStdString() + "'.");
   qv::db::TemplateFiles::refuseDamaged({source.toStdString()});
-  QString error;
-  if (!FileOps::copyFile(source, companyFolder + QLatin1Char('/') + QString::fromLatin1(FileName),
-                         FileOps::Overwrite::No, &error))
-    throw qv::db::DbError(qv::db::err::FileInUse, error.toStdString());
+  qv::db::TemplateFiles::copy(
+      QFile::encodeName(source).toStdString(),
+      QFile::encodeName(companyFolder + QLatin1Char('/') + QString::fromLatin1(FileName))
+          .toStdString(),
+      qv::db::err::FileInUse);
   return true;
 }
 

@@ -18,6 +18,7 @@
 #include "platform/db/RowReader.h"
 #include "platform/report/ReportControl.h"
 #include "shell/Module1.h"
+#include "shell/RunTimeError.h"
 
 namespace qv::ledger {
 
@@ -40,10 +41,9 @@ bool remakeTable(qv::db::Database& books, const char* name, const std::vector<Fi
     return true;
   } catch (const qv::db::DbError& e) {
     if (failure)
-      *failure = QStringLiteral("The work table ") + QLatin1String(name) +
-                 QStringLiteral(" could not be made (Error ") + QString::number(e.number()) +
-                 QStringLiteral(" - ") + QString::fromStdString(e.description()) +
-                 QStringLiteral(").");
+      *failure =
+          qv::shell::notSavedMessage(e, QStringLiteral("The work table ") + QLatin1String(name) +
+                                            QStringLiteral(" could not be made."));
     return false;
   }
 }
@@ -592,8 +592,8 @@ bool PrepareClearedChecks(qv::db::Database& books, QString* failure) {
     return true;
   } catch (const qv::db::DbError& e) {
     if (failure)
-      *failure = QStringLiteral("The work table ClearedChecks could not be made (Error ") +
-                 QString::number(e.number()) + QStringLiteral(").");
+      *failure = qv::shell::notSavedMessage(
+          e, QStringLiteral("The work table ClearedChecks could not be made."));
     return false;
   }
 }

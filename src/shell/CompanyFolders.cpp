@@ -61,7 +61,8 @@ int CompanyFolders::removeUnfinished() {
     const bool work = name.startsWith(QLatin1String(NewWorkPrefix)) ||
                       name.startsWith(QLatin1String(DeleteWorkPrefix));
     if (work) {
-      if (QDir(folder.absoluteFilePath()).removeRecursively()) ++removed;
+      // A company another program is making or deleting now is held by it, and stays.
+      if (FileOps::removeUnfinishedFolder(folder.absoluteFilePath())) ++removed;
       continue;
     }
     if (name.startsWith(QLatin1Char('.'))) continue;

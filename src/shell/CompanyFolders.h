@@ -8,7 +8,8 @@ namespace qv::shell {
 // Company folders as the program offers them. A company is a folder of the program folder
 // that holds its books (CompanyDefault.MDB); a folder left without them by a delete that was
 // cut short is no company to work in. Creating and deleting work under hidden names, so that
-// a run cut short leaves a hidden folder, which the next start removes.
+// a run cut short leaves a hidden folder, which the next start removes; one at work is held by
+// the program that works in it, and stays.
 class CompanyFolders {
  public:
   // The hidden names a company folder takes while it is made and while it is deleted.
@@ -22,7 +23,8 @@ class CompanyFolders {
   // The company folders that hold their books, in the order of ProgramFolder::companyFolders.
   static QStringList withBooks();
 
-  // Removes the hidden work folders of creates and deletes cut short, and folders that a
+  // Removes the hidden work folders of creates and deletes cut short (never one a create or
+  // delete at work holds: FileOps::removeUnfinishedFolder), and folders that a
   // delete cut short left with nothing but the company's other databases; and in the program
   // folder and every company folder, the hidden copies that template copies cut off before
   // their rename left (FileOps::removeUnfinishedCopies). Returns how many folders went.

@@ -40,6 +40,7 @@
 #include "platform/forms/Screens.h"
 #include "platform/forms/ScriptedPrompter.h"
 #include "support/OtherHold.h"
+#include "support/OtherProgram.h"
 #include "support/backup/BackupFolders.h"
 #include "support/qt/AccessKeys.h"
 #include "support/qt/Keys.h"
@@ -734,6 +735,44 @@ TEST_F(BackupScreensTest, TheRepairRefusedWhileTheAccountingProgramHoldsTheFiles
   EXPECT_TRUE(list->isEnabled());
   EXPECT_TRUE(child<QPushButton>(screen, "Command1")->isEnabled());
   EXPECT_TRUE(child<QLabel>(screen, "Label4")->isHidden());
+}
+
+// Either restore, refused while the accounting program holds the company's files, names that
+// program as the repair does, and nothing is restored.
+TEST_F(BackupScreensTest, ARestoreRefusedWhileTheAccountingProgramHoldsTheFilesSaysSoPlainly) {
+  ASSERT_TRUE(qv::backup::CompanyCopyRule::backup("Sample Farm", mediaPath()).done);
+  ASSERT_TRUE(qv::backup::ArchiveBackup::backupCompany("Sample Farm", mediaPath()).done);
+  write(company() / "CompanyDefault.MDB", "changed");
+  const auto before = contents(company());
+  const OtherProgram accounting(company().string(), qv::files::FolderLock::Mode::Shared, "QvAcct");
+  ASSERT_TRUE(accounting.took());
+  const std::function<void()> restores[] = {
+      [&] {
+        auto& screen = Screens::get<qv::backup::CompanyCopy>();
+        screen.showForm();
+        child<QLineEdit>(screen, "tSelectedDrive")->setText(mediaPath());
+        auto* list = child<ListBox>(screen, "List2");
+        ASSERT_EQ(items(list), QStringList{"Sample Farm"});
+        prompter.queueAnswer(Answer::Yes);
+        list->setListIndex(0);
+      },
+      [&] {
+        auto& screen = Screens::get<qv::backup::QvBackup>();
+        screen.showForm();
+        child<QLineEdit>(screen, "tArchiveFolder")->setText(mediaPath());
+        prompter.queueAnswer(Answer::Yes);
+        child<QPushButton>(screen, "cRestore")->click();
+      }};
+  for (const auto& restore : restores) {
+    prompter.clear();
+    restore();
+    ASSERT_EQ(prompter.prompts().size(), 2u) << prompter.last().text.toStdString();
+    EXPECT_EQ(prompter.last().text,
+              "The files of Sample Farm are open in the accounting program (QvAcct): nothing was "
+              "restored.\rClose that program and try again.  Restore Aborted.");
+    EXPECT_EQ(contents(company()), before);
+    Screens::reset();
+  }
 }
 
 // While the program folder's databases are worked on, the heading names them, not the company

@@ -13,6 +13,8 @@
 #include "books/OpeningFields.h"
 #include "books/OpeningNames.h"
 #include "ledger/AssetRegister.h"
+#include "ledger/CapitalPages.h"
+#include "ledger/CapitalPosting.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "reports/DateWindowQueries.h"
@@ -254,6 +256,45 @@ TEST_F(OpeningBooks, DetailsRoundTripAndTheAssetRegisterKeepsACapitalPurchasesNu
   ASSERT_EQ(qv::books::PostOpeningBalance(*books_, loan, counter_).Outcome, PostOutcome::Posted);
   EXPECT_TRUE(qv::books::LoadOpeningDetails(*books_, loan.Key));
   EXPECT_FALSE(qv::ledger::FindAssetItem(*books_, AssetTable::AssetStuff, loan.Key));
+}
+
+// A bought asset's row carries the purchase's number, and deleting the purchase removes the rows
+// it made; an opening balance that has since written over the row keeps it, with what it typed.
+TEST_F(OpeningBooks, AnAssetRowAnOpeningBalanceWroteOverIsNotDeletedWithThePurchase) {
+  OpeningEntry e = entry("Farm", "Business Mach & Equip", true, 5000);
+  e.Model = "4020";
+  e.Serial = "SN-1";
+  qv::ledger::StoredCapitalLine line;
+  line.Page = qv::ledger::capital::AssetsPurchased;
+  line.Cells = qv::ledger::ResetCapitalLine();
+  line.Cells[qv::ledger::capital::Entity] = e.Key.Entity;
+  line.Cells[qv::ledger::capital::Column11] = e.Key.Account;
+  line.Cells[qv::ledger::capital::Enterprise] = e.Key.Enterprise;
+  line.Cells[qv::ledger::capital::Group] = e.Key.Group;
+  constexpr long kPurchase = 7;
+  for (const bool opened : {false, true}) {
+    SCOPED_TRACE(opened ? "with an opening balance" : "the purchase's alone");
+    qv::ledger::ReplaceCapitalRecords(*books_, kPurchase, {line});
+    qv::ledger::AssetItem bought;
+    bought.Key = e.Key;
+    bought.Transaction = kPurchase;  // as the purchase's asset details write it
+    ASSERT_TRUE(qv::ledger::SaveAssetItem(*books_, AssetTable::AssetStuff, bought,
+                                          qv::ledger::TransactionOnEdit::Overwrite));
+    if (opened) {
+      ASSERT_EQ(qv::books::PostOpeningBalance(*books_, e, counter_).Outcome, PostOutcome::Posted);
+      // Posted again, the row stays the opening balance's.
+      ASSERT_EQ(qv::books::PostOpeningBalance(*books_, e, counter_).Outcome, PostOutcome::Posted);
+    }
+    ASSERT_TRUE(qv::ledger::DeleteCapitalTransaction(*books_, kPurchase, [] { return true; }).Done);
+    const auto asset = qv::ledger::FindAssetItem(*books_, AssetTable::AssetStuff, e.Key);
+    EXPECT_EQ(asset.has_value(), opened);
+    if (!asset) continue;
+    EXPECT_EQ(asset->Model, "4020");
+    EXPECT_EQ(asset->Serial, "SN-1");
+    EXPECT_EQ(asset->Transaction, 0);
+    // The opening balance's delete takes it, as it takes every row of its key.
+    EXPECT_TRUE(qv::books::DeleteOpeningBalance(*books_, e.Key).AssetRow);
+  }
 }
 
 TEST_F(OpeningBooks, AnAccountMissingFromTheChartRefusesTheSaveAndNamesIt) {

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <set>
 #include <string>
@@ -31,6 +32,7 @@
 #include "shell/screens/QvMenu.h"
 #include "support/DamagedBooks.h"
 #include "support/FileBytes.h"
+#include "support/FileStepChild.h"
 #include "support/OtherProgram.h"
 #include "support/qt/Keys.h"
 #include "support/shell/ShellProgramFolder.h"
@@ -657,6 +659,62 @@ TEST_F(NewSetTest, ACompanyAnotherProgramHasOpenIsNotDeleted) {
     EXPECT_EQ(entries("Acme"),
               (std::set<std::string>{"CompanyDefault.MDB", "CompanyDefault2.MDB"}));
     EXPECT_EQ(registerNames(), (std::vector<std::string>{"Sample Farm", "Acme"}));
+  }
+}
+
+// A company made or deleted under a hidden name while another start of the program runs: the
+// start leaves the work folder of the run at work (stalled at a step, holding it), which then
+// ends well; the work folder of a run killed at the same step goes with the next start.
+TEST_F(NewSetTest, AStartLeavesACreateOrDeleteAtWorkAloneAndRemovesOneCutShort) {
+  const auto workFolders = [this] {
+    std::set<std::string> work;
+    for (const std::string& e : entries())
+      if (e.rfind(".new-company-", 0) == 0 || e.rfind(".deleted-company-", 0) == 0) work.insert(e);
+    return work;
+  };
+  const auto folderOf = [this](const char* company) { return exists(company); };
+  struct Case {
+    const char* what;
+    const char* company;
+    // The second template's rename (the folder's hold and the first rename come before it);
+    // the first of the files' removals.
+    long step;
+    bool create;
+  };
+  for (const Case c : {Case{"create", "Acme", 3, true}, Case{"delete", "Acme", 1, false}}) {
+    for (const bool killed : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (killed ? ", killed" : ", stalled"));
+      if (!c.create) makeCompany(c.company);
+      const QString name = QString::fromLatin1(c.company);
+      const std::function<void()> work = [&] {
+        if (c.create)
+          qv::books::CompanyRegister::createCompanyFolder(name);
+        else
+          qv::books::CompanyRegister::removeCompanyFolder(name, true);
+      };
+      if (killed) {
+        ASSERT_TRUE(qv::test::killedAtFileStep(c.step, work));
+        ASSERT_EQ(workFolders().size(), 1u);
+        ASSERT_TRUE(runStartUp().has_value()) << messages().join(u'|').toStdString();
+        EXPECT_TRUE(workFolders().empty());
+        EXPECT_FALSE(folderOf(c.company));
+        continue;
+      }
+      qv::test::StoppedAtFileStep atWork(c.step, work);
+      ASSERT_TRUE(atWork.stopped());
+      const auto held = workFolders();
+      ASSERT_EQ(held.size(), 1u);
+      ASSERT_TRUE(runStartUp().has_value()) << messages().join(u'|').toStdString();
+      EXPECT_EQ(workFolders(), held);
+      EXPECT_TRUE(atWork.resume());
+      EXPECT_TRUE(workFolders().empty());
+      if (c.create)
+        EXPECT_EQ(entries(c.company),
+                  (std::set<std::string>{"CompanyDefault.MDB", "CompanyDefault2.MDB"}));
+      else
+        EXPECT_FALSE(folderOf(c.company));
+      fs::remove_all(dir_.path() / c.company);
+    }
   }
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "invoicing/InvoiceFixture.h"
+#include "invoicing/TrackingCodes.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Recordset.h"
 
@@ -143,8 +144,15 @@ TEST_F(InvoiceFixture, FinderFiltersByCustomerAndLiteralTrackingPrefix) {
   EXPECT_EQ(count(DocumentStore::documentsTracked(QStringLiteral("field"))), 2);
   EXPECT_EQ(count(DocumentStore::documentsTracked(QStringLiteral("F*"))), 1);
   EXPECT_EQ(count(DocumentStore::documentsTracked(QStringLiteral(" "))), 4);
+  // Typed as a code is not kept (its accent apart, blanks doubled), the code is found all the same.
+  DocumentEntry cafe = cashEntry();
+  cafe.number = QStringLiteral("5");
+  cafe.tracking = qv::invoicing::TrackingCodes::cleanedCode(QStringLiteral("Caf\u00e9 Lot 2"));
+  store.save(documentFromEntry(cafe), true);
+  EXPECT_EQ(count(DocumentStore::documentsTracked(QStringLiteral("Cafe\u0301  Lot"))), 1);
+  EXPECT_EQ(count(DocumentStore::documentsTracked(QStringLiteral("  "))), 5);
   auto first = db_->openRecordset("InvoiceTypes");
-  EXPECT_EQ(first->field("Document").toInt(), 4);  // newest first
+  EXPECT_EQ(first->field("Document").toInt(), 5);  // newest first
 }
 
 }  // namespace

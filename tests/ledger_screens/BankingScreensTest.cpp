@@ -26,6 +26,7 @@
 #include "ledger/screens/Transactions.h"
 #include "ledger_screens/BankingScreensTest.h"
 #include "platform/db/Database.h"
+#include "platform/db/FileChecks.h"
 #include "platform/db/Recordset.h"
 #include "platform/forms/ComboBox.h"
 #include "platform/forms/Controls.h"
@@ -43,11 +44,14 @@
 #include "shell/CompanyContext.h"
 #include "shell/ProgramState.h"
 #include "shell/screens/QvMenu.h"
+#include "support/FullDisk.h"
 #include "support/WriteLock.h"
 #include "support/shell/ShellProgramFolder.h"
 
 namespace qv::ledger::banking_test {
 namespace {
+
+const bool kFullDiskReady = qv::test::FullDisk::install();
 
 TEST_F(BankingScreensTest, TransactionsOpensTheJournalAndTheDepositsFromItsTabs) {
   auto& t = Screens::get<Transactions>();
@@ -815,11 +819,34 @@ TEST_F(BankingScreensTest, TabAfterClearGoesToTheItemGridFirst) {
       << QApplication::focusWidget()->objectName().toStdString();
 }
 
+// On a full disk the work table's failure is told in the full disk's own words for an opening
+// the screen makes without it, not as an error number around them.
+TEST_F(BankingScreensTest, AWorkTableAFullDiskRefusesIsToldInTheFullDisksWords) {
+  ASSERT_TRUE(kFullDiskReady);
+  // Opened once with room, the books' marks are mended: the next opening writes only its tables.
+  Screens::get<Reconciliation>().showForm();
+  Screens::unload<Reconciliation>();
+  prompter_.clear();
+  {
+    qv::test::FullDisk full;
+    Screens::get<Reconciliation>().showForm();
+    EXPECT_GT(qv::test::FullDisk::refusedWrites(), 0);
+  }
+  EXPECT_EQ(prompter_.last().text.toStdString(),
+            qv::db::FileChecks::diskFullMessage(file("Sample Farm/CompanyDefault.MDB"),
+                                                qv::db::FileChecks::Refused::OpeningWithout) +
+                "\rThe work table ReconStuff could not be made.");
+  EXPECT_FALSE(ended());
+}
+
 TEST_F(BankingScreensTest, AWorkTableThatCannotBeMadeIsTold) {
   books()->createQueryDef("ReconStuff", "SELECT * FROM Details");
   Screens::get<Reconciliation>().showForm();
-  EXPECT_TRUE(prompter_.last().text.startsWith(
-      QStringLiteral("The work table ReconStuff could not be made")));
+  EXPECT_TRUE(prompter_.last().text.startsWith(QStringLiteral("Error Number ")))
+      << prompter_.last().text.toStdString();
+  EXPECT_TRUE(prompter_.last().text.endsWith(
+      QStringLiteral("\rThe work table ReconStuff could not be made.")))
+      << prompter_.last().text.toStdString();
   EXPECT_FALSE(ended());
 }
 

@@ -5,6 +5,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 #include "platform/files/FileSteps.h"
 
 namespace qv::test {
@@ -67,7 +69,8 @@ OpenInAnotherProgram::OpenInAnotherProgram(const std::string& path) {
   if (pipe(ready) != 0) return;
   pid_ = fork();
   if (pid_ == 0) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0 && errno == EISDIR) fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     const char said = fd >= 0 ? 'y' : 'n';
     (void)!::write(ready[1], &said, 1);
     for (;;) pause();

@@ -31,8 +31,8 @@ class StoppedAtFileStep {
   bool stopped_ = false;
 };
 
-// Another program with a file open for writing and no lock on it, as a tool writing a file of
-// its own holds it, until the object goes.
+// Another program with a file open for writing (a folder open for reading) and no lock on it, as
+// a tool writing a file of its own holds it, until the object goes.
 class OpenInAnotherProgram {
  public:
   explicit OpenInAnotherProgram(const std::string& path);

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <mutex>
 
+#include "platform/files/FileSteps.h"
+
 namespace qv::test {
 
 namespace {
@@ -127,9 +129,13 @@ FullDisk::FullDisk(How refusing) {
   refused = 0;
   how = refusing;
   full = true;
+  qv::files::FileFault::fillDisk(true);
 }
 
-FullDisk::~FullDisk() { full = false; }
+FullDisk::~FullDisk() {
+  full = false;
+  qv::files::FileFault::fillDisk(false);
+}
 
 long FullDisk::refusedWrites() { return refused.load(); }
 

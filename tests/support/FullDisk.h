@@ -3,7 +3,8 @@
 namespace qv::test {
 
 // A full disk, as the database files meet it: while a FullDisk lives, every write to a database
-// file or its journal fails as a write to a full disk does, and reads go on. The connections
+// file or its journal fails as a write to a full disk does, and reads go on; so do the writes
+// of a file copy (a template copied into a company folder). The connections
 // that see it are those opened after install(), which puts a thin layer over the system's files
 // that passes every call through while the disk has room; a test file that fills the disk
 // installs it before anything opens a file:

@@ -1,15 +1,18 @@
 #include "support/OtherProgram.h"
 
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace qv::test {
 
-OtherProgram::OtherProgram(const std::string& folder, qv::files::FolderLock::Mode mode) {
+OtherProgram::OtherProgram(const std::string& folder, qv::files::FolderLock::Mode mode,
+                           const char* programName) {
   if (pipe(ready_) != 0 || pipe(go_) != 0) return;
   pid_ = fork();
   if (pid_ == 0) {
+    if (programName) ::prctl(PR_SET_NAME, programName);
     const qv::files::FolderLock::Hold hold = qv::files::FolderLock::tryTake(folder, mode);
     const char said = hold ? 'y' : 'n';
     (void)!::write(ready_[1], &said, 1);

@@ -1,6 +1,7 @@
 #include "payroll/setup/PayrollFiles.h"
 
 #include <QDir>
+#include <QFile>
 #include <string>
 
 #include "platform/db/DbError.h"
@@ -22,13 +23,11 @@ void PayrollFiles::copyTemplates(const std::vector<TemplateCopy>& copies) {
   for (const TemplateCopy& c : copies)
     templates.push_back(programFile(QString::fromLatin1(c.name)).toStdString());
   qv::db::TemplateFiles::refuseDamaged(templates);
-  for (const TemplateCopy& c : copies) {
-    QString error;
-    if (!FileOps::copyFile(programFile(QString::fromLatin1(c.name)), c.target,
-                           FileOps::Overwrite::No, &error))
-      throw qv::db::DbError(
-          3024, "Could not find file '" + c.target.toStdString() + "'. " + error.toStdString());
-  }
+  for (const TemplateCopy& c : copies)
+    qv::db::TemplateFiles::copy(
+        QFile::encodeName(programFile(QString::fromLatin1(c.name))).toStdString(),
+        QFile::encodeName(c.target).toStdString(), qv::db::err::FileNotFound,
+        "Could not find file '" + c.target.toStdString() + "'. ");
 }
 
 QString PayrollFiles::companyFile(const QString& company, const QString& name) {

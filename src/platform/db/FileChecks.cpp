@@ -664,15 +664,33 @@ std::string FileChecks::readOnlyMessage(const std::string& path, const std::stri
          "company to a writable disk; then open it again (Change Company), or choose Exit.";
 }
 
-std::string FileChecks::diskFullMessage(const std::string& path) {
+std::string FileChecks::diskFullMessage(const std::string& path, Refused refused) {
+  std::string notDone = "nothing was changed, and the screen was not opened";
+  std::string then = "open it again.";
+  switch (refused) {
+    case Refused::Save:
+      notDone = "nothing was saved";
+      then = "save again.";
+      break;
+    case Refused::Opening:
+      break;
+    case Refused::OpeningWithout:
+      notDone = "nothing was changed, and the screen opens without what it could not write";
+      then = "close the screen and open it again.";
+      break;
+    case Refused::OpeningsFile:
+      notDone = fs::path(path).filename().string() +
+                " could not be made there, so nothing was changed and the screen that needs it "
+                "was not opened";
+      break;
+  }
   const std::string advice =
-      ".\rFree some space on the disk (delete or move files you no longer need), then save "
-      "again.";
+      ".\rFree some space on the disk (delete or move files you no longer need), then " + then;
   const std::string folder = fs::path(path).parent_path().lexically_normal().string();
-  if (path.empty() || folder.empty()) return "The disk is full: nothing was saved" + advice;
+  if (path.empty() || folder.empty()) return "The disk is full: " + notDone + advice;
   return std::string("The disk that holds ") +
          (inProgramFolder(path) ? "the program's files" : "the company's files") + " (" + folder +
-         ") is full: nothing was saved" + advice;
+         ") is full: " + notDone + advice;
 }
 
 namespace detail {

@@ -1,6 +1,11 @@
 #include "platform/db/TemplateFiles.h"
 
+#include <QFile>
+#include <QString>
+#include <cerrno>
+
 #include "platform/db/DbError.h"
+#include "platform/files/FileOps.h"
 
 namespace qv::db {
 
@@ -15,6 +20,20 @@ FileProblem TemplateFiles::problemOf(const std::vector<std::string>& templates) 
 
 void TemplateFiles::refuseDamaged(const std::vector<std::string>& templates) {
   if (const FileProblem p = problemOf(templates)) throw DbError(p.number, p.message);
+}
+
+void TemplateFiles::copy(const std::string& templ, const std::string& target, int number,
+                         const std::string& what) {
+  QString why;
+  int reason = 0;
+  if (qv::files::FileOps::copyFile(QFile::decodeName(templ.c_str()),
+                                   QFile::decodeName(target.c_str()),
+                                   qv::files::FileOps::Overwrite::No, &why, &reason))
+    return;
+  if (reason == ENOSPC || reason == EDQUOT)
+    throw DbError(err::DiskFull,
+                  FileChecks::diskFullMessage(target, FileChecks::Refused::OpeningsFile));
+  throw DbError(number, what + why.toStdString());
 }
 
 }  // namespace qv::db

@@ -68,6 +68,8 @@ CopyFailure copyAll(int in, int out) {
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return {errno, 0};
     if (n == 0) return {};
+    if (FileFault::diskFilled()) [[unlikely]]
+      return {0, ENOSPC};
     for (ssize_t done = 0; done < n;) {
       const ssize_t put = ::write(out, buffer.data() + done, static_cast<size_t>(n - done));
       if (put < 0 && errno == EINTR) continue;
@@ -89,6 +91,17 @@ bool stillNamed(int fd, const QByteArray& path) {
   struct stat named = {};
   return ::fstat(fd, &held) == 0 && ::lstat(path.constData(), &named) == 0 &&
          held.st_dev == named.st_dev && held.st_ino == named.st_ino;
+}
+
+// Whether what a run cut short left behind may go: an entry of the kind, of this user's, whose
+// lock nobody holds (whoever works in it holds its lock until it has its name or has gone; the
+// lock is taken here, and goes with the descriptor), still under the name, and open in no other
+// program (a tool of its own that happens to name its files so).
+bool leftUnheld(int fd, const QByteArray& path, mode_t kind) {
+  struct stat st = {};
+  return ::fstat(fd, &st) == 0 && (st.st_mode & S_IFMT) == kind && st.st_uid == ::getuid() &&
+         ::flock(fd, LOCK_EX | LOCK_NB) == 0 && stillNamed(fd, path) &&
+         !FileOps::openElsewhere(QFile::decodeName(path));
 }
 
 // The name a copy is written under: "." + the target's name + "." + six letters or digits.
@@ -160,30 +173,35 @@ QString wildcardToRegex(const QString& pattern) {
 }  // namespace
 
 bool FileOps::copyFile(const QString& source, const QString& target, Overwrite overwrite,
-                       QString* error) {
+                       QString* error, int* reason) {
+  // A failure, with the system's error of it (0: refused before any file was touched).
+  const auto fail = [error, reason](const QString& text, int system = 0) {
+    setError(error, text);
+    if (reason) *reason = system;
+    return false;
+  };
+  if (reason) *reason = 0;
   QFileInfo sourceInfo(source);
   if (!sourceInfo.exists() || !sourceInfo.isFile()) {
-    setError(error, QStringLiteral("File not found: ") + source);
-    return false;
+    return fail(QStringLiteral("File not found: ") + source);
   }
   if (overwrite == Overwrite::No && entryExists(target)) {
-    setError(error, QStringLiteral("File already exists: ") + target);
-    return false;
+    return fail(QStringLiteral("File already exists: ") + target);
   }
   // A source that cannot be read is told before anything is made beside the target.
   const QByteArray sourcePath = QFile::encodeName(source);
   if (::access(sourcePath.constData(), R_OK) != 0) {
-    setError(error,
-             QStringLiteral("Cannot read ") + source + QStringLiteral(": ") + reasonText(errno));
-    return false;
+    const int rc = errno;
+    return fail(QStringLiteral("Cannot read ") + source + QStringLiteral(": ") + reasonText(rc),
+                rc);
   }
   QFileInfo targetInfo(target);
   removeUnfinishedCopies(targetInfo.absolutePath());
   CopyInProgress out;
   if (const int rc = out.make(targetInfo.absolutePath(), targetInfo.fileName())) {
-    setError(error, QStringLiteral("Cannot write in ") + targetInfo.absolutePath() +
-                        QStringLiteral(": ") + reasonText(rc));
-    return false;
+    return fail(QStringLiteral("Cannot write in ") + targetInfo.absolutePath() +
+                    QStringLiteral(": ") + reasonText(rc),
+                rc);
   }
   // The source may be a database a connection of the program holds (a template checked or read a
   // moment before, the books): it is read apart, so that no descriptor of it is closed in the
@@ -193,20 +211,20 @@ bool FileOps::copyFile(const QString& source, const QString& target, Overwrite o
   const int opened =
       readApart(sourcePath.toStdString(), [&](int in) { failed = copyAll(in, into); }, {into});
   if (opened != 0 || failed.reading != 0) {
-    setError(error, QStringLiteral("Cannot read ") + source + QStringLiteral(": ") +
-                        reasonText(opened != 0 ? opened : failed.reading));
-    return false;
+    const int rc = opened != 0 ? opened : failed.reading;
+    return fail(QStringLiteral("Cannot read ") + source + QStringLiteral(": ") + reasonText(rc),
+                rc);
   }
   if (failed.writing != 0) {
-    setError(error, QStringLiteral("Cannot write ") + target + QStringLiteral(": ") +
-                        reasonText(failed.writing));
-    return false;
+    return fail(QStringLiteral("Cannot write ") + target + QStringLiteral(": ") +
+                    reasonText(failed.writing),
+                failed.writing);
   }
   // The copy must be on disk before it takes the target name.
   if (::fsync(into) != 0) {
-    setError(error,
-             QStringLiteral("Cannot write ") + target + QStringLiteral(": ") + reasonText(errno));
-    return false;
+    const int rc = errno;
+    return fail(QStringLiteral("Cannot write ") + target + QStringLiteral(": ") + reasonText(rc),
+                rc);
   }
   struct stat sourceStat = {};
   if (::stat(sourcePath.constData(), &sourceStat) == 0) ::fchmod(into, sourceStat.st_mode & 07777);
@@ -222,10 +240,11 @@ bool FileOps::copyFile(const QString& source, const QString& target, Overwrite o
   else
     rc = renameNoReplace(tempName, target);
   if (rc != 0) {
-    setError(error, rc == EEXIST ? QStringLiteral("File already exists: ") + target
-                                 : QStringLiteral("Cannot write ") + target + QStringLiteral(": ") +
-                                       reasonText(rc));
-    return false;  // the hidden file goes with `out`
+    // The hidden file goes with `out`.
+    return fail(rc == EEXIST ? QStringLiteral("File already exists: ") + target
+                             : QStringLiteral("Cannot write ") + target + QStringLiteral(": ") +
+                                   reasonText(rc),
+                rc);
   }
   out.named();
   return true;
@@ -240,16 +259,24 @@ int FileOps::removeUnfinishedCopies(const QString& folder) {
     const QByteArray path = QFile::encodeName(dir.filePath(name));
     const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) continue;
+    // Only a plain file with no second name: a copy has none.
     struct stat st = {};
-    // Only a plain file of this user's that no copy holds (a copy at work holds its lock until
-    // the file has its name), still under the name, and open in no other program (a copy of
-    // another tool that happens to name its files so).
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::getuid() &&
-        st.st_nlink == 1 && ::flock(fd, LOCK_EX | LOCK_NB) == 0 && stillNamed(fd, path) &&
-        !openElsewhere(dir.filePath(name)) && ::unlink(path.constData()) == 0)
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1 &&
+        leftUnheld(fd, path, S_IFREG) && ::unlink(path.constData()) == 0)
       ++removed;
     ::close(fd);
   }
+  return removed;
+}
+
+bool FileOps::removeUnfinishedFolder(const QString& folder) {
+  const QByteArray path = QFile::encodeName(folder);
+  const int fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return false;
+  // The lock taken here is held while the folder goes: a maker waiting for it then finds its
+  // folder gone and makes another.
+  const bool removed = leftUnheld(fd, path, S_IFDIR) && QDir(folder).removeRecursively();
+  ::close(fd);
   return removed;
 }
 
@@ -275,17 +302,22 @@ long long FileOps::processHolding(const QString& path) {
 
 bool FileOps::openElsewhere(const QString& path) { return processHolding(path) != 0; }
 
-bool FileOps::renameFile(const QString& source, const QString& target, QString* error) {
+bool FileOps::renameFile(const QString& source, const QString& target, QString* error,
+                         int* reason) {
+  if (reason) *reason = 0;
   if (!entryExists(source)) {
     setError(error, QStringLiteral("File not found: ") + source);
+    if (reason) *reason = ENOENT;
     return false;
   }
   if (entryExists(target)) {
     setError(error, QStringLiteral("File already exists: ") + target);
+    if (reason) *reason = EEXIST;
     return false;
   }
   int rc = renameNoReplace(source, target);
   if (rc != 0) {
+    if (reason) *reason = rc;
     setError(error, rc == EEXIST ? QStringLiteral("File already exists: ") + target
                                  : QStringLiteral("Cannot rename ") + source +
                                        QStringLiteral(": ") + reasonText(rc));
@@ -323,7 +355,8 @@ int FileOps::deleteMatching(const QString& folder, const QString& pattern, QStri
   const QStringList names = dir.entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
   for (const QString& name : names) {
     if (!matchesPattern(name, pattern)) continue;
-    if (QFile::remove(dir.filePath(name))) {
+    // Each removal is a step a test can end the process at (a company deleted).
+    if (step::unlink(QFile::encodeName(dir.filePath(name)).toStdString()) == 0) {
       ++deleted;
     } else {
       failed = true;

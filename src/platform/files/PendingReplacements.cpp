@@ -1,29 +1,13 @@
 #include "platform/files/PendingReplacements.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-
 #include <QDir>
 #include <QFile>
 
+#include "platform/files/FileOps.h"
 #include "platform/files/ProgramFolder.h"
 #include "platform/files/ReplacementSet.h"
 
 namespace qv::files {
-
-namespace {
-
-// A restore's work folder whose run is over: nobody holds its lock.
-bool abandoned(const QString& folder) {
-  const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return false;
-  const bool free = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
-  ::close(fd);
-  return free;
-}
-
-}  // namespace
 
 QString PendingReplacements::settle(const QString& folder) {
   try {
@@ -42,7 +26,7 @@ std::vector<PendingReplacements::Failure> PendingReplacements::settleProgramFold
   for (const QFileInfo& work :
        dir.entryInfoList({restoreWorkPrefix() + QLatin1Char('*')},
                          QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks))
-    if (abandoned(work.absoluteFilePath())) QDir(work.absoluteFilePath()).removeRecursively();
+    FileOps::removeUnfinishedFolder(work.absoluteFilePath());  // only one whose run is over
   for (const QString& company : ProgramFolder::companyFolders()) {
     const QString folder = ProgramFolder::companyPath(company);
     if (QString why = settle(folder); !why.isEmpty()) failures.push_back({folder, why});

@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QDir>
+#include <QFile>
 #include <QFont>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -204,10 +205,10 @@ void QvBudget::copyTemplateDatabase() {
   const QString source =
       qv::files::FileOps::resolvePath(qv::files::ProgramFolder::filePath("QvBudget.MDB"));
   qv::db::TemplateFiles::refuseDamaged({source.toStdString()});
-  QString error;
-  if (!qv::files::FileOps::copyFile(source, CompanyFolderPath + QStringLiteral("/QvBudget.MDB"),
-                                    qv::files::FileOps::Overwrite::No, &error))
-    throw qv::db::DbError(qv::db::err::FileNotFound, error.toStdString());
+  qv::db::TemplateFiles::copy(
+      QFile::encodeName(source).toStdString(),
+      QFile::encodeName(CompanyFolderPath + QStringLiteral("/QvBudget.MDB")).toStdString(),
+      qv::db::err::FileNotFound);
 }
 
 void QvBudget::load() {

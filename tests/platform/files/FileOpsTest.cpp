@@ -7,8 +7,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <optional>
 
+#include "platform/files/WorkFolder.h"
 #include "support/FileStepChild.h"
+#include "support/OtherProgram.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -152,6 +156,46 @@ TEST_F(FileOpsTest, OnlyTheHiddenCopiesNobodyHoldsAreRemoved) {
   // Once nobody holds it, the copy that was at work is a leftover too.
   EXPECT_EQ(FileOps::removeUnfinishedCopies(root), 1);
   EXPECT_FALSE(QFile::exists(path(".SimpleInvoice.MDB.Q1w2E3")));
+}
+
+// A work folder's maker holds it from its making until it has its name or has gone; what a run
+// cut short left goes, a folder held, open in another program or not a folder stays.
+TEST_F(FileOpsTest, OnlyTheWorkFoldersNobodyHoldsAreRemoved) {
+  std::optional<qv::files::WorkFolder> atWork(std::in_place, root, QStringLiteral(".work-"));
+  ASSERT_TRUE(atWork->made());
+  writeFile(atWork->path() + "/CompanyDefault.MDB", "books");
+  ASSERT_TRUE(QDir(root).mkpath(".left-over/inner"));
+  writeFile(path(".left-over/inner/CompanyDefault.MDB"), "x");
+  ASSERT_TRUE(QDir(root).mkdir(".held-elsewhere"));
+  ASSERT_TRUE(QDir(root).mkdir(".open-elsewhere"));
+  ASSERT_TRUE(QFile::link(path(".left-over"), path(".link")));
+  const qv::test::OtherProgram holder(path(".held-elsewhere").toStdString(),
+                                      qv::files::FolderLock::Mode::Shared);
+  ASSERT_TRUE(holder.took());
+  const qv::test::OpenInAnotherProgram tool(path(".open-elsewhere").toStdString());
+  ASSERT_TRUE(tool.opened());
+
+  EXPECT_FALSE(FileOps::removeUnfinishedFolder(atWork->path()));
+  EXPECT_FALSE(FileOps::removeUnfinishedFolder(path(".held-elsewhere")));
+  EXPECT_FALSE(FileOps::removeUnfinishedFolder(path(".open-elsewhere")));
+  EXPECT_FALSE(FileOps::removeUnfinishedFolder(path(".link")));
+  EXPECT_TRUE(FileOps::removeUnfinishedFolder(path(".left-over")));
+  EXPECT_TRUE(QFileInfo(path(".link")).isSymLink());
+  ASSERT_TRUE(QFile::remove(path(".link")));
+  QStringList kept = {".held-elsewhere", ".open-elsewhere", QFileInfo(atWork->path()).fileName()};
+  kept.sort();
+  EXPECT_EQ(entries(root), kept);
+  EXPECT_EQ(readFile(atWork->path() + "/CompanyDefault.MDB"), "books");
+
+  // Renamed into place, the folder is kept when its maker goes; unnamed, it goes with it.
+  ASSERT_TRUE(atWork->renameTo(path("Acme")));
+  atWork.reset();
+  EXPECT_EQ(readFile(path("Acme/CompanyDefault.MDB")), "books");
+  {
+    const qv::files::WorkFolder dropped(root, QStringLiteral(".work-"));
+    ASSERT_TRUE(dropped.made());
+  }
+  EXPECT_EQ(entries(root), QStringList({".held-elsewhere", ".open-elsewhere", "Acme"}));
 }
 
 TEST_F(FileOpsTest, RenameNeverReplacesAnExistingFile) {

@@ -32,6 +32,7 @@
 #include "platform/forms/TextBox.h"
 #include "shell/CompanyContext.h"
 #include "shell/Module1.h"
+#include "shell/RunTimeError.h"
 
 namespace qv::payroll {
 
@@ -215,8 +216,7 @@ bool TimeSheetAutoPay::PassOverCarriedFirstNumber() {
     untaken = BatchPosting::FreeCheckNumber(*books, *payroll, accountTypeBox->Text(),
                                             accountBox->Text(), typed);
   } catch (const qv::db::DbError& e) {
-    msgBox(QStringLiteral("Error Number ") + QString::number(e.number()) + QStringLiteral(" - ") +
-           QString::fromStdString(e.description()));
+    msgBox(qv::shell::notSavedMessage(e, QStringLiteral("No time sheet of the date was posted.")));
     return false;
   }
   if (untaken == typed) return true;
