@@ -203,6 +203,13 @@ WaitingWork::Kind WaitingWork::now() { return currentWork; }
 
 namespace detail {
 
+bool keptFromReading(const std::string& path) {
+  for (const FileLock& l : locksOn(path))
+    if (l.write && (l.covers(kPendingByte, kPendingByte) || l.covers(kSharedFirst, kSharedLast)))
+      return true;
+  return false;
+}
+
 void tellHoldWait(HoldWait::Phase phase, const std::string& path, const std::string& text,
                   long long waitedMs) {
   std::shared_ptr<const HoldWaitObserver> observer;
