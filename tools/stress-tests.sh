@@ -1,23 +1,29 @@
 #!/usr/bin/env bash
-# Runs test programs many times over on a few processors kept busy, to show that the screen
-# tests wait for what they need and not for a fixed time: a slow machine makes them slower,
-# never red.
+# Runs test programs many times over on a few processors kept busy, to show that the tests
+# wait for what they need and not for a fixed time: a slow machine makes them slower, never
+# red.
 #
 #   tools/stress-tests.sh [-n RUNS] [-j AT_ONCE] [-c PROCESSORS] [-l LOADERS] [-b BUILD_DIR]
-#                         [-o LOG_DIR] [PROGRAM...]
+#                         [-o LOG_DIR] [-a] [PROGRAM...]
 #
 #   -n  runs of each program (10)
 #   -j  runs at once (8)
 #   -c  the processors every run and every loader is held to, as taskset takes them (0,1)
 #   -l  busy loops (`yes > /dev/null`) beside the runs on the same processors (2)
-#   -b  the build folder, whose tests/ holds the test programs (build)
+#   -b  the build folder, whose tests/ holds the test programs and bench/ the benchmarks (build)
 #   -o  where the log of each failing run is kept (a new folder under /tmp)
-#   PROGRAM  test programs by name (test_ledger_screens ...); none: every program that shows
+#   -a  every program the test suite runs: each test program and each benchmark (as below)
+#   PROGRAM  test programs by name (test_ledger_screens ...), or benchmarks as bench/NAME
+#            (bench/bench_backup ...), run at their small size as the suite runs them
+#            (QV_BENCH_SMALL=1, their folder as TMPDIR); none: every program that shows
 #            windows (the screens programs, the platform forms and print programs and the
 #            checks printed on a private print queue)
 #
-# The programs are copied first, so that a build during the runs does not reach them. Each run
-# has a folder of its own as its current folder and HOME, on the offscreen platform.
+# The programs are copied first, so that a build during the runs does not reach them; the
+# shipped files they copy are the build's program folder's, which a build that remakes it (a
+# change of data/ or of the database layer) does reach: build only test programs meanwhile.
+# Each run has a folder of its own as its current folder and HOME (and a benchmark's TMPDIR),
+# on the offscreen platform.
 # The closing lines give the runs, the failures, the processors, the runs at once, the busy
 # loops and the wall time; the exit status is 1 when a run failed. Run it from the source
 # folder after a build, under nice on a shared machine:
@@ -37,17 +43,24 @@ run_one() {
   # Reachable by the other user some tests run a child as.
   chmod 755 "$dir"
   local started=$SECONDS
+  # A benchmark runs as the suite runs it: small, its temporary files in its own folder; a
+  # test program gives a line per failing test only.
+  local env=() args=(--gtest_brief=1)
+  case $program in
+    bench/*) env=(QV_BENCH_SMALL=1 TMPDIR="$dir") args=() ;;
+  esac
   # In a process group of its own, so that an interrupted stress run ends it and its children.
-  (cd "$dir" && HOME="$dir" QT_QPA_PLATFORM=offscreen \
-    exec setsid taskset -c "$cpus" "$bin/$program" --gtest_brief=1 >"$dir/log" 2>&1) &
+  (cd "$dir" && exec env HOME="$dir" QT_QPA_PLATFORM=offscreen "${env[@]}" \
+    setsid taskset -c "$cpus" "$bin/$program" "${args[@]}" >"$dir/log" 2>&1) &
   echo $! >"$dir/pid"
   wait $!
   local status=$?
   [ -e "$work/stopping" ] && return
   echo "$program $n $status $((SECONDS - started))" >>"$work/results"
   if [ $status -ne 0 ]; then
-    cp "$dir/log" "$logs/$program.$n.log"
-    echo "FAILED $program run $n (exit $status): $logs/$program.$n.log"
+    local kept=$logs/${program//\//_}.$n.log
+    cp "$dir/log" "$kept"
+    echo "FAILED $program run $n (exit $status): $kept"
   fi
   rm -rf "$dir"
 }
@@ -68,7 +81,8 @@ main() {
   loaders=2
   build=build
   logs=
-  while getopts "n:j:c:l:b:o:h" opt; do
+  every=
+  while getopts "n:j:c:l:b:o:ah" opt; do
     case $opt in
       n) runs=$OPTARG ;;
       j) at_once=$OPTARG ;;
@@ -76,28 +90,46 @@ main() {
       l) loaders=$OPTARG ;;
       b) build=$OPTARG ;;
       o) logs=$OPTARG ;;
+      a) every=1 ;;
       *) usage ;;
     esac
   done
   shift $((OPTIND - 1))
 
-  bin=$(cd "$build/tests" 2>/dev/null && pwd) || { echo "no $build/tests" >&2; exit 2; }
-  local programs=("$@")
-  if [ ${#programs[@]} -eq 0 ]; then
-    for p in "$bin"/test_*_screens "$bin"/test_platform_forms "$bin"/test_platform_print \
-      "$bin"/test_print_cups; do
+  # Test programs are named as they are in build/tests, benchmarks by their bench/ folder.
+  bin=$(cd "$build" 2>/dev/null && pwd) || { echo "no $build" >&2; exit 2; }
+  [ -d "$bin/tests" ] || { echo "no $build/tests" >&2; exit 2; }
+  local programs=("$@") p
+  if [ -n "$every" ]; then
+    for p in "$bin"/tests/test_*; do
+      [ -f "$p" ] && [ -x "$p" ] && programs+=("$(basename "$p")")
+    done
+    for p in "$bin"/bench/bench_*; do
+      [ -f "$p" ] && [ -x "$p" ] && programs+=("bench/$(basename "$p")")
+    done
+  elif [ ${#programs[@]} -eq 0 ]; then
+    for p in "$bin"/tests/test_*_screens "$bin"/tests/test_platform_forms \
+      "$bin"/tests/test_platform_print "$bin"/tests/test_print_cups; do
       [ -x "$p" ] && programs+=("$(basename "$p")")
     done
   fi
   for p in "${programs[@]}"; do
-    [ -x "$bin/$p" ] || { echo "no test program $bin/$p" >&2; exit 2; }
+    case $p in
+      bench/*) [ -f "$bin/$p" ] && [ -x "$bin/$p" ] ;;
+      *) [ -f "$bin/tests/$p" ] && [ -x "$bin/tests/$p" ] ;;
+    esac || { echo "no test program $p in $build" >&2; exit 2; }
   done
   [ -n "$logs" ] || logs=$(mktemp -d /tmp/stress-logs.XXXX)
   mkdir -p "$logs"
   work=$(mktemp -d /tmp/stress.XXXX) && chmod 755 "$work"
   # The programs as built now: a build during the runs changes none of them.
-  mkdir -p "$work/bin"
-  for p in "${programs[@]}"; do cp "$bin/$p" "$work/bin/" || exit 2; done
+  mkdir -p "$work/bin/bench"
+  for p in "${programs[@]}"; do
+    case $p in
+      bench/*) cp "$bin/$p" "$work/bin/bench/" ;;
+      *) cp "$bin/tests/$p" "$work/bin/" ;;
+    esac || exit 2
+  done
   bin=$work/bin
   loader_pids=()
   trap stop EXIT

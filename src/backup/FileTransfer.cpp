@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <sqlite3.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -26,6 +25,7 @@
 #include "platform/files/PendingReplacements.h"
 #include "platform/files/ProgramFolder.h"
 #include "platform/files/ReplacementSet.h"
+#include "platform/files/WorkFolder.h"
 
 namespace qv::backup {
 
@@ -229,9 +229,7 @@ QString firstOpenElsewhere(const QStringList& paths) {
 struct StagedFiles::Impl {
   QString folder;
   std::unique_ptr<qv::files::ReplacementSet> set;  // in an existing folder
-  QString work;                                    // or the work folder of a new one
-  int workLock = -1;
-  bool committed = false;
+  std::unique_ptr<qv::files::WorkFolder> work;     // or the work folder of a new one
 };
 
 StagedFiles::StagedFiles(const QString& folder) : impl_(std::make_unique<Impl>()) {
@@ -247,25 +245,21 @@ StagedFiles::StagedFiles(const QString& folder) : impl_(std::make_unique<Impl>()
   }
   const QFileInfo info(impl_->folder);
   makeFolder(info.absolutePath());
-  QByteArray pattern =
-      QFile::encodeName(QDir(info.absolutePath())
-                            .filePath(qv::files::PendingReplacements::restoreWorkPrefix() +
-                                      info.fileName() + QStringLiteral("-XXXXXX")));
-  if (!::mkdtemp(pattern.data()))
+  // Held exclusively from its making until the run ends, as every folder a restore fills: a
+  // start of either program meanwhile leaves it alone, and removes it once a run cut off left
+  // it (PendingReplacements).
+  impl_->work = std::make_unique<qv::files::WorkFolder>(
+      info.absolutePath(),
+      qv::files::PendingReplacements::restoreWorkPrefix() + info.fileName() + QLatin1Char('-'),
+      qv::files::FolderLock::Mode::Exclusive);
+  if (!impl_->work->made())
     fail(errno, QStringLiteral("Cannot make a folder in ") + info.absolutePath());
-  impl_->work = QFile::decodeName(pattern);
-  // Held while the run lasts: a start-up removes only the work folders nobody holds.
-  impl_->workLock = ::open(pattern.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (impl_->workLock >= 0) ::flock(impl_->workLock, LOCK_EX);
 }
 
-StagedFiles::~StagedFiles() {
-  if (!impl_->work.isEmpty() && !impl_->committed) QDir(impl_->work).removeRecursively();
-  if (impl_->workLock >= 0) ::close(impl_->workLock);
-}
+StagedFiles::~StagedFiles() = default;
 
 QString StagedFiles::stage(const QString& fileName, const QString& stagingName) {
-  if (!impl_->set) return joined(impl_->work, fileName);
+  if (!impl_->set) return joined(impl_->work->path(), fileName);
   try {
     return QFile::decodeName(impl_->set->stage(native(fileName), native(stagingName)).c_str());
   } catch (const qv::files::FileError& error) {
@@ -283,15 +277,15 @@ void StagedFiles::commit() {
     return;
   }
   namespace step = qv::files::step;
-  QDir work(impl_->work);
+  const QDir work(impl_->work->path());
   for (const QString& name : work.entryList(QDir::Files | QDir::Hidden))
     if (const int rc = step::syncFile(native(work.filePath(name))))
       fail(rc, QStringLiteral("Cannot write ") + work.filePath(name));
-  if (const int rc = step::syncFolder(native(impl_->work)))
-    fail(rc, QStringLiteral("Cannot write ") + impl_->work);
-  if (const int rc = step::renameNoReplace(native(impl_->work), native(impl_->folder)))
-    fail(rc, QStringLiteral("Cannot make the folder ") + impl_->folder);
-  impl_->committed = true;
+  if (const int rc = step::syncFolder(native(work.path())))
+    fail(rc, QStringLiteral("Cannot write ") + work.path());
+  int rc = 0;
+  if (!impl_->work->renameTo(impl_->folder, nullptr, &rc))
+    fail(rc != 0 ? rc : EIO, QStringLiteral("Cannot make the folder ") + impl_->folder);
   step::syncFolder(native(QFileInfo(impl_->folder).absolutePath()));
 }
 

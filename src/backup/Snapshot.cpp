@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <mutex>
 #include <vector>
 
 #include "backup/DatabaseHolds.h"
@@ -126,6 +127,18 @@ void copyLogged(sqlite3* source, const QString& target) {
   }
 }
 
+std::mutex madeObserverMutex;
+std::function<void(const QString&)> madeObserver;
+
+// Whether the work folder open as fd is still the folder of its name: another backup's tidy()
+// may have removed it before this one held it.
+bool stillThere(int fd, const QByteArray& path) {
+  struct stat held {
+  }, named{};
+  return ::fstat(fd, &held) == 0 && held.st_nlink > 0 && ::lstat(path.constData(), &named) == 0 &&
+         named.st_dev == held.st_dev && named.st_ino == held.st_ino;
+}
+
 }  // namespace
 
 struct Snapshot::Impl {
@@ -166,19 +179,36 @@ Snapshot::Snapshot(const QString& folder, const QStringList& names, const QStrin
                             QString::number(needed) + QStringLiteral(" bytes are needed in ") +
                             places.join(QStringLiteral(" or ")) + QStringLiteral("."));
   tidy(place);
-  QByteArray pattern =
-      QFile::encodeName(QDir(place).filePath(workPrefix() + QStringLiteral("XXXXXX")));
-  if (!::mkdtemp(pattern.data()))
-    copyFailed(errno, QStringLiteral("Cannot make a folder in ") + place);
-  impl_->work = QFile::decodeName(pattern);
-  // Held while the snapshot lasts: tidy() removes only the work folders nobody holds.
-  impl_->workLock = ::open(pattern.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-  if (impl_->workLock < 0) {
-    const int error = errno;
-    ::rmdir(pattern.constData());
-    copyFailed(error, QStringLiteral("Cannot open ") + impl_->work);
+  // Held while the snapshot lasts: tidy() removes only the work folders nobody holds. Until
+  // the new folder is held, another backup's tidy() may take it for a killed backup's and
+  // remove it: it is then made anew.
+  for (int made = 1;; ++made) {
+    constexpr int kMakings = 20;
+    QByteArray pattern =
+        QFile::encodeName(QDir(place).filePath(workPrefix() + QStringLiteral("XXXXXX")));
+    if (!::mkdtemp(pattern.data()))
+      copyFailed(errno, QStringLiteral("Cannot make a folder in ") + place);
+    const QString work = QFile::decodeName(pattern);
+    const int fd = ::open(pattern.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+      const int error = errno;
+      ::rmdir(pattern.constData());
+      if (error == ENOENT && made < kMakings) continue;
+      copyFailed(error, QStringLiteral("Cannot open ") + work);
+    }
+    {
+      std::lock_guard lock(madeObserverMutex);
+      if (madeObserver) madeObserver(work);
+    }
+    ::flock(fd, LOCK_EX);
+    if (stillThere(fd, pattern)) {
+      impl_->work = work;
+      impl_->workLock = fd;
+      break;
+    }
+    ::close(fd);
+    if (made >= kMakings) copyFailed(ENOENT, QStringLiteral("Cannot open ") + work);
   }
-  ::flock(impl_->workLock, LOCK_EX);
 
   QStringList sources;
   for (const QString& name : names) sources << QDir(folder).filePath(name);
@@ -228,6 +258,11 @@ double Snapshot::heldSeconds() const { return impl_->held; }
 double Snapshot::heldAt() const { return impl_->heldAt; }
 
 QString Snapshot::workFolder() const { return impl_->work; }
+
+void Snapshot::setMadeObserver(std::function<void(const QString& work)> observer) {
+  std::lock_guard lock(madeObserverMutex);
+  madeObserver = std::move(observer);
+}
 
 void Snapshot::tidy(const QString& folder) {
   const QString where = folder.trimmed().isEmpty() ? temporaryFolder() : folder.trimmed();

@@ -48,6 +48,9 @@ class Snapshot {
   static void tidy(const QString& folder = {});
   // The system's folder for temporary files.
   static QString temporaryFolder();
+  // Called with a new work folder between its making and its hold (tests: another backup's
+  // tidy() at that moment).
+  static void setMadeObserver(std::function<void(const QString& work)> observer);
 
  private:
   struct Impl;

@@ -29,18 +29,7 @@ QString TimeStampFormula(const qv::basic::Date& now) {
          HeadingTime(now) + QStringLiteral("'");
 }
 
-namespace {
-
-std::function<qv::basic::Date()>& stampClock() {
-  static std::function<qv::basic::Date()> clock;
-  return clock;
-}
-
-}  // namespace
-
-qv::basic::Date StampMoment() { return stampClock() ? stampClock()() : qv::basic::Date::now(); }
-
-void setStampClock(std::function<qv::basic::Date()> clock) { stampClock() = std::move(clock); }
+qv::basic::Date StampMoment() { return qv::basic::Date::now(); }
 
 QString TitleFormula(const QString& caption, const QString& company) {
   return QStringLiteral("Title= ") + qv::report::quotedFormulaText(caption + company);

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-#include <functional>
 
 #include "platform/basic/Date.h"
 
@@ -23,10 +22,8 @@ HeadingFormulas ReportHeadingFormulas(const qv::basic::Date& begin, const qv::ba
                                       const qv::basic::Date& now);
 // "TimeStamp= 'Created on <date> At <time>'".
 QString TimeStampFormula(const qv::basic::Date& now);
-// The moment a report is printed, which its time stamp names (not when its screen opened): the
-// clock's now; tests give a clock of their own, an empty one puts the real one back.
+// The moment a report is printed, which its time stamp names (not when its screen opened).
 qv::basic::Date StampMoment();
-void setStampClock(std::function<qv::basic::Date()> clock);
 
 // "Title= '<caption><company>'" with the company's apostrophes doubled.
 QString TitleFormula(const QString& caption, const QString& company);

@@ -18,8 +18,10 @@
 #include "invoicing/screens/QvSimpleInvoiceMenu.h"
 #include "ledger/screens/BankDeposits.h"
 #include "ledger/screens/DBandCR.h"
+#include "ledger/screens/Reconciliation.h"
 #include "ledger/screens/Transactions.h"
 #include "payroll/paychecks/screens/TimeSheet.h"
+#include "payroll/setup/PayrollFiles.h"
 #include "payroll/setup/screens/QvPayrollMenu.h"
 #include "payroll_screens/PayrollScreensFolder.h"
 #include "platform/db/Database.h"
@@ -29,10 +31,14 @@
 #include "platform/forms/Screens.h"
 #include "platform/forms/TabStrip.h"
 #include "platform/forms/TextBox.h"
+#include "reports/screens/CFlow.h"
 #include "reports/screens/QvBudget.h"
+#include "reports/screens/Setup1099.h"
 #include "shell/screens/QvMenu.h"
 #include "support/FaultLoop.h"
+#include "support/FirstFigure.h"
 #include "support/FullDisk.h"
+#include "support/qt/Keys.h"
 
 namespace qv::test {
 namespace {
@@ -295,6 +301,96 @@ TEST_F(SavesOnAFullDisk, AFirstOpeningSaysWhichDiskIsFullThatNothingWasChangedAn
     EXPECT_TRUE(o.opened()) << messages().mid(toldBefore + 1).join('|').toStdString();
     EXPECT_TRUE(exists(std::string("Sample Farm/") + o.file));
   }
+}
+
+// What a screen writes as it opens, met by a full disk as a user opens the screen from the menu
+// by its key: told once, in the opening's words (nothing was changed; the screen was not opened,
+// or opens without what it could not write; free some space, then open it again), never in a
+// save's; the program goes on. The reconciliation's repair of the purchases' marks is its
+// opening: without it the screen does not open, and with room again the same key opens it with
+// the repair made. Its work table, the cash flow's work tables and the 1099 set-up's mend of the
+// vendors' fields are told the same way.
+TEST_F(SavesOnAFullDisk, AnOpeningsWritesOnAFullDiskAreToldInTheOpeningsWords) {
+  ASSERT_TRUE(kFullDiskReady);
+  const QString disk =
+      QStringLiteral("The disk that holds the company's files (") +
+      QString::fromStdString((dir_.path() / "Sample Farm").lexically_normal().string()) +
+      QStringLiteral(") is full: nothing was changed, and the screen ");
+  const QString notOpened =
+      disk + QStringLiteral(
+                 "was not opened.\rFree some space on the disk (delete or move files you no "
+                 "longer need), then open it again.");
+  const QString without =
+      disk + QStringLiteral(
+                 "opens without what it could not write.\rFree some space on the disk (delete or "
+                 "move files you no longer need), then close the screen and open it again.");
+  // The menu's key pressed on a full disk; what was told meanwhile.
+  const auto openByKey = [this](Qt::Key key) {
+    Screens::reset();
+    processDeletes();
+    EXPECT_TRUE(qv::test::activate(&mainMenu()));
+    const qsizetype before = messages().size();
+    {
+      FullDisk full;
+      qv::test::pressKey(key, Qt::AltModifier);
+    }
+    EXPECT_FALSE(ended());
+    return messages().mid(before).join(u'|').toStdString();
+  };
+  const auto repairIndexes = [this] {
+    return firstFigure(file("Sample Farm/CompanyDefault.MDB"),
+                       "SELECT count(*) FROM sqlite_master WHERE name = "
+                       "'Details_PurchaseReconMarks'");
+  };
+  using qv::ledger::Reconciliation;
+  ASSERT_EQ(repairIndexes(), 0);
+  EXPECT_EQ(openByKey(Qt::Key_B), notOpened.toStdString());
+  EXPECT_EQ(Screens::find<Reconciliation>(), nullptr);
+  EXPECT_TRUE(mainMenu().isVisible());
+  EXPECT_EQ(repairIndexes(), 0);
+  // With room again the same key opens it, the repair made.
+  const qsizetype before = messages().size();
+  ASSERT_TRUE(qv::test::activate(&mainMenu()));
+  qv::test::pressKey(Qt::Key_B, Qt::AltModifier);
+  ASSERT_NE(Screens::find<Reconciliation>(), nullptr);
+  EXPECT_EQ(messages().size(), before) << messages().mid(before).join('|').toStdString();
+  EXPECT_EQ(repairIndexes(), 1);
+
+  // Its marks mended, the next opening writes only its work table, which it opens without.
+  EXPECT_EQ(
+      openByKey(Qt::Key_B),
+      (without + QStringLiteral("\rThe work table ReconStuff could not be made.")).toStdString());
+  EXPECT_NE(Screens::find<Reconciliation>(), nullptr);
+  EXPECT_EQ(
+      openByKey(Qt::Key_D),
+      (QStringLiteral("The cash-flow work tables could not be made.\r") + without).toStdString());
+  EXPECT_NE(Screens::find<qv::reports::CFlow>(), nullptr);
+  EXPECT_EQ(openByKey(Qt::Key_R), notOpened.toStdString());
+  EXPECT_EQ(Screens::find<qv::reports::Setup1099>(), nullptr);
+  EXPECT_TRUE(mainMenu().isVisible());
+
+  // The payroll menu upgrades tax tables of an older form as it opens: in the program folder.
+  const std::string taxes = qv::payroll::PayrollFiles::taxDatabase().toStdString();
+  const auto dated = [&] {
+    return firstFigure(taxes,
+                       "SELECT count(*) FROM pragma_table_info('Descriptions') WHERE "
+                       "name = 'Date'");
+  };
+  qv::db::Database::open(taxes)->execute("ALTER TABLE Descriptions DROP COLUMN [Date]");
+  ASSERT_EQ(dated(), 0);
+  EXPECT_EQ(openByKey(Qt::Key_P),
+            "The payroll tax tables could not be opened.\rThe disk that holds the program's "
+            "files (" +
+                dir_.path().lexically_normal().string() +
+                ") is full: nothing was changed, and the screen was not opened.\rFree some space "
+                "on the disk (delete or move files you no longer need), then open it again.");
+  EXPECT_EQ(Screens::find<qv::payroll::QvPayrollMenu>(), nullptr);
+  EXPECT_TRUE(mainMenu().isVisible());
+  EXPECT_EQ(dated(), 0);
+  ASSERT_TRUE(qv::test::activate(&mainMenu()));
+  qv::test::pressKey(Qt::Key_P, Qt::AltModifier);
+  EXPECT_NE(Screens::find<qv::payroll::QvPayrollMenu>(), nullptr);
+  EXPECT_EQ(dated(), 1);
 }
 
 }  // namespace

@@ -690,7 +690,7 @@ TEST_F(ArchiveBackupTest, AnyHeaderOrDirectoryByteChangedAfterTheWriteFailsTheBa
       });
       const auto outcome = ArchiveBackup::backupCompany("Sample Farm", mediaPath());
       ArchiveBackup::setWrittenObserver({});
-      ASSERT_NE(planted, std::string::npos);
+      ASSERT_NE(planted, std::string::npos) << outcome.message.toStdString();
       EXPECT_FALSE(outcome.done) << outcome.message.toStdString();
       EXPECT_TRUE(outcome.message.startsWith("Errors detected.  Backup Aborted."))
           << outcome.message.toStdString();

@@ -158,6 +158,9 @@ TEST_F(DatabaseHoldsTest, ASaveCutOffIsRolledBackAsTheFileIsHeld) {
 
 // A writer of two files that holds one of them while it waits for the other: the read locks
 // are let go and taken again, so that its save goes through, and then all are held together.
+// Locks that did not give way would keep the writer waiting to the end of its own wait (ten
+// seconds of the engine's pauses between tries, however slow the machine) and its save would be
+// refused: its save made is what shows they gave way, not the time the test took.
 TEST_F(DatabaseHoldsTest, ReadLocksGiveWayToAWriterOfTwoFilesAndAreThenTakenTogether) {
   int ready[2];
   ASSERT_EQ(pipe(ready), 0);
@@ -178,7 +181,6 @@ TEST_F(DatabaseHoldsTest, ReadLocksGiveWayToAWriterOfTwoFilesAndAreThenTakenToge
   }
   char c;
   ASSERT_EQ(::read(ready[0], &c, 1), 1);
-  const auto started = std::chrono::steady_clock::now();
   {
     ReadHolds holds({q(books()), q(second())}, 20000);
     ASSERT_NE(holds.connection(0), nullptr);
@@ -200,8 +202,8 @@ TEST_F(DatabaseHoldsTest, ReadLocksGiveWayToAWriterOfTwoFilesAndAreThenTakenToge
   }
   int status = 0;
   waitpid(writer, &status, 0);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == SQLITE_OK);
-  EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(), 5);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == SQLITE_OK)
+      << "the writer's save was refused: the read locks kept it waiting";
   close(ready[0]);
   close(ready[1]);
 }

@@ -81,6 +81,12 @@ std::set<long long> numbers(sqlite3* db, const std::string& sql) {
   return found;
 }
 
+// The saves of each process that a copy of the company holds.
+struct SavesHeld {
+  long long purchases = 0;
+  long long paychecks = 0;
+};
+
 class SavesDuringBackup : public CompanyFiles {
  protected:
   fs::path temporary;
@@ -106,7 +112,7 @@ class SavesDuringBackup : public CompanyFiles {
   }
 
   // The archive's databases extracted into a scratch folder and checked.
-  long long checkArchive(const fs::path& scratch, long firstNew) {
+  SavesHeld checkArchive(const fs::path& scratch, long firstNew) {
     fs::remove_all(scratch);
     fs::create_directories(scratch);
     qv::archive::ZipReader reader((media.path() / "MyBack.Zip").string());
@@ -114,8 +120,8 @@ class SavesDuringBackup : public CompanyFiles {
     return checkCopies(scratch, firstNew);
   }
   // Copies of the company's databases: each whole, and the books and the payroll file of one
-  // moment. The paychecks they hold.
-  long long checkCopies(const fs::path& scratch, long firstNew) {
+  // moment. The saves they hold.
+  SavesHeld checkCopies(const fs::path& scratch, long firstNew) {
     sqlite3* db = nullptr;
     EXPECT_EQ(sqlite3_open_v2((scratch / "CompanyDefault.MDB").c_str(), &db, SQLITE_OPEN_READWRITE,
                               nullptr),
@@ -141,8 +147,11 @@ class SavesDuringBackup : public CompanyFiles {
                                   " AND NOT EXISTS (SELECT 1 FROM main.Records r WHERE "
                                   "r.[Transaction] = d.[Transaction])"),
               0);
+    const long long purchases = firstFigure(
+        db,
+        "SELECT count(*) FROM main.Details WHERE Type <> 'Payroll' AND [Transaction] > " + from);
     sqlite3_close(db);
-    return static_cast<long long>(paid.size());
+    return {purchases, static_cast<long long>(paid.size())};
   }
 };
 
@@ -155,13 +164,20 @@ TEST_F(SavesDuringBackup, EveryBackupIsMadeWholeAndEverySaveIsMade) {
   SavingProcess paychecks(
       [&](const auto& done) { return qv::bench::paycheckLoop(company(), done); }, stop);
   int backups = 0;
-  long long paidSeen = 0;
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(6);
-  while (std::chrono::steady_clock::now() < until || backups < 10) {
+  SavesHeld held;
+  // Backups back to back for six seconds at least, and until ten were made and the last holds
+  // more than ten saves of each process: a slow machine saves less in a second, and takes
+  // longer. A few minutes at the most.
+  const auto now = [] { return std::chrono::steady_clock::now(); };
+  const auto atLeast = now() + std::chrono::seconds(6);
+  const auto atMost = now() + std::chrono::minutes(5);
+  while (now() < atLeast || backups < 10 || held.purchases <= 10 || held.paychecks <= 10) {
+    ASSERT_LT(now(), atMost) << backups << " backups; the last holds " << held.purchases
+                             << " purchases and " << held.paychecks << " paychecks";
     const auto outcome = ArchiveBackup::backupCompany("Sample Farm", mediaPath());
     ASSERT_TRUE(outcome.done) << "backup " << backups + 1 << ": " << outcome.message.toStdString();
     ++backups;
-    paidSeen = checkArchive(media.path() / "scratch", firstNew);
+    held = checkArchive(media.path() / "scratch", firstNew);
     // The company copy reads the same way.
     if (backups % 3 == 0) {
       const auto copied = qv::backup::CompanyCopyRule::backup("Sample Farm", mediaPath());
@@ -172,11 +188,12 @@ TEST_F(SavesDuringBackup, EveryBackupIsMadeWholeAndEverySaveIsMade) {
   std::ofstream(stop) << "stop";
   const qv::bench::SaveLoop bought = purchases.finish();
   const qv::bench::SaveLoop paid = paychecks.finish();
+  EXPECT_GE(bought.made, held.purchases);
   EXPECT_GT(bought.made, 10);
   EXPECT_EQ(bought.refused, 0) << bought.refusal;
+  EXPECT_GE(paid.made, held.paychecks);
   EXPECT_GT(paid.made, 10);
   EXPECT_EQ(paid.refused, 0) << paid.refusal;
-  EXPECT_GT(paidSeen, 0);
   // Every save is in the books.
   EXPECT_EQ(firstFigure(books(), "SELECT count(*) FROM Details WHERE [Transaction] > " +
                                      std::to_string(firstNew)),

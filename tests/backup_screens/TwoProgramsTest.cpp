@@ -15,6 +15,8 @@
 #include <QString>
 #include <filesystem>
 #include <functional>
+#include <map>
+#include <set>
 
 #include "backup/ArchiveBackup.h"
 #include "backup/CompanyCopyRule.h"
@@ -23,6 +25,8 @@
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/files/FileSteps.h"
+#include "platform/files/FolderLock.h"
+#include "platform/files/PendingReplacements.h"
 #include "platform/files/ReplacementSet.h"
 #include "shell/screens/MenuStartUp.h"
 
@@ -314,6 +318,75 @@ TEST_F(TwoPrograms, TheStartUpWaitsForAStalledRestoreAndOpensOnlyWholeFiles) {
       EXPECT_FALSE(qv::files::ReplacementSet::pending(company().string())) << trace;
     }
     EXPECT_GT(waited, 10 / stride) << static_cast<int>(then);
+  }
+}
+
+// A restore of a company this machine does not have fills a hidden work folder beside the
+// company folders and gives it the company's name at its end. Stalled at each of its file steps
+// while each program starts (both remove the work folders of restores cut off), it keeps its
+// work folder, held since its making, and then finishes: the company whole, nothing left
+// behind. Stalled in the moment between the folder's making and its hold, where the folder is
+// nobody's yet, the start takes it for a leftover: the restore makes another and finishes all
+// the same.
+TEST_F(TwoPrograms, ARestoreOfANewCompanyStalledAtEachStepOutlastsAStartAndFinishes) {
+  namespace fs = std::filesystem;
+  makeCompany("Acme");
+  const fs::path acme = dir_.path() / "Acme";
+  ASSERT_TRUE(ArchiveBackup::backupCompany("Acme", mediaPath()).done);
+  ASSERT_TRUE(qv::backup::CompanyCopyRule::backup("Acme", mediaPath()).done);
+  const auto filesOf = [](const fs::path& folder) {
+    std::map<std::string, std::string> files;
+    if (fs::is_directory(folder))
+      for (const auto& e : fs::directory_iterator(folder))
+        files[e.path().filename().string()] = fileBytes(e.path());
+    return files;
+  };
+  const auto backedUp = filesOf(acme);
+  ASSERT_EQ(backedUp.size(), 2u);
+  const auto workFolders = [this] {
+    std::set<std::string> work;
+    for (const auto& e : fs::directory_iterator(dir_.path()))
+      if (e.path().filename().string().rfind(".restoring-", 0) == 0)
+        work.insert(e.path().filename().string());
+    return work;
+  };
+  const QString archive = mediaPath() + "/MyBack.Zip";
+  const Restore newCompany[] = {
+      {"archive restore",
+       [archive] { ArchiveBackup::restore(archive, ArchiveManifest::Holds::Company); }},
+      {"company copy restore",
+       [this] { qv::backup::CompanyCopyRule::restore("Acme", mediaPath()); }}};
+  for (const Restore& restore : newCompany) {
+    int stopped = 0, keptHeld = 0, takenUnheld = 0;
+    for (long n = 1; n < 100; ++n) {
+      fs::remove_all(acme);
+      qv::shell::resetState();
+      if (!utility.stopAt(n, restore.run)) break;
+      ++stopped;
+      const std::string trace = std::string(restore.what) + ", step " + std::to_string(n);
+      // Past its rename, the folder has the company's name.
+      const std::set<std::string> before = workFolders();
+      ASSERT_EQ(before.size(), fs::exists(acme) ? 0u : 1u) << trace;
+      const bool held = before.empty() || qv::files::FolderLock::heldElsewhereExclusively(
+                                              (dir_.path() / *before.begin()).string());
+      prompter_.clear();
+      ASSERT_TRUE(runStartUp().has_value()) << trace << ": " << messages().join("|").toStdString();
+      EXPECT_TRUE(messages().isEmpty()) << trace << ": " << messages().join("|").toStdString();
+      qv::files::PendingReplacements::settleProgramFolder();  // the backup utility's start
+      if (held) {
+        EXPECT_EQ(workFolders(), before) << trace;
+        keptHeld += !before.empty();
+      } else {
+        EXPECT_TRUE(workFolders().empty()) << trace;
+        ++takenUnheld;
+      }
+      utility.goOn();
+      EXPECT_TRUE(filesOf(acme) == backedUp) << trace << ": the company is not restored whole";
+      EXPECT_TRUE(workFolders().empty()) << trace << ": " << *workFolders().begin();
+    }
+    EXPECT_GT(stopped, 3) << restore.what;
+    EXPECT_GT(keptHeld, 2) << restore.what;
+    EXPECT_EQ(takenUnheld, 1) << restore.what;
   }
 }
 

@@ -676,10 +676,12 @@ TEST_F(NewSetTest, AStartLeavesACreateOrDeleteAtWorkAloneAndRemovesOneCutShort) 
   struct Case {
     const char* what;
     const char* company;
-    long step;  // the second template's rename; the first of the files' removals
+    // The second template's rename (the folder's hold and the first rename come before it);
+    // the first of the files' removals.
+    long step;
     bool create;
   };
-  for (const Case c : {Case{"create", "Acme", 2, true}, Case{"delete", "Acme", 1, false}}) {
+  for (const Case c : {Case{"create", "Acme", 3, true}, Case{"delete", "Acme", 1, false}}) {
     for (const bool killed : {false, true}) {
       SCOPED_TRACE(std::string(c.what) + (killed ? ", killed" : ", stalled"));
       if (!c.create) makeCompany(c.company);

@@ -31,6 +31,7 @@
 #include "platform/report/KeepingReportSink.h"
 #include "platform/report/ReportModel.h"
 #include "support/qt/Wait.h"
+#include "support/FixedToday.h"
 
 namespace qv::test {
 namespace {
@@ -43,6 +44,9 @@ using Report = QvSimpleReports::Report;
 
 class ReportsScreenTest : public InvoicingScreensTest {
  protected:
+  // A new document is dated today while the business year holds it, a statement covers
+  // today's month: today lies in Sample Farm's year, so that the two meet on any day.
+  FixedToday today_;
   void SetUp() override {
     InvoicingScreensTest::SetUp();
     auto db = invoices();
@@ -178,6 +182,7 @@ TEST_F(ReportsScreenTest, UnreadableCustomerTextIsTold) {
 // the month's statements agree with the documents.
 class SampleFarmMonth : public InvoicingScreensTest {
  protected:
+  FixedToday today_;  // as for ReportsScreenTest
   qv::report::KeepingReportSink sink_;
 };
 

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <map>
@@ -17,6 +16,7 @@
 #include "ledger/RegisterRules.h"
 #include "platform/basic/Strings.h"
 #include "platform/db/FileChecks.h"
+#include "platform/db/HoldWait.h"
 #include "platform/db/Recordset.h"
 #include "support/FaultLoop.h"
 #include "support/HeldCheck.h"
@@ -811,8 +811,9 @@ TEST_F(BankBooks, TheUnclearedIndexListsTheSameItemsInTheSameOrder) {
                                    QStringLiteral("Checking"), Date{2026, 3, 31});
   };
   auto hasIndex = [&] {
-    return books().openRecordset(
-                      "Select Count(*) As N From sqlite_master Where name = 'Details_Uncleared'")
+    return books()
+               .openRecordset(
+                   "Select Count(*) As N From sqlite_master Where name = 'Details_Uncleared'")
                ->field("N")
                .toInt() == 1;
   };
@@ -820,14 +821,18 @@ TEST_F(BankBooks, TheUnclearedIndexListsTheSameItemsInTheSameOrder) {
   const auto withoutIndex = listed();
   ASSERT_EQ(withoutIndex.size(), 73u);
   {
-    // Made as every write is made, once the program's check of the books has ended.
+    // Made as every write is made, once the program's check of the books has ended: the check
+    // is let go once the wait for it has been told.
     qv::test::HeldCheck held(books().path());
-    std::thread letGo([&] {
-      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    bool waited = false;
+    qv::db::setHoldWaitObserver([&, us = std::this_thread::get_id()](const qv::db::HoldWait& w) {
+      if (std::this_thread::get_id() != us || w.phase != qv::db::HoldWait::Phase::Begins) return;
+      waited = true;
       held.letGo();
     });
     PrepareUnclearedIndex(books());
-    letGo.join();
+    qv::db::setHoldWaitObserver({});
+    EXPECT_TRUE(waited) << "did not wait for the check";
     EXPECT_FALSE(qv::db::FileChecks::running(books().path())) << "made during the check";
   }
   PrepareUnclearedIndex(books());  // made once

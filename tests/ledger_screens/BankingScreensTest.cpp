@@ -819,8 +819,8 @@ TEST_F(BankingScreensTest, TabAfterClearGoesToTheItemGridFirst) {
       << QApplication::focusWidget()->objectName().toStdString();
 }
 
-// On a full disk the work table's failure is told in the full disk's own words, not as an error
-// number around them.
+// On a full disk the work table's failure is told in the full disk's own words for an opening
+// the screen makes without it, not as an error number around them.
 TEST_F(BankingScreensTest, AWorkTableAFullDiskRefusesIsToldInTheFullDisksWords) {
   ASSERT_TRUE(kFullDiskReady);
   // Opened once with room, the books' marks are mended: the next opening writes only its tables.
@@ -833,7 +833,8 @@ TEST_F(BankingScreensTest, AWorkTableAFullDiskRefusesIsToldInTheFullDisksWords) 
     EXPECT_GT(qv::test::FullDisk::refusedWrites(), 0);
   }
   EXPECT_EQ(prompter_.last().text.toStdString(),
-            qv::db::FileChecks::diskFullMessage(file("Sample Farm/CompanyDefault.MDB")) +
+            qv::db::FileChecks::diskFullMessage(file("Sample Farm/CompanyDefault.MDB"),
+                                                qv::db::FileChecks::Refused::OpeningWithout) +
                 "\rThe work table ReconStuff could not be made.");
   EXPECT_FALSE(ended());
 }

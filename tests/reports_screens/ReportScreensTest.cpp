@@ -30,9 +30,10 @@
 #include "reports/screens/ReportForm.h"
 #include "reports/screens/ReportsScreens.h"
 #include "reports/screens/TrialBalance.h"
-#include "support/qt/Keys.h"
 #include "shell/ProgramState.h"
 #include "shell/screens/QvMenu.h"
+#include "support/FixedToday.h"
+#include "support/qt/Keys.h"
 #include "support/shell/ShellProgramFolder.h"
 
 namespace qv::reports {
@@ -356,14 +357,13 @@ TEST_F(ReportScreensTest, ADoubleClickedOptionPrintsOnce) {
 // Each report is stamped with the moment it is printed, not the moment its screen opened; the
 // trial balance of a period that starts the year heads its empty before-period window so.
 TEST_F(ReportScreensTest, EveryReportIsStampedAsItIsPrinted) {
-  qv::basic::Date clock{2026, 3, 4, 9, 15, 0};
-  qv::reports::setStampClock([&clock] { return clock; });
+  qv::test::FixedToday clock{qv::basic::Date{2026, 3, 4, 9, 15, 0}};
   ReportForm& f = openReports(0);
-  clock = qv::basic::Date{2026, 3, 4, 16, 40, 0};
+  clock.set({2026, 3, 4, 16, 40, 0});
   f.reportOptions[2]->click();
   EXPECT_EQ(last().formulas.at(2),
             QStringLiteral("TimeStamp= 'Created on Wednesday,  Mar. 4, 2026 At 04:40 PM'"));
-  clock = qv::basic::Date{2026, 3, 5, 8, 2, 0};
+  clock.set({2026, 3, 5, 8, 2, 0});
   f.reportOptions[4]->click();
   EXPECT_EQ(last().formulas.at(2),
             QStringLiteral("TimeStamp= 'Created on Thursday,  Mar. 5, 2026 At 08:02 AM'"));
@@ -372,7 +372,7 @@ TEST_F(ReportScreensTest, EveryReportIsStampedAsItIsPrinted) {
   auto* tb = qv::forms::Screens::find<TrialBalance>();
   ASSERT_NE(tb, nullptr);
   ASSERT_EQ(tb->startDateBox->text(), QStringLiteral("1/1/2026"));
-  clock = qv::basic::Date{2026, 3, 5, 11, 30, 0};
+  clock.set({2026, 3, 5, 11, 30, 0});
   tb->generalButton->click();
   EXPECT_EQ(last().formulas.at(2),
             QStringLiteral("TimeStamp= 'Created on Thursday,  Mar. 5, 2026 At 11:30 AM'"));
@@ -380,7 +380,6 @@ TEST_F(ReportScreensTest, EveryReportIsStampedAsItIsPrinted) {
             QStringLiteral("BeforePeriod= 'None: the period starts 1/1/26'"));
   tb->doneButton->click();
   qv::test::processDeletes();
-  qv::reports::setStampClock({});
 }
 
 TEST_F(ReportScreensTest, FaceSheetPassesItsLinesOnceOnly) {

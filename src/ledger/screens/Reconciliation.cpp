@@ -28,6 +28,7 @@
 #include "platform/basic/Strings.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
+#include "platform/db/HoldWait.h"
 #include "platform/forms/ComboBox.h"
 #include "platform/forms/Controls.h"
 #include "platform/forms/FlexGrid.h"
@@ -315,8 +316,14 @@ void Reconciliation::load() {
   banking::PlaceReportWindow(*report_);
   qv::forms::setMousePointer(qv::forms::MousePointer::Hourglass);
   QString failure;
-  const bool made = PrepareReconStuff(*books_, &failure);
-  PrepareUnclearedIndex(*books_);
+  bool made = false;
+  {
+    // The screen opens without its work table (and without the index, which only speeds the
+    // lists) when they cannot be made; the repair of the marks above it does not.
+    const qv::db::WaitingWork without(qv::db::WaitingWork::Kind::OpeningWithout);
+    made = PrepareReconStuff(*books_, &failure);
+    PrepareUnclearedIndex(*books_);
+  }
   qv::forms::setMousePointer(qv::forms::MousePointer::Default);
   if (!made) qv::forms::msgBox(failure);
   accountCombo->setEnabled(false);

@@ -1,10 +1,12 @@
 #include "platform/basic/Date.h"
 
+#include <atomic>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
 #include <limits>
+#include <mutex>
 #include <stdexcept>
 #include <vector>
 
@@ -201,8 +203,36 @@ Date Date::fromSerial(double serial) {
   return d;
 }
 
-Date Date::today() { return fromLocal(std::time(nullptr), false); }
-Date Date::now() { return fromLocal(std::time(nullptr), true); }
+namespace {
+
+std::atomic<bool> clockSet{false};
+std::mutex clockMutex;
+std::optional<Date> clockMoment;
+
+std::optional<Date> setMoment() {
+  if (!clockSet.load(std::memory_order_acquire)) return std::nullopt;
+  const std::lock_guard<std::mutex> lock(clockMutex);
+  return clockMoment;
+}
+
+}  // namespace
+
+Date Date::today() {
+  if (const auto moment = setMoment()) return moment->dateOnly();
+  return fromLocal(std::time(nullptr), false);
+}
+
+Date Date::now() {
+  if (const auto moment = setMoment()) return *moment;
+  return fromLocal(std::time(nullptr), true);
+}
+
+void Date::setClockForTests(std::optional<Date> moment) {
+  const std::lock_guard<std::mutex> lock(clockMutex);
+  clockMoment = moment;
+  clockSet.store(moment.has_value(), std::memory_order_release);
+}
+
 Date Now() { return Date::now(); }
 Date Today() { return Date::today(); }
 

@@ -32,8 +32,13 @@ struct Date {
   // an infinity or NaN fails with RunTimeError 6 (Overflow).
   static Date fromSerial(double serial);
 
+  // The machine's day and moment, or the moment a test has set in their place.
   static Date today();
   static Date now();
+  // Only for tests: today() and now() give this moment (today() its day) until it is taken
+  // back with nullopt, so that what the program proposes from today is the same on any day the
+  // tests run.
+  static void setClockForTests(std::optional<Date> moment);
 
   friend auto operator<=>(const Date&, const Date&) = default;
 };

@@ -86,12 +86,24 @@ bool diskFull(sqlite3* db, int primary) {
 
 // Which of the connection's files met the full disk, in the user's words: the first on a disk
 // with no room left, else its own file (the engine keeps no files elsewhere: its temporary
-// ones are in memory).
+// ones are in memory). A write of a screen's opening is told in the opening's words, any other
+// in a save's.
 std::string diskFullRefusal(sqlite3* db) {
+  FileChecks::Refused refused = FileChecks::Refused::Save;
+  switch (WaitingWork::now()) {
+    case WaitingWork::Kind::Saving:
+      break;
+    case WaitingWork::Kind::OpeningScreen:
+      refused = FileChecks::Refused::Opening;
+      break;
+    case WaitingWork::Kind::OpeningWithout:
+      refused = FileChecks::Refused::OpeningWithout;
+      break;
+  }
   const std::vector<std::string> files = filesOf(db);
   for (const std::string& file : files)
-    if (noRoomBeside(file)) return FileChecks::diskFullMessage(file);
-  return FileChecks::diskFullMessage(files.empty() ? std::string() : files.front());
+    if (noRoomBeside(file)) return FileChecks::diskFullMessage(file, refused);
+  return FileChecks::diskFullMessage(files.empty() ? std::string() : files.front(), refused);
 }
 
 }  // namespace

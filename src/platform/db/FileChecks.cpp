@@ -165,8 +165,8 @@ class CheckConnection {
   CheckConnection(const std::string& path, const std::function<void(sqlite3*, bool)>& running,
                   bool waitForHolds = true)
       : running_(running) {
-    if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX,
-                        nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) !=
+        SQLITE_OK) {
       sqlite3_close(db_);
       db_ = nullptr;
       return;
@@ -379,17 +379,20 @@ void checkInTurn(std::vector<std::pair<std::string, std::string>> files,
       const qv::files::FolderLock::Hold hold =
           qv::files::FolderLock::tryTake(folder, qv::files::FolderLock::Mode::Shared);
       if (hold || errno != EWOULDBLOCK)
-        found = runCheck(path, [&, key = key](sqlite3* connection, bool open) {
-          std::lock_guard<std::mutex> lock(r.mutex);
-          std::vector<sqlite3*>& connections = r.files[key].connections;
-          if (!open) {
-            connections.erase(std::remove(connections.begin(), connections.end(), connection),
-                              connections.end());
-            return;
-          }
-          connections.push_back(connection);
-          if (r.stopping) sqlite3_interrupt(connection);
-        }, &heldOut);
+        found = runCheck(
+            path,
+            [&, key = key](sqlite3* connection, bool open) {
+              std::lock_guard<std::mutex> lock(r.mutex);
+              std::vector<sqlite3*>& connections = r.files[key].connections;
+              if (!open) {
+                connections.erase(std::remove(connections.begin(), connections.end(), connection),
+                                  connections.end());
+                return;
+              }
+              connections.push_back(connection);
+              if (r.stopping) sqlite3_interrupt(connection);
+            },
+            &heldOut);
     }
     bool tell = false;
     {
@@ -662,16 +665,27 @@ std::string FileChecks::readOnlyMessage(const std::string& path, const std::stri
 }
 
 std::string FileChecks::diskFullMessage(const std::string& path, Refused refused) {
-  const bool opening = refused == Refused::Opening;
-  const std::string notDone =
-      opening ? fs::path(path).filename().string() +
-                    " could not be made there, so nothing was changed and the screen that needs "
-                    "it was not opened"
-              : std::string("nothing was saved");
+  std::string notDone = "nothing was changed, and the screen was not opened";
+  std::string then = "open it again.";
+  switch (refused) {
+    case Refused::Save:
+      notDone = "nothing was saved";
+      then = "save again.";
+      break;
+    case Refused::Opening:
+      break;
+    case Refused::OpeningWithout:
+      notDone = "nothing was changed, and the screen opens without what it could not write";
+      then = "close the screen and open it again.";
+      break;
+    case Refused::OpeningsFile:
+      notDone = fs::path(path).filename().string() +
+                " could not be made there, so nothing was changed and the screen that needs it "
+                "was not opened";
+      break;
+  }
   const std::string advice =
-      std::string(
-          ".\rFree some space on the disk (delete or move files you no longer need), then ") +
-      (opening ? "open it again." : "save again.");
+      ".\rFree some space on the disk (delete or move files you no longer need), then " + then;
   const std::string folder = fs::path(path).parent_path().lexically_normal().string();
   if (path.empty() || folder.empty()) return "The disk is full: " + notDone + advice;
   return std::string("The disk that holds ") +
@@ -698,14 +712,19 @@ bool checkHeldOn(sqlite3* db) {
   Registry& r = checkRegistry();
   const auto files = connectionFiles(db);
   const auto now = Clock::now();
-  std::lock_guard<std::mutex> lock(r.mutex);
-  for (const auto& [path, key] : files) {
-    const auto it = r.files.find(key);
-    if (it != r.files.end() && isRunning(it->second) &&
-        now - it->second.heldCall < kHeldCallLasts)
-      return true;
+  std::vector<std::string> running;
+  {
+    std::lock_guard<std::mutex> lock(r.mutex);
+    for (const auto& [path, key] : files) {
+      const auto it = r.files.find(key);
+      if (it == r.files.end() || !isRunning(it->second)) continue;
+      if (now - it->second.heldCall < kHeldCallLasts) return true;
+      running.push_back(path);
+    }
   }
-  return false;
+  // A check whose waits have not called lately (a loaded machine runs it late, or it is made
+  // anew after one held out) is held all the same while another program keeps every reader out.
+  return std::any_of(running.begin(), running.end(), keptFromReading);
 }
 
 void beforeWriting(sqlite3* db, bool waitForChecks) {
@@ -728,6 +747,7 @@ void beforeWriting(sqlite3* db, bool waitForChecks) {
     };
     for (;;) {
       std::string checking, heldPath, heldOut, heldOutKey;
+      std::vector<std::string> unheard;  // checks going on whose waits have not called lately
       {
         std::unique_lock<std::mutex> lock(r.mutex);
         const auto now = Clock::now();
@@ -739,13 +759,24 @@ void beforeWriting(sqlite3* db, bool waitForChecks) {
           if (it == r.files.end()) continue;
           if (isRunning(it->second)) {
             checking = path;
-            if (now - it->second.heldCall < kHeldCallLasts) heldPath = path;
+            if (now - it->second.heldCall < kHeldCallLasts)
+              heldPath = path;
+            else
+              unheard.push_back(path);
           } else if (it->second.heldOut) {
             heldOut = path;
             heldOutKey = key;
           }
         }
       }
+      // Such a check is held all the same while another program keeps every reader out (a
+      // loaded machine runs its waits late, or it was made anew after one held out).
+      if (heldPath.empty())
+        for (const std::string& path : unheard)
+          if (keptFromReading(path)) {
+            heldPath = path;
+            break;
+          }
       wasHeld = !heldPath.empty() || !heldOut.empty();
       if (wasHeld && heldMs >= Database::lockWaitLimit()) {
         if (told) tellHoldWait(HoldWait::Phase::Ends, toldPath, text, msSince(started));

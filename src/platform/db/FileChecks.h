@@ -76,11 +76,16 @@ class FileChecks {
   // Why the file cannot be written, as readOnlyMessage words it; empty when it can.
   static std::string whyReadOnly(const std::string& path);
   // A write of the file refused for want of room on its disk: which disk (the folder of the
-  // company's files, or the program's), that nothing was saved, and what to do, in the words the
-  // start tells a full disk with. For a file an opening makes (a template copied into the company
-  // folder the first time a subsystem opens): that the file could not be made, so nothing was
-  // changed and the screen was not opened, and to open it again once there is room.
-  enum class Refused { Save, Opening };
+  // company's files, or the program's), what was not done, and what to do, in the words the start
+  // tells a full disk with. What the write was for decides what was not done and what to do once
+  // there is room: a save (nothing was saved; save again); a write a screen makes as it opens
+  // (nothing was changed and the screen was not opened; open it again), or one the screen opens
+  // without (a work table made anew: it opens without it; close it and open it again); a file an
+  // opening makes (a template copied into the company folder the first time a subsystem opens:
+  // the file could not be made, so nothing was changed and the screen was not opened). The
+  // database layer tells a write by what its thread does (WaitingWork: a screen's load is an
+  // opening).
+  enum class Refused { Save, Opening, OpeningWithout, OpeningsFile };
   static std::string diskFullMessage(const std::string& path, Refused refused = Refused::Save);
 };
 

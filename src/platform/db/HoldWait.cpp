@@ -113,7 +113,7 @@ HeldFile heldFile(sqlite3* db, const std::string& ownPath) {
 
 thread_local WaitingWork::Kind currentWork = WaitingWork::Kind::Saving;
 
-bool openingScreen() { return currentWork == WaitingWork::Kind::OpeningScreen; }
+bool openingScreen() { return currentWork != WaitingWork::Kind::Saving; }
 
 std::string whatFollows(bool writing) {
   if (openingScreen()) return "The screen opens when it has finished.";
@@ -199,8 +199,16 @@ std::string checkWaitText(const std::string& path, bool writing) {
 
 WaitingWork::WaitingWork(Kind kind) : outer_(currentWork) { currentWork = kind; }
 WaitingWork::~WaitingWork() { currentWork = outer_; }
+WaitingWork::Kind WaitingWork::now() { return currentWork; }
 
 namespace detail {
+
+bool keptFromReading(const std::string& path) {
+  for (const FileLock& l : locksOn(path))
+    if (l.write && (l.covers(kPendingByte, kPendingByte) || l.covers(kSharedFirst, kSharedLast)))
+      return true;
+  return false;
+}
 
 void tellHoldWait(HoldWait::Phase phase, const std::string& path, const std::string& text,
                   long long waitedMs) {
@@ -320,6 +328,10 @@ std::string holdRefusal(sqlite3* db, bool opening, long long waitedMs) {
     what =
         " and could not open the file: nothing was read or saved.\rWait until it has "
         "finished, then try again.";
+  else if (currentWork == WaitingWork::Kind::OpeningWithout)
+    what =
+        ", and the screen opens without what it could not write.\rWait until it has finished, "
+        "then close the screen and open it again.";
   else if (openingScreen())
     what =
         ", and the screen could not open.\rWait until it has finished, then open the screen "

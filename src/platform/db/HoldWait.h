@@ -49,18 +49,22 @@ bool inProgramFolder(const std::string& path);
 std::string checkWaitText(const std::string& path, bool writing);
 
 // What this thread's statements do for the user while the object lives, for the words of the
-// waits they meet and of the refusal after a wait given up: the user's work saved (outside any
-// such object, and the program's own work, such as the start-up's mends) or a screen opening
-// (its load, which may write as it opens). A screen's waits say that it opens when the hold is
-// over, and its refusal that it could not open and is to be opened again: no work of the user's
-// was being saved. The innermost object decides.
+// waits they meet and of the refusals (after a wait given up, on a full disk): the user's work
+// saved (outside any such object, and the program's own work, such as the start-up's mends) or
+// a screen opening (its load, which may write as it opens). A screen's waits say that it opens
+// when the hold is over, and its refusal that it could not open and is to be opened again: no
+// work of the user's was being saved. A write the screen opens without when it is refused (a
+// work table made anew) is told so. The innermost object decides.
 class WaitingWork {
  public:
-  enum class Kind { Saving, OpeningScreen };
+  enum class Kind { Saving, OpeningScreen, OpeningWithout };
   explicit WaitingWork(Kind kind);
   ~WaitingWork();
   WaitingWork(const WaitingWork&) = delete;
   WaitingWork& operator=(const WaitingWork&) = delete;
+
+  // What this thread's statements do now.
+  static Kind now();
 
  private:
   Kind outer_;

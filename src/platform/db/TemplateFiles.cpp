@@ -31,7 +31,8 @@ void TemplateFiles::copy(const std::string& templ, const std::string& target, in
                                    qv::files::FileOps::Overwrite::No, &why, &reason))
     return;
   if (reason == ENOSPC || reason == EDQUOT)
-    throw DbError(err::DiskFull, FileChecks::diskFullMessage(target, FileChecks::Refused::Opening));
+    throw DbError(err::DiskFull,
+                  FileChecks::diskFullMessage(target, FileChecks::Refused::OpeningsFile));
   throw DbError(number, what + why.toStdString());
 }
 

@@ -302,17 +302,22 @@ long long FileOps::processHolding(const QString& path) {
 
 bool FileOps::openElsewhere(const QString& path) { return processHolding(path) != 0; }
 
-bool FileOps::renameFile(const QString& source, const QString& target, QString* error) {
+bool FileOps::renameFile(const QString& source, const QString& target, QString* error,
+                         int* reason) {
+  if (reason) *reason = 0;
   if (!entryExists(source)) {
     setError(error, QStringLiteral("File not found: ") + source);
+    if (reason) *reason = ENOENT;
     return false;
   }
   if (entryExists(target)) {
     setError(error, QStringLiteral("File already exists: ") + target);
+    if (reason) *reason = EEXIST;
     return false;
   }
   int rc = renameNoReplace(source, target);
   if (rc != 0) {
+    if (reason) *reason = rc;
     setError(error, rc == EEXIST ? QStringLiteral("File already exists: ") + target
                                  : QStringLiteral("Cannot rename ") + source +
                                        QStringLiteral(": ") + reasonText(rc));

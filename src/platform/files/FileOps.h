@@ -39,8 +39,9 @@ class FileOps {
   static long long processHolding(const QString& path);
 
   // Renames a file or folder. Fails when the source is missing or the target exists; an
-  // existing target is never replaced.
-  static bool renameFile(const QString& source, const QString& target, QString* error = nullptr);
+  // existing target is never replaced. On a failure `reason` takes the system's error of it.
+  static bool renameFile(const QString& source, const QString& target, QString* error = nullptr,
+                         int* reason = nullptr);
 
   // Deletes the plain files of a folder whose names match a wildcard pattern ("*.MDB",
   // "2*.*"): "*" any run of characters, "?" one character, letter case ignored, and a pattern

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -124,6 +125,23 @@ int syncFolder(const std::string& folder) {
   const int rc = sync(fd);
   ::close(fd);
   return rc;
+}
+
+int holdFolder(const std::string& folder, bool exclusive, int* fd) {
+  *fd = -1;
+  if (FileFault::point()) return errno;
+  const int held = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (held < 0) return errno;
+  int rc;
+  do rc = ::flock(held, exclusive ? LOCK_EX : LOCK_SH);
+  while (rc != 0 && errno == EINTR);
+  if (rc != 0) {
+    const int error = errno;
+    ::close(held);
+    return error;
+  }
+  *fd = held;
+  return 0;
 }
 
 }  // namespace step

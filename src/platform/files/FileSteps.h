@@ -5,7 +5,8 @@
 #include <string>
 
 // The single file steps of the program's whole-or-nothing file work (restores, compactions,
-// backups, company copies, company deletes): one rename, link, unlink, write or sync each. A test
+// backups, company copies, company deletes): one rename, link, unlink, write or sync each, and
+// the hold a work folder's maker takes of it just after its making (WorkFolder). A test
 // can make the Nth step from now fail, or end the process there as a power cut or a kill would, as
 // qv::db::StepFault does for database steps. The program never arms it; while it is not armed
 // a step costs one test of a flag.
@@ -60,6 +61,11 @@ int write(int fd, const void* data, std::size_t size);
 int sync(int fd);
 int syncFile(const std::string& path);
 int syncFolder(const std::string& folder);
+// Takes hold of a folder just made: opens it (a link in its place is refused) and takes its
+// lock (flock, exclusive or shared), waiting for it; the descriptor goes into *fd. Until then
+// nothing tells the folder from what a run cut off left, and a start of another program may
+// remove it (the open then fails with ENOENT, or the name no longer names what was opened).
+int holdFolder(const std::string& folder, bool exclusive, int* fd);
 }  // namespace step
 
 }  // namespace qv::files

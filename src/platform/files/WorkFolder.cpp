@@ -1,7 +1,5 @@
 #include "platform/files/WorkFolder.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,28 +7,33 @@
 #include <QFile>
 #include <QUuid>
 #include <cerrno>
+#include <cstring>
 
 #include "platform/files/FileOps.h"
+#include "platform/files/FileSteps.h"
 
 namespace qv::files {
 
-WorkFolder::WorkFolder(const QString& parent, const QString& prefix) {
-  // A tidy of the parent may take the new folder for a leftover in the moment before its lock is
-  // taken, and remove it: another is made then.
+WorkFolder::WorkFolder(const QString& parent, const QString& prefix, FolderLock::Mode mode) {
+  // A start of another program may take the new folder for a leftover in the moment before its
+  // lock is taken, and remove it: another is made then. The lock is the folder's only while its
+  // name still names what was locked.
   for (int attempt = 0; attempt < 8; ++attempt) {
     const QString path =
         QDir(parent).filePath(prefix + QUuid::createUuid().toString(QUuid::WithoutBraces));
     const QByteArray native = QFile::encodeName(path);
     if (::mkdir(native.constData(), 0755) != 0) return;
-    const int fd = ::open(native.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0 && errno == ENOENT) continue;
-    if (fd < 0) return;
-    int rc;
-    do rc = ::flock(fd, LOCK_SH);
-    while (rc != 0 && errno == EINTR);
+    int fd = -1;
+    const int rc = step::holdFolder(native.toStdString(), mode == FolderLock::Mode::Exclusive, &fd);
+    if (rc == ENOENT) continue;
+    if (rc != 0) {
+      ::rmdir(native.constData());  // still empty: nothing was made in it
+      errno = rc;
+      return;
+    }
     struct stat held = {};
     struct stat named = {};
-    if (rc == 0 && ::fstat(fd, &held) == 0 && ::lstat(native.constData(), &named) == 0 &&
+    if (::fstat(fd, &held) == 0 && ::lstat(native.constData(), &named) == 0 &&
         held.st_dev == named.st_dev && held.st_ino == named.st_ino) {
       path_ = path;
       fd_ = fd;
@@ -47,12 +50,22 @@ WorkFolder::~WorkFolder() {
   ::close(fd_);
 }
 
-bool WorkFolder::renameTo(const QString& target, QString* error) {
+bool WorkFolder::renameTo(const QString& target, QString* error, int* reason) {
+  if (reason) *reason = 0;
   if (fd_ < 0 || renamed_) {
     if (error) *error = QStringLiteral("No folder to rename");
     return false;
   }
-  if (!FileOps::renameFile(path_, target, error)) return false;
+  // The rename is a step a test can end or stall the process at, as a kill or a power cut would.
+  if (FileFault::point()) {
+    const int rc = errno;
+    if (error)
+      *error = QStringLiteral("Cannot rename ") + path_ + QStringLiteral(": ") +
+               QString::fromLocal8Bit(std::strerror(rc));
+    if (reason) *reason = rc;
+    return false;
+  }
+  if (!FileOps::renameFile(path_, target, error, reason)) return false;
   renamed_ = true;
   return true;
 }

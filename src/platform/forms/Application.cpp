@@ -40,6 +40,8 @@ bool Application::notify(QObject* receiver, QEvent* event) {
   // A menu that is open takes its letters, with Alt or without, as its own access keys.
   if (isUntakenAccessKey(event) && receiver->isWidgetType() && !qobject_cast<QMenu*>(receiver))
     return true;
+  // A command the loop brings while a handler runs waits for the handler (HandlerGuard.h).
+  const LoopEvent fromLoop(receiver, event);
   try {
     return QApplication::notify(receiver, event);
   } catch (const ProgramEnded&) {

@@ -23,7 +23,9 @@ namespace qv::forms {
 // Event order other screens rely on: a button pressed by code (button->click()) runs its
 // click handlers at once, before click() returns (a disabled button ignores click()); a text
 // set by code (setText) fires textChanged() at once; a check box set by code (setChecked)
-// fires toggled()/stateChanged() but not clicked().
+// fires toggled()/stateChanged() but not clicked(). A click the event loop brings while another
+// handler runs (an access key's, let go by its timer inside the wait window's pumps) runs after
+// that handler has returned (HandlerGuard.h).
 
 // Sets the caption of a control: text of buttons, labels, text fields; title of frames
 // (QGroupBox) and windows.

@@ -69,7 +69,8 @@ class Form : public QWidget {
   template <class Sender, class Signal, class Slot>
   static QMetaObject::Connection connect(Sender&& sender, Signal&& signal, Slot&& slot) {
     if constexpr (GuardableSlot<Slot>)
-      return QObject::connect(sender, signal, guarded(std::forward<Slot>(slot)));
+      return QObject::connect(sender, signal,
+                              guarded(std::forward<Slot>(slot), clickSourceOf(sender, signal)));
     else
       return QObject::connect(sender, signal, std::forward<Slot>(slot));
   }
@@ -78,11 +79,15 @@ class Form : public QWidget {
                                          Slot&& slot,
                                          Qt::ConnectionType type = Qt::AutoConnection) {
     if constexpr (GuardableSlot<Slot>)
-      return QObject::connect(sender, signal, receiver, guarded(std::forward<Slot>(slot)), type);
+      return QObject::connect(sender, signal, receiver,
+                              guarded(std::forward<Slot>(slot), clickSourceOf(sender, signal)),
+                              type);
     else if constexpr (std::is_member_function_pointer_v<std::decay_t<Slot>> &&
                        std::is_invocable_v<std::decay_t<Slot>&, std::decay_t<Receiver>&>)
-      return QObject::connect(sender, signal, receiver,
-                              guarded([receiver, slot] { std::invoke(slot, receiver); }), type);
+      return QObject::connect(
+          sender, signal, receiver,
+          guarded([receiver, slot] { std::invoke(slot, receiver); }, clickSourceOf(sender, signal)),
+          type);
     else
       return QObject::connect(sender, signal, receiver, std::forward<Slot>(slot), type);
   }

@@ -1,12 +1,17 @@
 #pragma once
 
+#include <QAbstractButton>
 #include <QObject>
 #include <QString>
 #include <concepts>
 #include <exception>
 #include <functional>
+#include <memory>
+#include <tuple>
 #include <type_traits>
 #include <utility>
+
+class QEvent;
 
 namespace qv::forms {
 
@@ -42,25 +47,77 @@ struct FailureTold {};
 // handler failed.
 bool runGuarded(const std::function<void()>& handler);
 
-// A handler that runs guarded; it takes the arguments the handler takes.
+// A handler may let the event loop run before it returns: the wait window's pumps, a box that
+// waits for its answer, the printer's dialog. A command that the loop brings in the meantime (a
+// button's click, which the timer of its access key lets go a moment after the key, as a fast
+// typist presses the next key) would run inside that handler, on what it is in the middle of
+// changing. It waits instead: it runs once no handler runs any more, in the order the commands
+// came. A command pressed by its access key then runs as the key does at that time: by the
+// button pressed if it is still enabled and shown, else by the one of its window that now has
+// the key (the same command on the tab now shown); none, and the key does nothing, as a greyed
+// button takes no key. A button the handler's own code presses (click()) runs its handler at
+// once, before the caller goes on; the buttons of a box the handler opened are the box's own,
+// and answer it.
+
+// Marks an event the event loop delivers (a timer's, a queued call's, the window system's) while
+// it is delivered; the application object marks each one.
+class LoopEvent {
+ public:
+  LoopEvent(const QObject* receiver, const QEvent* event);
+  ~LoopEvent();
+  LoopEvent(const LoopEvent&) = delete;
+  LoopEvent& operator=(const LoopEvent&) = delete;
+
+ private:
+  bool marked_;
+};
+
+// True while a command must wait: the event loop brings it inside a running handler.
+bool commandWaits();
+
+// Runs `command`, a click of the button `source`, once no handler runs any more.
+void runAfterHandlers(const QObject* source, std::function<void()> command);
+
+// A handler that runs guarded; it takes the arguments the handler takes. The handler of a
+// button's click (clickSource, the button) is a command, which waits while another handler runs.
 template <class F>
 class Guarded {
  public:
-  explicit Guarded(F handler) : handler_(std::move(handler)) {}
+  explicit Guarded(F handler, const QObject* clickSource = nullptr)
+      : handler_(std::make_shared<F>(std::move(handler))), clickSource_(clickSource) {}
 
   template <class... Args>
   requires std::invocable<F&, Args...>
   void operator()(Args&&... args) {
-    runGuarded([&] { handler_(std::forward<Args>(args)...); });
+    if (clickSource_ && commandWaits()) {
+      runAfterHandlers(
+          clickSource_,
+          [handler = handler_, kept = std::make_tuple(std::decay_t<Args>(args)...)]() mutable {
+            std::apply(*handler, kept);
+          });
+      return;
+    }
+    runGuarded([&] { (*handler_)(std::forward<Args>(args)...); });
   }
 
  private:
-  F handler_;
+  std::shared_ptr<F> handler_;
+  const QObject* clickSource_;
 };
 
 template <class F>
-Guarded<std::decay_t<F>> guarded(F&& handler) {
-  return Guarded<std::decay_t<F>>(std::forward<F>(handler));
+Guarded<std::decay_t<F>> guarded(F&& handler, const QObject* clickSource = nullptr) {
+  return Guarded<std::decay_t<F>>(std::forward<F>(handler), clickSource);
+}
+
+// The button whose click a connection of `signal` handles, or nullptr for any other signal.
+template <class Sender, class Signal>
+const QObject* clickSourceOf(const Sender& sender, const Signal& signal) {
+  if constexpr (std::is_convertible_v<const Sender&, const QObject*> &&
+                std::is_same_v<Signal, void (QAbstractButton::*)(bool)>)
+    return signal == &QAbstractButton::clicked ? static_cast<const QObject*>(sender) : nullptr;
+  else
+    return nullptr;
 }
 
 // A handler that can be wrapped: a lambda, a function object or a function pointer (not a
@@ -75,7 +132,8 @@ concept GuardableSlot = !std::is_member_function_pointer_v<std::decay_t<Slot>> &
 template <class Sender, class Signal, class F>
 QMetaObject::Connection connectGuarded(const Sender* sender, Signal signal, const QObject* context,
                                        F&& handler, Qt::ConnectionType type = Qt::AutoConnection) {
-  return QObject::connect(sender, signal, context, guarded(std::forward<F>(handler)), type);
+  return QObject::connect(sender, signal, context,
+                          guarded(std::forward<F>(handler), clickSourceOf(sender, signal)), type);
 }
 
 }  // namespace qv::forms

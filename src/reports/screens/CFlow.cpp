@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "platform/db/Database.h"
+#include "platform/db/HoldWait.h"
 #include "platform/db/Recordset.h"
 #include "platform/files/ProgramFolder.h"
 #include "platform/forms/ComboBox.h"
@@ -160,6 +161,8 @@ void CFlow::load() {
   if (yearCombo->ListCount() > 0) yearCombo->setListIndex(yearCombo->ListCount() - 1);
 
   try {
+    // The screen opens without its work tables when they cannot be made.
+    const qv::db::WaitingWork without(qv::db::WaitingWork::Kind::OpeningWithout);
     CashFlowCalculation(*books_).RebuildCashFlowTables();
   } catch (const std::exception& e) {
     qv::forms::msgBox(QStringLiteral("The cash-flow work tables could not be made.") +

@@ -3,9 +3,11 @@
 #include <QLabel>
 
 #include "platform/db/Database.h"
+#include "platform/db/DbError.h"
 #include "platform/db/Recordset.h"
 #include "platform/files/FileOps.h"
 #include "platform/files/ProgramFolder.h"
+#include "platform/forms/HandlerGuard.h"
 #include "platform/forms/MousePointer.h"
 #include "platform/forms/Prompter.h"
 #include "platform/forms/Screens.h"
@@ -42,6 +44,11 @@ void registerCashFlowScreens() {
       qv::shell::showErrorEquals(e);
       if (auto* menu = Screens::find<qv::shell::QvMenu>()) menu->resetWaitLabel();
       qv::forms::setMousePointer(qv::forms::MousePointer::Arrow);
+      // A file's condition (a full disk, a file held) is told once: the menu, which would tell
+      // it again, only stays as the user left it.
+      if (const auto* d = dynamic_cast<const qv::db::DbError*>(&e);
+          d && qv::db::err::isFileCondition(d->number()))
+        throw qv::forms::FailureTold{};
       throw;
     }
   });

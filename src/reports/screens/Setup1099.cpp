@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "platform/db/Database.h"
+#include "platform/db/HoldWait.h"
 #include "platform/forms/ComboBox.h"
 #include "platform/forms/Controls.h"
 #include "platform/forms/ListBox.h"
@@ -47,6 +48,8 @@ bool Setup1099::openFromMenu() {
   // Check, then show the one screen or the other: the setup screen never half-loads.
   bool conflict = false;
   {
+    // The vendors' fields mended here are the screen's opening, told as its load's writes are.
+    const qv::db::WaitingWork opening(qv::db::WaitingWork::Kind::OpeningScreen);
     const QString company = currentCompanyOrEnd(kNoCompany);
     auto books = qv::db::Database::open(booksPathOf(company).toStdString());
     Vendor1099Setup rules(*books);

@@ -6,13 +6,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTableView>
 #include <QTest>
+#include <QThread>
 #include <cstdlib>
 #include <filesystem>
 
@@ -22,9 +25,12 @@
 #include "payroll/paychecks/screens/PayLineGrid.h"
 #include "payroll/screens/PayrollScreens.h"
 #include "payroll/setup/screens/QvPayrollMenu.h"
+#include "platform/db/HoldWait.h"
 #include "platform/db/Recordset.h"
 #include "platform/forms/FlexGrid.h"
+#include "platform/forms/HoldWaitWindow.h"
 #include "platform/forms/ListBox.h"
+#include "platform/forms/MsgForm.h"
 #include "platform/forms/Screens.h"
 #include "platform/forms/TabStrip.h"
 #include "platform/forms/TextBox.h"
@@ -32,6 +38,7 @@
 #include "platform/report/KeepingReportSink.h"
 #include "platform/report/ReportModel.h"
 #include "shell/screens/QvMenu.h"
+#include "support/OtherHold.h"
 #include "support/qt/Keys.h"
 
 namespace {
@@ -147,6 +154,55 @@ TEST_F(TimeSheetAutoTest, ASheetIsPreparedSavedLoadedBackAndDeleted) {
   EXPECT_NE(Screens::find<QvPayrollMenu>(), nullptr);
 }
 
+// Another program holds the payroll file (no connection may even read it) as the user presses
+// Alt+U on a sheet and Alt+C straight after it: Update waits for the file with the wait window
+// up, running nothing of the program meanwhile, though the Cancel's click is due; the hold let
+// go, Update stores the sheet whole with its own wait window up, and the Cancel runs after it.
+TEST_F(TimeSheetAutoTest, ACancelPressedWhileUpdateWaitsForAHeldFileRunsAfterTheSheetIsStored) {
+  auto* screen = openScreen();
+  ASSERT_NE(screen, nullptr);
+  prompter_.queueText(QStringLiteral("031526"));
+  pickNewDate(screen);
+  screen->employeeIdBox->setText(QStringLiteral("41"));
+  ASSERT_EQ(screen->employeeNameBox->text(), "Jo Field");
+  ASSERT_TRUE(qv::test::activate(screen));
+  screen->regularGrid->grid()->setFocus();
+  struct ShownAgain {
+    ~ShownAgain() { qv::forms::showHoldWaits(); }
+  } shownAgain;
+  qv::test::OtherHold* hold = nullptr;
+  bool waitShown = false;
+  qv::db::setHoldWaitObserver([&](const qv::db::HoldWait& wait) {
+    qv::forms::showHoldWait(wait);
+    qv::forms::MsgForm* window = qv::forms::holdWaitWindow();
+    if (wait.phase != qv::db::HoldWait::Phase::GoesOn || !window || !window->isVisible()) return;
+    waitShown = true;
+    if (hold) hold->letGo();
+  });
+  qv::test::OtherHold other(file("Sample Farm/CompanyPayroll.MDB"),
+                            qv::test::OtherHold::Kind::Exclusive, 60000, "python3");
+  ASSERT_TRUE(other.held());
+  hold = &other;
+  prompter_.clear();
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_U, Qt::AltModifier);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::AltModifier);
+  ASSERT_EQ(qv::test::buttonsDown().size(), 2);
+  // The Cancel leaves the user in the employee's box.
+  ASSERT_TRUE(qv::test::waitFor([&] {
+    return qv::test::buttonsDown().isEmpty() && screen->focusWidget() == screen->employeeIdBox;
+  }));
+  hold = nullptr;
+  EXPECT_TRUE(waitShown);
+  EXPECT_TRUE(messages().isEmpty()) << messages().join('|').toStdString();
+  EXPECT_EQ(screen->employeeNameBox->text(), " ");
+  qv::payroll::TimeSheetBatchStore store(
+      QString::fromStdString(file("Sample Farm/CompanyTimeSheet.MDB")));
+  const auto seq = store.findSheet(41, qv::basic::Date{2026, 3, 15});
+  ASSERT_TRUE(seq.has_value());
+  ASSERT_EQ(store.regularLines(*seq).size(), 1u);
+  EXPECT_EQ(store.regularLines(*seq)[0].Hours, 40_m);
+}
+
 TEST_F(TimeSheetAutoTest, TheWorksheetPrintsTheDatesRegularLines) {
   qv::report::KeepingReportSink sink;
   dir_.copyFromProgram("HrandUnitUP.rpt");
@@ -169,6 +225,50 @@ TEST_F(TimeSheetAutoTest, TheWorksheetPrintsTheDatesRegularLines) {
   EXPECT_TRUE(qv::print::renderPdf(sink.lastReport(), look
                                                           ? QString::fromLocal8Bit(look)
                                                           : QString::fromStdString(file("w.pdf"))));
+}
+
+// A loaded machine: the program's thread busy, running no events, until the clicks of the
+// buttons pressed by their access keys are due.
+void busyUntilTheClicksAreDue() {
+  QElapsedTimer busy;
+  busy.start();
+  for (QAbstractButton* button : qv::test::buttonsDown()) {
+    QAbstractEventDispatcher* loop = QAbstractEventDispatcher::instance(button->thread());
+    for (const auto& timer : loop->registeredTimers(button))
+      while (loop->remainingTime(timer.timerId) > 0 && busy.elapsed() < qv::test::kWaitLimitMs)
+        QThread::msleep(1);
+  }
+}
+
+// Alt+H (the worksheet) and Alt+X pressed at once, on a machine so loaded that both clicks are
+// due when the program gets to them: the worksheet's comes first and prints with its wait window
+// up, where the Exit's comes too. The Exit runs once the worksheet has printed.
+TEST_F(TimeSheetAutoTest, AnExitPressedWhileTheWorksheetPrintsRunsAfterItHasPrinted) {
+  qv::report::KeepingReportSink sink;
+  dir_.copyFromProgram("HrandUnitUP.rpt");
+  auto* screen = openScreen();
+  ASSERT_NE(screen, nullptr);
+  prompter_.queueText(QStringLiteral("031526"));
+  pickNewDate(screen);
+  screen->employeeIdBox->setText(QStringLiteral("41"));
+  screen->updateButton->click();
+  ASSERT_EQ(screen->dateList->ListCount(), 2);
+  screen->dateList->setListIndex(1);
+  ASSERT_TRUE(qv::test::activate(screen));
+  prompter_.clear();
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_H, Qt::AltModifier);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_X, Qt::AltModifier);
+  ASSERT_EQ(qv::test::buttonsDown().size(), 2);
+  busyUntilTheClicksAreDue();
+  ASSERT_TRUE(qv::test::waitFor([] {
+    return !Screens::isLoaded<TimeSheetAuto>() && Screens::find<QvPayrollMenu>() &&
+           Screens::find<QvPayrollMenu>()->isVisible();
+  }));
+  processDeletes();
+  EXPECT_TRUE(messages().isEmpty()) << messages().join('|').toStdString();
+  ASSERT_EQ(sink.requests.size(), 1u);
+  EXPECT_TRUE(sink.lastRequest().templatePath.endsWith(QStringLiteral("HrandUnitUP.rpt")));
+  EXPECT_TRUE(qv::report::renderText(sink.lastReport()).contains(QStringLiteral("Jo Field")));
 }
 
 TEST_F(TimeSheetAutoTest, UpdateWithoutAnEmployeeStoresNothing) {

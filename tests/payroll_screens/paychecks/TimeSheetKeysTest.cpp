@@ -5,7 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QTest>
+#include <QThread>
+#include <functional>
+#include <memory>
 
+#include "payroll/paychecks/PaycheckController.h"
 #include "payroll/paychecks/PaycheckControllerLines.h"
 #include "payroll/paychecks/screens/PayLineGrid.h"
 #include "payroll/paychecks/screens/TimeSheet.h"
@@ -13,13 +19,17 @@
 #include "payroll/setup/screens/QvPayrollMenu.h"
 #include "payroll_screens/PayrollScreensFolder.h"
 #include "platform/basic/Strings.h"
+#include "platform/db/HoldWait.h"
 #include "platform/db/Recordset.h"
 #include "platform/forms/ComboBox.h"
 #include "platform/forms/FlexGrid.h"
+#include "platform/forms/HoldWaitWindow.h"
+#include "platform/forms/MsgForm.h"
 #include "platform/forms/Screens.h"
 #include "platform/forms/TabStrip.h"
 #include "platform/forms/TextBox.h"
 #include "shell/TypedAmount.h"
+#include "support/OtherHold.h"
 #include "support/qt/Keys.h"
 
 namespace {
@@ -60,13 +70,26 @@ class TimeSheetKeysTest : public qv::test::JoFieldsPayrollMenu {
     typeKeys(QString::fromLatin1(id));
     pressKey(Qt::Key_Return);
   }
+  // Presses Ctrl+Tab until the tab given is shown; false when a round of the tabs does not
+  // reach it.
+  static bool ctrlTabTo(TimeSheet& s, int tab) {
+    for (int i = 0; i < s.tabs->Tabs() && s.tabs->Tab() != tab; ++i)
+      pressKey(Qt::Key_Tab, Qt::ControlModifier);
+    return s.tabs->Tab() == tab;
+  }
+  // Presses `key` until `reached` holds; false when the grid's columns or lines give out first.
+  template <class Reached>
+  static bool pressUntil(int key, Reached reached, int most = 40) {
+    for (int i = 0; i < most && !reached(); ++i) pressKey(key);
+    return reached();
+  }
   // The Time Sheet tab by Ctrl+Tab, the focus on its grid's first line in the column given.
   static void toRegularCell(TimeSheet& s, int col) {
-    while (s.tabs->Tab() != 1) pressKey(Qt::Key_Tab, Qt::ControlModifier);
+    ASSERT_TRUE(ctrlTabTo(s, 1));
     auto* grid = s.regularGrid->grid();
     ASSERT_TRUE(tabTo(grid));
     pressKey(Qt::Key_Home, Qt::ControlModifier);
-    while (grid->Col() < col) pressKey(Qt::Key_Right);
+    ASSERT_TRUE(pressUntil(Qt::Key_Right, [&] { return grid->Col() >= col; }));
   }
   // Alt+U; the wait window it shows while it stores gives the window back.
   static void update(TimeSheet& s) {
@@ -75,7 +98,7 @@ class TimeSheetKeysTest : public qv::test::JoFieldsPayrollMenu {
   }
   // The check tab by Ctrl+Tab, paid from the bank account Checking as check 2001.
   static void toCheckTab(TimeSheet& s) {
-    while (s.tabs->Tab() != 4) pressKey(Qt::Key_Tab, Qt::ControlModifier);
+    ASSERT_TRUE(ctrlTabTo(s, 4));
     ASSERT_TRUE(tabTo(s.accountTypeBox));
     typeKeys("C");
     ASSERT_TRUE(tabTo(s.payFromGroupBox));
@@ -94,7 +117,7 @@ TEST_F(TimeSheetKeysTest, APaycheckOfTwoPayLines) {
   auto* grid = s.regularGrid->grid();
   ASSERT_TRUE(tabTo(grid));
   pressKey(Qt::Key_Home);
-  while (grid->Row() < 2) pressKey(Qt::Key_Down);
+  ASSERT_TRUE(pressUntil(Qt::Key_Down, [&] { return grid->Row() >= 2; }));
   pressKey(Qt::Key_Right);  // the pay type
   pressKey(Qt::Key_Return);
   typeKeys("Over");
@@ -137,7 +160,7 @@ TEST_F(TimeSheetKeysTest, AFigureIsRefusedOnLeavingItsCellNamingItsColumn) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.typed);
     TimeSheet& s = newCheckFor("3");
-    toRegularCell(s, c.col);
+    ASSERT_NO_FATAL_FAILURE(toRegularCell(s, c.col));
     auto* grid = s.regularGrid->grid();
     const QString held = grid->TextMatrix(1, c.col);
     prompter_.clear();
@@ -228,7 +251,7 @@ TEST_F(TimeSheetKeysTest, AChangeDateThatIsNoDateGoesBackToWhatTheBoxHeld) {
 // as offered for the next check after Update.
 TEST_F(TimeSheetKeysTest, TheCheckNumberIsShownWithoutALeadingBlank) {
   TimeSheet& s = newCheckFor("3");
-  while (s.tabs->Tab() != 4) pressKey(Qt::Key_Tab, Qt::ControlModifier);
+  ASSERT_TRUE(ctrlTabTo(s, 4));
   ASSERT_TRUE(tabTo(s.accountTypeBox));
   typeKeys("C");
   ASSERT_TRUE(tabTo(s.payFromGroupBox));
@@ -256,7 +279,7 @@ TEST_F(TimeSheetKeysTest, TheNextEmployeesCheckStartsFromItsOwnFirstLine) {
           "'Sam Hand', 'Hand Sam', '2 Lane', '556', '123-45-6780', ' ', True, ' ', ' ', ' ', 52, "
           "10, 1.5)");
   TimeSheet& s = newCheckFor("3");
-  toRegularCell(s, 0);
+  ASSERT_NO_FATAL_FAILURE(toRegularCell(s, 0));
   ASSERT_EQ(s.totalRegularPayBox->text(), "500.00");
   ASSERT_EQ(s.ratePerHourBox->text(), "12.5000");
   toCheckTab(s);
@@ -264,7 +287,7 @@ TEST_F(TimeSheetKeysTest, TheNextEmployeesCheckStartsFromItsOwnFirstLine) {
   ASSERT_EQ(rows("Select Count(*) from PayRecord"), "1");
   employeeTyped(s, "4");
   ASSERT_EQ(s.employeeBoxes[1]->text(), "Sam Hand");
-  while (s.tabs->Tab() != 1) pressKey(Qt::Key_Tab, Qt::ControlModifier);
+  ASSERT_TRUE(ctrlTabTo(s, 1));
   EXPECT_EQ(s.totalRegularPayBox->text(), "");
   EXPECT_EQ(s.ratePerHourBox->text(), "");
   auto* grid = s.regularGrid->grid();
@@ -277,6 +300,115 @@ TEST_F(TimeSheetKeysTest, TheNextEmployeesCheckStartsFromItsOwnFirstLine) {
   pressKey(Qt::Key_Return);
   EXPECT_EQ(s.regularGrid->editRow(), 1);
   EXPECT_TRUE(s.regularGrid->typeList()->isVisible() || s.regularGrid->editor()->isVisible());
+}
+
+// Alt+U and, straight after it, another command's access key, as a fast typist or a loaded
+// machine presses them: the second button's click comes while Update stores the check with its
+// wait window up (here a slow save, whose window blinks until that click has come). The command
+// runs once Update has returned: the check is stored whole, then the command does its work (a
+// Delete finds the check stored and no longer chosen, and deletes nothing).
+TEST_F(TimeSheetKeysTest, ACommandPressedWhileUpdateStoresRunsAfterIt) {
+  const QString noRecord =
+      QStringLiteral("You can not delete because there is no record selected.");
+  const struct {
+    const char* command;
+    bool stored;  // the check stored before, chosen again; or a new check
+    Qt::Key key;
+    std::function<bool(TimeSheet&)> ran;
+    QStringList told;
+  } cases[] = {
+      {"Cancel of a new check", false, Qt::Key_C,
+       [](TimeSheet& s) { return s.addButton->isVisible(); }},
+      {"Delete of a stored check", true, Qt::Key_D,
+       [this](TimeSheet&) { return !prompter_.texts().isEmpty(); }, QStringList{noRecord}},
+      {"Exit of a stored check", true, Qt::Key_X,
+       [](TimeSheet&) {
+         return !qv::forms::Screens::isLoaded<TimeSheet>() &&
+                qv::forms::Screens::isLoaded<qv::payroll::QvPayrollMenu>();
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    TimeSheet& s = newCheckFor("3");
+    ASSERT_NO_FATAL_FAILURE(toCheckTab(s));
+    if (c.stored) {
+      // Stored, then chosen again from the employee's stored checks.
+      update(s);
+      ASSERT_EQ(rows("Select Reference from PayRecord"), "2001");
+      pressKey(Qt::Key_C, Qt::AltModifier);
+      employeeTyped(s, "3");
+      ASSERT_TRUE(tabTo(s.storedCheckPicker));
+      typeKeys("O");
+      ASSERT_EQ(s.regularGrid->grid()->TextMatrix(1, 6), "500.00");
+      ASSERT_TRUE(ctrlTabTo(s, 4));
+    }
+    s.paycheck().setWaitWindow([](const QString& text) -> std::shared_ptr<void> {
+      auto wait = std::make_shared<qv::forms::WaitWindow>(text);
+      QElapsedTimer waited;
+      waited.start();
+      while (!qv::test::buttonsDown().isEmpty() && waited.elapsed() < qv::test::kWaitLimitMs) {
+        qv::forms::MsgForm::pumpEvents();
+        QThread::msleep(1);
+      }
+      return wait;
+    });
+    prompter_.clear();
+    // A Delete run inside the Update would be agreed to.
+    prompter_.queueAnswer(qv::forms::Answer::Yes);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_U, Qt::AltModifier);
+    QTest::keyClick(QApplication::focusWidget(), c.key, Qt::AltModifier);
+    ASSERT_EQ(qv::test::buttonsDown().size(), 2);
+    ASSERT_TRUE(qv::test::waitFor([&] { return c.ran(s); }));
+    EXPECT_EQ(prompter_.texts(), c.told);
+    EXPECT_EQ(rows("Select Reference from PayRecord"), "2001");
+    EXPECT_EQ(rows("Select typeofpay, LaborCode, Rate, Hours, Amount from RegularPay where "
+                   "Sequence = (Select Sequence from PayRecord)"),
+              "Hourly Field Work 12.5 40 500");
+    auto payroll = open("Sample Farm/CompanyPayroll.MDB");
+    payroll->execute("Delete From RegularPay");
+    payroll->execute("Delete From PayRecord");
+  }
+  qv::test::processDeletes();
+}
+
+// Another program holds the company's payroll file (no connection may even read it) as the
+// user presses Alt+U and Alt+C straight after it: Update waits for the file with the wait window
+// up, running nothing of the program meanwhile, though the Cancel's click is due; the hold let
+// go, Update stores the check whole with its own wait window up, and the Cancel runs after it.
+TEST_F(TimeSheetKeysTest, ACancelPressedWhileUpdateWaitsForAHeldFileRunsAfterTheCheckIsStored) {
+  TimeSheet& s = newCheckFor("3");
+  ASSERT_NO_FATAL_FAILURE(toCheckTab(s));
+  struct ShownAgain {
+    ~ShownAgain() { qv::forms::showHoldWaits(); }
+  } shownAgain;
+  qv::test::OtherHold* hold = nullptr;
+  bool waitShown = false;
+  bool cancelledDuringTheWait = false;
+  qv::db::setHoldWaitObserver([&](const qv::db::HoldWait& wait) {
+    qv::forms::showHoldWait(wait);
+    qv::forms::MsgForm* window = qv::forms::holdWaitWindow();
+    if (wait.phase != qv::db::HoldWait::Phase::GoesOn || !window || !window->isVisible()) return;
+    waitShown = true;
+    cancelledDuringTheWait = cancelledDuringTheWait || s.addButton->isVisible();
+    if (hold) hold->letGo();
+  });
+  qv::test::OtherHold other(file("Sample Farm/CompanyPayroll.MDB"),
+                            qv::test::OtherHold::Kind::Exclusive, 60000, "python3");
+  ASSERT_TRUE(other.held());
+  hold = &other;
+  prompter_.clear();
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_U, Qt::AltModifier);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::AltModifier);
+  ASSERT_EQ(qv::test::buttonsDown().size(), 2);
+  ASSERT_TRUE(qv::test::waitFor([&] { return s.addButton->isVisible(); }));
+  hold = nullptr;
+  EXPECT_TRUE(waitShown);
+  EXPECT_FALSE(cancelledDuringTheWait);
+  EXPECT_TRUE(prompter_.texts().isEmpty()) << prompter_.texts().join('|').toStdString();
+  EXPECT_EQ(rows("Select Reference from PayRecord"), "2001");
+  EXPECT_EQ(rows("Select typeofpay, LaborCode, Rate, Hours, Amount from RegularPay where "
+                 "Sequence = (Select Sequence from PayRecord)"),
+            "Hourly Field Work 12.5 40 500");
 }
 
 }  // namespace

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <cstring>
 #include <fstream>
 #include <functional>
 
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
+#include "platform/db/HoldWait.h"
 #include "platform/db/Recordset.h"
 #include "support/DatabaseTestSupport.h"
 #include "support/FaultLoop.h"
@@ -234,4 +236,61 @@ TEST(ErrorsTest, AFullDiskIsToldWithTheFolderItHolds) {
     EXPECT_TRUE(err::isFileCondition(number));
     EXPECT_TRUE(qv::test::imageOf(*db) == before);
   }
+}
+
+// What the thread does decides what a refused write says was not done and what to do: a save
+// (nothing was saved), a screen's opening (the screen was not opened), or a write the screen
+// opens without (it opens without it), on a full disk and after a hold given up alike.
+TEST(ErrorsTest, ARefusedWriteSaysWhatWasNotDoneByWhatTheThreadDoes) {
+  ASSERT_TRUE(kFullDiskReady);
+  struct Work {
+    WaitingWork::Kind kind;
+    const char* full;  // after "is full: "
+    const char* held;  // after "the program waited ... for it"
+  };
+  const Work works[] = {
+      {WaitingWork::Kind::Saving,
+       "nothing was saved.\rFree some space on the disk (delete or move files you no longer "
+       "need), then save again.",
+       ", and nothing was saved.\rWait until it has finished, then save again."},
+      {WaitingWork::Kind::OpeningScreen,
+       "nothing was changed, and the screen was not opened.\rFree some space on the disk (delete "
+       "or move files you no longer need), then open it again.",
+       ", and the screen could not open.\rWait until it has finished, then open the screen "
+       "again."},
+      {WaitingWork::Kind::OpeningWithout,
+       "nothing was changed, and the screen opens without what it could not write.\rFree some "
+       "space on the disk (delete or move files you no longer need), then close the screen and "
+       "open it again.",
+       ", and the screen opens without what it could not write.\rWait until it has finished, "
+       "then close the screen and open it again."},
+  };
+  const auto refusal = [](const std::function<void()>& write) {
+    try {
+      write();
+    } catch (const DbError& e) {
+      return e.description();
+    }
+    return std::string("not refused");
+  };
+  for (const Work& w : works) {
+    SCOPED_TRACE(static_cast<int>(w.kind));
+    TempDir dir;
+    auto db = makeBooks(dir);
+    const WaitingWork doing(w.kind);
+    const std::string full = refusal([&] {
+      qv::test::FullDisk disk;
+      db->execute("Update Accounts Set Balance = Balance + 1");
+    });
+    EXPECT_EQ(full, "The disk that holds the company's files (" +
+                        dir.path().lexically_normal().string() + ") is full: " + w.full);
+    const std::string held = refusal([&] {
+      OtherConnection other(dir.file("Books.MDB"), "BEGIN IMMEDIATE");
+      db->execute("Update Accounts Set Balance = Balance + 1");
+    });
+    EXPECT_TRUE(held.size() > std::strlen(w.held) &&
+                held.compare(held.size() - std::strlen(w.held), std::string::npos, w.held) == 0)
+        << held;
+  }
+  EXPECT_EQ(WaitingWork::now(), WaitingWork::Kind::Saving);
 }

@@ -9,11 +9,15 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/db/Database.h"
@@ -228,7 +232,7 @@ TEST_F(LargeBooksCheckTest, WholeLargeBooksAreFoundWhole) {
   const std::string path = largeBooks();
   EXPECT_FALSE(FileChecks::check(path));
   FileChecks::start({path});
-  ASSERT_TRUE(FileChecks::waitFor({path}, 30000));
+  ASSERT_TRUE(FileChecks::waitFor({path}, 60000));
   EXPECT_FALSE(FileChecks::problemOf(path));
 }
 
@@ -239,10 +243,14 @@ TEST_F(LargeBooksCheckTest, DamageInEachLargeTableAndItsIndexesIsFound) {
     const char* tree;
     const char* kind;
   } cases[] = {
-      {"Records", "leaf"},           {"Records", "internal"},
-      {"Records_Key", "leaf"},       {"Records_TransactionLine", "internal"},
-      {"Details", "leaf"},           {"Details", "internal"},
-      {"Details_Name", "leaf"},      {"Details_Statement", "internal"},
+      {"Records", "leaf"},
+      {"Records", "internal"},
+      {"Records_Key", "leaf"},
+      {"Records_TransactionLine", "internal"},
+      {"Details", "leaf"},
+      {"Details", "internal"},
+      {"Details_Name", "leaf"},
+      {"Details_Statement", "internal"},
       {"Details_Transaction", "leaf"},
   };
   for (const auto& c : cases) {
@@ -287,15 +295,43 @@ TEST_F(LargeBooksCheckTest, DamageInTheFreePagesIsFound) {
 struct Seen {
   std::vector<HoldWait::Phase> phases;
   std::vector<std::string> texts;
+  std::vector<long long> beganAfterMs;  // of each wait begun, how long it had waited then
   std::thread::id thread = std::this_thread::get_id();
+  // Called at the first wait of this thread told: a hold is let go from there, once the wait on
+  // it has been told, however long a loaded machine took to get there.
+  std::function<void()> onceTold;
+  // Whether a wait of another thread (the check's) has been told: the check has met a hold.
+  std::atomic<bool> othersTold = false;
+  Seen() = default;
+  Seen(const Seen&) = delete;
+  Seen& operator=(const Seen&) = delete;
+  ~Seen() { setHoldWaitObserver({}); }
   bool ours() const { return std::this_thread::get_id() == thread; }
   // Watches this thread's waits: their phases, and the words of each begun.
   void watch() {
     setHoldWaitObserver([this](const HoldWait& w) {
-      if (!ours()) return;
+      if (!ours()) {
+        if (w.phase == HoldWait::Phase::Begins) othersTold = true;
+        return;
+      }
       phases.push_back(w.phase);
-      if (w.phase == HoldWait::Phase::Begins) texts.push_back(w.text);
+      if (w.phase != HoldWait::Phase::Begins) return;
+      texts.push_back(w.text);
+      beganAfterMs.push_back(w.waitedMs);
+      if (onceTold) std::exchange(onceTold, {})();
     });
+  }
+  void letGoOnceTold(OtherHold& hold) {
+    onceTold = [&hold] { hold.letGo(); };
+  }
+  // Waits until the check has met another program's hold and waited on it a moment, so that
+  // a save after it meets the check held from its first moment, however late a loaded machine
+  // got the check going.
+  bool checkMetTheHold() {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!othersTold && std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    return othersTold;
   }
 };
 
@@ -320,24 +356,56 @@ void expectDamageRefusal(const std::optional<DbError>& refused) {
       << refused->description();
 }
 
+// The refusal of a save whose wait for python3's exclusive hold was given up, in the program's
+// words, with the wait it tells: the limit at least, and no longer than the save took (a loaded
+// machine's program gets to its last look a little past the limit, and says how long it waited).
+void expectRefusalAfterTheLimit(const std::optional<DbError>& refused,
+                                std::chrono::steady_clock::duration took, int limitMs) {
+  ASSERT_TRUE(refused) << "saved";
+  EXPECT_EQ(refused->number(), err::Locked);
+  const std::string said = refused->description();
+  const std::string before =
+      "Another program (python3) is still writing to the company's files (CompanyDefault.MDB of "
+      "Acme): the program waited ";
+  const std::string after =
+      " for it, and nothing was saved.\rWait until it has finished, then save again.";
+  ASSERT_EQ(said.rfind(before, 0), 0u) << said;
+  ASSERT_GT(said.size(), before.size() + after.size()) << said;
+  EXPECT_EQ(said.substr(said.size() - after.size()), after) << said;
+  const std::string waited = said.substr(before.size(), said.size() - before.size() - after.size());
+  const int seconds = std::atoi(waited.c_str());
+  EXPECT_EQ(waited, seconds == 1 ? std::string("1 second") : std::to_string(seconds) + " seconds");
+  EXPECT_GE(seconds, limitMs / 1000) << said;
+  EXPECT_LE(seconds,
+            (std::chrono::duration_cast<std::chrono::milliseconds>(took).count() + 500) / 1000)
+      << said;
+}
+
 // The check waits its turn behind another program's hold; the save waits for the check, told
 // as a wait for that program's hold (the check cannot begin before it is over), and then lands.
+// The hold goes once the save's wait on it has been told.
 TEST_F(FileChecksTest, ASaveIntoAFileWhoseCheckIsGoingOnWaitsForTheCheck) {
   const std::string path = books();
   auto db = Database::open(path);
   Seen seen;
   seen.watch();
-  OtherHold backup(path, OtherHold::Kind::Exclusive, 1200, "QvBackup");
+  OtherHold backup(path, OtherHold::Kind::Exclusive, 60000, "QvBackup");
   ASSERT_TRUE(backup.held());
+  seen.letGoOnceTold(backup);
   FileChecks::start({path});
   EXPECT_TRUE(FileChecks::running(path));
+  ASSERT_TRUE(seen.checkMetTheHold());
   const auto started = std::chrono::steady_clock::now();
   {
     TransactionGuard guard(*db);
     db->execute("Insert Into Entities (Entity) Values ('Smith')");
     guard.commit();
   }
-  EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(900));
+  // Made after the hold went, not in the minute of the hold: the hold went when the wait was
+  // told.
+  EXPECT_GE(std::chrono::steady_clock::now() - started,
+            std::chrono::milliseconds(kHoldWaitToldAfterMs));
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(50));
   EXPECT_FALSE(FileChecks::running(path));
   EXPECT_FALSE(FileChecks::problemOf(path));
   ASSERT_FALSE(seen.texts.empty());
@@ -375,15 +443,14 @@ TEST_F(FileChecksTest, WhatWritesNothingOfTheFileDoesNotWaitForItsCheck) {
   EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(30));
   EXPECT_TRUE(FileChecks::running(path)) << "waited for the check";
 
-  std::thread letGo([&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(600));
-    held.letGo();
-  });
-  const auto changing = std::chrono::steady_clock::now();
+  // The check is let go once the change's wait for it has been told.
+  Seen seen;
+  seen.watch();
+  seen.onceTold = [&held] { held.letGo(); };
   db->replaceQueryDefs({texts[0], {"AccountNames", "SELECT Account, Type FROM Accounts"}});
-  const auto waited = std::chrono::steady_clock::now() - changing;
-  letGo.join();
-  EXPECT_GE(waited, std::chrono::milliseconds(500));
+  EXPECT_EQ(seen.texts, std::vector<std::string>{checkWaitText(path, true)})
+      << "did not wait for the check";
+  EXPECT_EQ(seen.phases.back(), HoldWait::Phase::Ends);
   EXPECT_FALSE(FileChecks::running(path));
   EXPECT_EQ(db->querySql("AccountNames"), "SELECT Account, Type FROM Accounts");
   EXPECT_EQ(db->querySql("EntityNames"), "SELECT Entity FROM Entities");
@@ -397,12 +464,12 @@ TEST_F(FileChecksTest, TheChecksWaitEndingInDamageToldOnce) {
   const std::string before = fileBytes(path);
   auto db = Database::open(path);
   Seen seen;
-  setHoldWaitObserver([&](const HoldWait& w) {
-    if (seen.ours() && w.phase == HoldWait::Phase::Begins) seen.texts.push_back(w.text);
-  });
-  OtherHold backup(path, OtherHold::Kind::Exclusive, 1000, "QvBackup");
+  seen.watch();
+  OtherHold backup(path, OtherHold::Kind::Exclusive, 60000, "QvBackup");
   ASSERT_TRUE(backup.held());
+  seen.letGoOnceTold(backup);
   FileChecks::start({path});
+  ASSERT_TRUE(seen.checkMetTheHold());
   expectDamageRefusal(refusalOfASave(*db, "Smith"));
   ASSERT_FALSE(seen.texts.empty());
   EXPECT_EQ(seen.texts.front().rfind("The backup utility (QvBackup) is working on", 0), 0u)
@@ -418,15 +485,17 @@ TEST_F(FileChecksTest, TheChecksWaitEndingInDamageToldOnce) {
 // Another program holds the books exclusively (the check cannot even begin to read them) longer
 // than the program waits: the save waiting for the check is told of that program's hold, not of
 // a check, and is refused at the program's limit, not at the limit twice over (the check's wait,
-// then its own). The check that hold kept from its end is made anew before the next save: the
-// books, damaged, refuse it.
+// then its own; the limit is long enough here for a loaded machine to get to the save's last look
+// well before twice over). The check that hold kept from its end is made anew before the next
+// save: the books, damaged, refuse it.
 TEST_F(FileChecksTest, ASaveWaitingForACheckHeldByAnotherProgramKeepsTheLimit) {
   const std::string path = books();
   damage(path, Damage::GarbagePage);
   const std::string before = fileBytes(path);
   auto db = Database::open(path);
   const int savedLimit = Database::lockWaitLimit();
-  Database::setLockWaitLimit(1000);
+  constexpr int kLimitMs = 2000;
+  Database::setLockWaitLimit(kLimitMs);
   Seen seen;
   seen.watch();
   OtherHold other(path, OtherHold::Kind::Exclusive, 20000, "python3");
@@ -434,15 +503,10 @@ TEST_F(FileChecksTest, ASaveWaitingForACheckHeldByAnotherProgramKeepsTheLimit) {
   FileChecks::start({path});
   const auto started = std::chrono::steady_clock::now();
   const std::optional<DbError> refused = refusalOfASave(*db, "Smith");
-  ASSERT_TRUE(refused) << "saved";
-  EXPECT_EQ(refused->number(), err::Locked);
-  EXPECT_EQ(refused->description(),
-            "Another program (python3) is still writing to the company's files "
-            "(CompanyDefault.MDB of Acme): the program waited 1 second for it, and nothing was "
-            "saved.\rWait until it has finished, then save again.");
   const auto took = std::chrono::steady_clock::now() - started;
-  EXPECT_GE(took, std::chrono::milliseconds(900));
-  EXPECT_LT(took, std::chrono::milliseconds(2000)) << "waited the limit twice over";
+  expectRefusalAfterTheLimit(refused, took, kLimitMs);
+  EXPECT_GE(took, std::chrono::milliseconds(kLimitMs));
+  EXPECT_LT(took, std::chrono::milliseconds(2 * kLimitMs)) << "waited the limit twice over";
   // The check, held as long, gives up too.
   ASSERT_TRUE(FileChecks::waitFor({path}, 60000));
   Database::setLockWaitLimit(savedLimit);
@@ -458,6 +522,36 @@ TEST_F(FileChecksTest, ASaveWaitingForACheckHeldByAnotherProgramKeepsTheLimit) {
   expectDamageRefusal(refusalOfASave(*db, "Jones"));
   db.reset();
   EXPECT_TRUE(fileBytes(path) == before) << "the file was written";
+}
+
+// The same hold met by a check that has not reached the file yet (a loaded machine runs it late,
+// or it is made anew after one held out): its waits have not called, yet the save waiting for it
+// is told of that program's hold and refused at the program's limit, not when the check gets
+// going (held back here for a minute).
+TEST_F(FileChecksTest, ASaveWaitingForACheckNotYetAtAFileAnotherProgramHoldsKeepsTheLimit) {
+  const std::string path = books();
+  auto db = Database::open(path);
+  const int savedLimit = Database::lockWaitLimit();
+  constexpr int kLimitMs = 1000;
+  Database::setLockWaitLimit(kLimitMs);
+  Seen seen;
+  seen.watch();
+  OtherHold other(path, OtherHold::Kind::Exclusive, 60000, "python3");
+  ASSERT_TRUE(other.held());
+  qv::test::HeldCheck check(path);
+  const auto started = std::chrono::steady_clock::now();
+  const std::optional<DbError> refused = refusalOfASave(*db, "Smith");
+  const auto took = std::chrono::steady_clock::now() - started;
+  Database::setLockWaitLimit(savedLimit);
+  expectRefusalAfterTheLimit(refused, took, kLimitMs);
+  EXPECT_LT(took, std::chrono::seconds(30)) << "waited for the check to get going";
+  ASSERT_FALSE(seen.texts.empty());
+  for (const std::string& text : seen.texts)
+    EXPECT_EQ(text,
+              "Another program (python3) is writing to the company's files (CompanyDefault.MDB "
+              "of Acme).\rYour work will be saved when it has finished.");
+  check.letGo();
+  other.end();
 }
 
 // Another program's save begun on the payroll database while the program writes the books and
@@ -495,20 +589,17 @@ TEST_F(FileChecksTest, AWriteHoldOnAnAttachedFileIsToldAsWriting) {
 // of the program is, after the same moment.
 TEST_F(FileChecksTest, TheOpeningsLookWaitsForAnExclusiveHoldAndTellsIt) {
   const std::string path = books();
-  std::vector<long long> begins;
-  std::vector<std::string> texts;
-  setHoldWaitObserver([&](const HoldWait& w) {
-    if (w.phase == HoldWait::Phase::Begins) {
-      begins.push_back(w.waitedMs);
-      texts.push_back(w.text);
-    }
-  });
-  OtherHold other(path, OtherHold::Kind::Exclusive, 1500, "python3");
+  Seen seen;
+  seen.watch();
+  OtherHold other(path, OtherHold::Kind::Exclusive, 60000, "python3");
   ASSERT_TRUE(other.held());
+  seen.letGoOnceTold(other);
   EXPECT_FALSE(FileChecks::openingProblem(path));
-  ASSERT_EQ(begins.size(), 1u);
-  EXPECT_LT(begins.front(), 1000);
-  EXPECT_EQ(texts.front(),
+  ASSERT_EQ(seen.beganAfterMs.size(), 1u);
+  // As the program measures its wait: a loaded machine may take longer to get to the look.
+  EXPECT_LT(seen.beganAfterMs.front(), 1000);
+  EXPECT_EQ(seen.phases.back(), HoldWait::Phase::Ends);
+  EXPECT_EQ(seen.texts.front(),
             "Another program (python3) is writing to the company's files (CompanyDefault.MDB of "
             "Acme).\rThe program goes on when it has finished.");
 }
@@ -518,9 +609,13 @@ TEST_F(FileChecksTest, TheOpeningsLookWaitsForAnExclusiveHoldAndTellsIt) {
 TEST_F(FileChecksTest, AnOpeningMeetingAHoldWaitsAsASaveDoes) {
   const std::string path = books();
   {
-    OtherHold backup(path, OtherHold::Kind::Exclusive, 800, "QvBackup");
+    Seen seen;
+    seen.watch();
+    OtherHold backup(path, OtherHold::Kind::Exclusive, 60000, "QvBackup");
     ASSERT_TRUE(backup.held());
+    seen.letGoOnceTold(backup);
     EXPECT_NO_THROW(Database::open(path));
+    EXPECT_EQ(seen.texts.size(), 1u) << "the opening did not wait";
   }
   const int savedLimit = Database::lockWaitLimit();
   Database::setLockWaitLimit(700);

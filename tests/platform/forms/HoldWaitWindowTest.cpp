@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -58,8 +59,10 @@ class EntityEntry : public Form {
 // What the wait window showed, seen from the layer's side of each wait.
 struct Seen {
   std::vector<HoldWait::Phase> phases;
-  std::string text;                // as the wait began
-  QString shownText;               // in the window while the wait went on
+  std::string text;  // as the wait began
+  long long beganAfterMs =
+      -1;             // how long it had waited when it was told, as the program measures it
+  QString shownText;  // in the window while the wait went on
   bool shownWhileWaiting = false;  // the window up at every step of the wait
   bool queuedCallRan = false;      // a queued call of the program's ran inside the wait
 };
@@ -73,6 +76,7 @@ class HoldWaitWindowTest : public ::testing::Test {
       seen_.phases.push_back(wait.phase);
       if (wait.phase == HoldWait::Phase::Begins) {
         seen_.text = wait.text;
+        seen_.beganAfterMs = wait.waitedMs;
         seen_.shownWhileWaiting = true;
       }
       if (wait.phase == HoldWait::Phase::Ends) return;
@@ -148,15 +152,40 @@ TEST_F(HoldWaitWindowTest, ASaveDuringTheBackupsShortReadWaitsWithTheWindowUpAnd
   EXPECT_TRUE(queuedRan_);
 }
 
+// A wait is told once it has lasted a moment as the program measures it; a hold of 50 ms is
+// over before that and is waited out without a word. On a loaded machine the other program or
+// the save may be late to run, the wait lasts longer, and the program rightly tells it: the save
+// is made again until one click, its wait inside it, was over within that moment (the click's
+// own time bounds the wait's), and that save told nothing. A wait told is told only after the
+// moment, whatever the load.
 TEST_F(HoldWaitWindowTest, AMomentsHoldIsWaitedOutWithoutAWord) {
+  using Clock = std::chrono::steady_clock;
   EntityEntry screen(books_);
-  screen.name->setText(QStringLiteral("Jones"));
-  OtherHold other(books_, OtherHold::Kind::Writing, 50, "QvAcct");
-  ASSERT_TRUE(other.held());
-  screen.save->click();
-  EXPECT_TRUE(prompter_.texts().isEmpty());
-  EXPECT_EQ(entities("Jones"), 1);
-  EXPECT_TRUE(seen_.phases.empty());
+  const Clock::time_point until = Clock::now() + std::chrono::seconds(60);
+  bool inAMoment = false;
+  int saves = 0;
+  while (!inAMoment && Clock::now() < until) {
+    ++saves;
+    SCOPED_TRACE(saves);
+    seen_ = {};
+    const QString name = QStringLiteral("Jones %1").arg(saves);
+    screen.name->setText(name);
+    OtherHold other(books_, OtherHold::Kind::Writing, 50, "QvAcct");
+    ASSERT_TRUE(other.held());
+    const Clock::time_point clicked = Clock::now();
+    screen.save->click();
+    inAMoment = Clock::now() - clicked < std::chrono::milliseconds(qv::db::kHoldWaitToldAfterMs);
+    other.end();
+    ASSERT_TRUE(prompter_.texts().isEmpty()) << prompter_.texts().join('|').toStdString();
+    ASSERT_EQ(entities(name.toStdString()), 1);
+    if (told(HoldWait::Phase::Begins)) {
+      EXPECT_GE(seen_.beganAfterMs, qv::db::kHoldWaitToldAfterMs) << "told before the moment";
+    }
+    if (inAMoment) {
+      EXPECT_TRUE(seen_.phases.empty()) << "a moment's wait was told";
+    }
+  }
+  EXPECT_TRUE(inAMoment) << "no save of " << saves << " was over within a moment";
 }
 
 // Held longer than the program waits (made short here): the save is refused, told in words that

@@ -13,6 +13,7 @@
 #include "platform/basic/Format.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
+#include "platform/db/HoldWait.h"
 #include "platform/files/ProgramFolder.h"
 #include "platform/forms/ComboBox.h"
 #include "platform/forms/Controls.h"
@@ -117,6 +118,8 @@ void TimeSheetGroupChecks::load() {
           ? PayrollFiles::companyFile(company, QString::fromLatin1(PayrollFiles::H2AHours))
           : QString();
   try {
+    // The screen opens without the fields when they cannot be added.
+    const qv::db::WaitingWork without(qv::db::WaitingWork::Kind::OpeningWithout);
     AddPayrollChecksFields(*qv::db::Database::open(files_.Payroll.toStdString()));
   } catch (const qv::db::DbError& e) {
     qv::forms::msgBox(qv::shell::notSavedMessage(
