@@ -42,19 +42,26 @@ DateWindow DateWindow::between(const qv::basic::Date& from, const qv::basic::Dat
 
 namespace {
 
-// A count of the headers, of a window's days or of all (two counts from the smallest indexes
-// that hold them, a few milliseconds at a million transactions).
-long long headersCounted(const qv::db::Database& books, const DateWindow* window) {
+// About how many headers the books hold: the newest header's row number, which counts every
+// header ever written (a few more than the books hold where some were deleted), read from the
+// end of the table without reading the rest.
+long long headersWritten(const qv::db::Database& books) {
+  qv::db::Statement last(books.handle(), "SELECT max(rowid) FROM Details");
+  return sqlite3_step(last.get()) == SQLITE_ROW ? sqlite3_column_int64(last.get(), 0) : 0;
+}
+
+// Whether a window holds more headers than `most`: its days' headers counted on the date index,
+// no further than one past `most`, so that a wide window of large books is not read through.
+bool holdsMoreThan(const qv::db::Database& books, const DateWindow& window, long long most) {
   qv::db::Statement count(books.handle(),
-                          window ? "SELECT count(*) FROM Details WHERE \"Date\" BETWEEN ? AND ?"
-                                 : "SELECT count(*) FROM Details");
-  if (window) {
-    // A day's headers of any time of the day, as the window's own condition reads them.
-    const std::string from = window->from->isoText(), to = window->to->isoText();
-    sqlite3_bind_text(count.get(), 1, from.c_str(), -1, SQLITE_TRANSIENT);
-    sqlite3_bind_text(count.get(), 2, to.c_str(), -1, SQLITE_TRANSIENT);
-  }
-  return sqlite3_step(count.get()) == SQLITE_ROW ? sqlite3_column_int64(count.get(), 0) : 0;
+                          "SELECT count(*) FROM (SELECT 1 FROM Details WHERE \"Date\" BETWEEN ? "
+                          "AND ? LIMIT ?)");
+  // A day's headers of any time of the day, as the window's own condition reads them.
+  const std::string from = window.from->isoText(), to = window.to->isoText();
+  sqlite3_bind_text(count.get(), 1, from.c_str(), -1, SQLITE_TRANSIENT);
+  sqlite3_bind_text(count.get(), 2, to.c_str(), -1, SQLITE_TRANSIENT);
+  sqlite3_bind_int64(count.get(), 3, most + 1);
+  return sqlite3_step(count.get()) == SQLITE_ROW && sqlite3_column_int64(count.get(), 0) > most;
 }
 
 // How the headers of a window are read. The headers' index by date holds a window's rows
@@ -62,15 +69,15 @@ long long headersCounted(const qv::db::Database& books, const DateWindow* window
 // statement index holds every header in key order, the date tested on each. A window that
 // holds more than a tenth of the books' headers reads less by the second: its condition
 // compares the date through an expression, which leaves the date index aside. Any other
-// window is returned as it is. `allHeaders`, the count of the books' headers, is taken at the
-// first window that needs it and kept for the others of the same re-creation.
+// window is returned as it is. `allHeaders`, about how many headers the books hold, is taken at
+// the first window that needs it and kept for the others of the same re-creation.
 DateWindow headersWindow(const qv::db::Database& books, const DateWindow& window,
                          std::optional<long long>& allHeaders) {
   if (!window.from || !window.to) return window;
-  if (!allHeaders) allHeaders = headersCounted(books, nullptr);
+  if (!allHeaders) allHeaders = headersWritten(books);
   // Read by the date, each header of the window costs about ten times what each header of the
   // books costs read in key order (the sort before the sums: measured at a million headers).
-  if (headersCounted(books, &window) * 10 <= *allHeaders) return window;
+  if (!holdsMoreThan(books, window, *allHeaders / 10)) return window;
   DateWindow wide = window;
   wide.condition = "Where ([Date] & '') Between " + DateLiteral(*window.from) + " and " +
                    DateLiteral(*window.to) + " ";

@@ -9,10 +9,12 @@
 
 #include <QString>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "support/backup/BackupFolders.h"
+#include "support/TemporaryFolder.h"
 
 namespace qv::test {
 namespace {
@@ -26,24 +28,17 @@ class SnapshotTest : public BackupFolders {
     BackupFolders::SetUp();
     // The work folders go into a folder of the test's own, to be seen gone.
     temporary = media.path() / "tmp";
-    fs::create_directories(temporary);
-    hadTemporary = qEnvironmentVariableIsSet("TMPDIR");
-    formerTemporary = qgetenv("TMPDIR");
-    qputenv("TMPDIR", QByteArray::fromStdString(temporary.string()));
+    temporaryFolder.emplace(temporary);
   }
   void TearDown() override {
     Snapshot::setMadeObserver({});
-    if (hadTemporary)
-      qputenv("TMPDIR", formerTemporary);
-    else
-      qunsetenv("TMPDIR");
+    temporaryFolder.reset();
     BackupFolders::TearDown();
   }
   QString companyPath() const { return QString::fromStdString(company().string()); }
 
   fs::path temporary;
-  QByteArray formerTemporary;
-  bool hadTemporary = false;
+  std::optional<TemporaryFolder> temporaryFolder;
 };
 
 TEST_F(SnapshotTest, AWorkFolderTidiedAwayBeforeItIsHeldIsMadeAnewAndTheCopyIsWhole) {

@@ -41,6 +41,7 @@
 #include "platform/forms/ScriptedPrompter.h"
 #include "support/OtherHold.h"
 #include "support/OtherProgram.h"
+#include "support/TemporaryFolder.h"
 #include "support/backup/BackupFolders.h"
 #include "support/qt/AccessKeys.h"
 #include "support/qt/Keys.h"
@@ -467,9 +468,7 @@ TEST_F(BackupScreensTest, TheStartTidiesWhatAKilledBackupLeft) {
   // The snapshots of killed backups, in the folder for temporary files and in the backup
   // folder; one a backup still holds stays.
   const fs::path temporary = media.path() / "tmp";
-  const bool wasSet = qEnvironmentVariableIsSet("TMPDIR");
-  const QByteArray former = qgetenv("TMPDIR");
-  qputenv("TMPDIR", QByteArray::fromStdString(temporary.string()));
+  std::optional<TemporaryFolder> temporaryFolder(std::in_place, temporary);
   const std::string prefix = qv::backup::Snapshot::workPrefix().toStdString();
   for (const fs::path& left : {temporary / (prefix + "a1b2c3"), media.path() / (prefix + "d4e5f6")})
     write(left / "CompanyDefault.MDB", "a copy of the books");
@@ -491,10 +490,7 @@ TEST_F(BackupScreensTest, TheStartTidiesWhatAKilledBackupLeft) {
   waitpid(holder, nullptr, 0);
   ::close(ready[0]);
   ::close(ready[1]);
-  if (wasSet)
-    qputenv("TMPDIR", former);
-  else
-    qunsetenv("TMPDIR");
+  temporaryFolder.reset();
   EXPECT_EQ(contents(media.path()),
             (std::map<std::string, std::string>{{"MyBack.Zip", "the last backup"}}));
   EXPECT_FALSE(fs::exists(media.path() / (prefix + "d4e5f6")));

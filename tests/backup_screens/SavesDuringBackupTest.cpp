@@ -12,6 +12,7 @@
 #include <QString>
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <fstream>
 #include <set>
 #include <string>
@@ -22,6 +23,7 @@
 #include "backup/Snapshot.h"
 #include "backup_screens/CompanyFiles.h"
 #include "platform/archive/ZipArchive.h"
+#include "support/TemporaryFolder.h"
 
 namespace qv::test {
 namespace {
@@ -90,24 +92,17 @@ struct SavesHeld {
 class SavesDuringBackup : public CompanyFiles {
  protected:
   fs::path temporary;
-  QByteArray formerTemporary;
-  bool hadTemporary = false;
+  std::optional<TemporaryFolder> temporaryFolder;
   fs::path books() const { return company() / "CompanyDefault.MDB"; }
 
   void SetUp() override {
     CompanyFiles::SetUp();
     // The snapshots go into a folder of the test's own, to be seen gone.
     temporary = media.path() / "tmp";
-    fs::create_directories(temporary);
-    hadTemporary = qEnvironmentVariableIsSet("TMPDIR");
-    formerTemporary = qgetenv("TMPDIR");
-    qputenv("TMPDIR", QByteArray::fromStdString(temporary.string()));
+    temporaryFolder.emplace(temporary);
   }
   void TearDown() override {
-    if (hadTemporary)
-      qputenv("TMPDIR", formerTemporary);
-    else
-      qunsetenv("TMPDIR");
+    temporaryFolder.reset();
     CompanyFiles::TearDown();
   }
 

@@ -71,6 +71,16 @@ class TranSetupsTest : public qv::test::ShellProgramFolder {
     setLines(lines);
     s.vendorUpdateButton->click();
   }
+  // A new vendor's template line of the farm's expense account, its group cell clicked: the
+  // list offers " ADD NEW GROUP".
+  void toGroupOfANewTemplateLine() {
+    TranSetups& s = screen();
+    s.vendorAddButton->click();
+    setLines({{"Farm", kExpense, " ", " ", "0.00", "0.00", "Yes"}});
+    s.vendorGrid->setCell(1, 3);
+    emit s.vendorGrid->Click();
+    ASSERT_EQ(s.groupList->List(1), QStringLiteral(" ADD NEW GROUP"));
+  }
   void setLines(const std::vector<std::array<QString, 7>>& lines) {
     TranSetups& s = screen();
     s.vendorGrid->setRows(static_cast<int>(lines.size()) + 2);
@@ -618,11 +628,7 @@ namespace {
 
 TEST_F(TranSetupsTest, NewGroupFromATemplateLine) {
   TranSetups& s = screen();
-  s.vendorAddButton->click();
-  setLines({{"Farm", kExpense, " ", " ", "0.00", "0.00", "Yes"}});
-  s.vendorGrid->setCell(1, 3);
-  emit s.vendorGrid->Click();
-  ASSERT_EQ(s.groupList->List(1), QStringLiteral(" ADD NEW GROUP"));
+  ASSERT_NO_FATAL_FAILURE(toGroupOfANewTemplateLine());
   prompter_.queueText(QStringLiteral(" O'Brien Bin"));
   prompter_.queueText(QStringLiteral("BUSHELS AND PECKS"));  // 17 characters
   s.groupList->setListIndex(1);
@@ -655,11 +661,7 @@ TEST_F(TranSetupsTest, NewGroupFromATemplateLine) {
 // last typed as "e" and a combining acute, are kept whole and composed.
 TEST_F(TranSetupsTest, ANewGroupOfThirtyLettersTypedWithAnAccentApartIsKeptWhole) {
   TranSetups& s = screen();
-  s.vendorAddButton->click();
-  setLines({{"Farm", kExpense, " ", " ", "0.00", "0.00", "Yes"}});
-  s.vendorGrid->setCell(1, 3);
-  emit s.vendorGrid->Click();
-  ASSERT_EQ(s.groupList->List(1), QStringLiteral(" ADD NEW GROUP"));
+  ASSERT_NO_FATAL_FAILURE(toGroupOfANewTemplateLine());
   const QString kept = QString(29, QLatin1Char('B')) + QString::fromUtf16(u"\u00C9");
   prompter_.queueText(QString(29, QLatin1Char('B')) + QString::fromUtf16(u"E\u0301"));
   prompter_.queueText(QStringLiteral("BUSHELS"));

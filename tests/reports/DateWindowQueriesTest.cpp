@@ -124,5 +124,30 @@ TEST_F(DateWindowQueriesTest, StatementBaseHoldsPeriodIncomeAndBalancesToDate) {
   }
 }
 
+// The period's header query reads its days by the date index while they are at most a tenth of
+// the books' headers, and through the date's text (the statement index) once they are more; the
+// rows are the same either way.
+TEST_F(DateWindowQueriesTest, AWindowOfMoreThanATenthOfTheHeadersIsReadInKeyOrder) {
+  std::vector<qv::basic::Date> days(18, day(2025, 6, 1));
+  days.push_back(day(2026, 3, 1));
+  days.push_back(day(2026, 4, 1));  // 2 of 20: a tenth
+  receiptsOn(days);
+  const auto queryText = [&] {
+    return books().openRecordset("SELECT JetSql FROM _QvQueries WHERE Name = 'DetailDBorCR'")
+        ->field(0)
+        .toString();
+  };
+  DateWindowQueries(books(), day(2026, 1, 1), day(2026, 12, 31));
+  EXPECT_NE(queryText().find("Where [Date] Between #2026-01-01#"), std::string::npos)
+      << queryText();
+  EXPECT_EQ(amounts("DetailDBorCR"), (std::vector<double>{1900, 2000}));
+
+  receipt(21, day(2026, 5, 1), 2100);  // 3 of 21: more than a tenth
+  DateWindowQueries(books(), day(2026, 1, 1), day(2026, 12, 31));
+  EXPECT_NE(queryText().find("Where ([Date] & '') Between #2026-01-01#"), std::string::npos)
+      << queryText();
+  EXPECT_EQ(amounts("DetailDBorCR"), (std::vector<double>{1900, 2000, 2100}));
+}
+
 }  // namespace
 }  // namespace qv::reports::test

@@ -38,7 +38,7 @@
 #include "platform/report/KeepingReportSink.h"
 #include "platform/report/ReportModel.h"
 #include "shell/screens/QvMenu.h"
-#include "support/OtherHold.h"
+#include "support/qt/HeldUntilTheWaitShows.h"
 #include "support/qt/Keys.h"
 
 namespace {
@@ -80,6 +80,18 @@ class TimeSheetAutoTest : public qv::test::PayrollScreensFolder {
   }
   static void pickNewDate(TimeSheetAuto* screen) {
     screen->dateList->setListIndex(0);  // a selection is a click
+  }
+  // The screen with Jo Field's sheet of 03/15/26 stored and its date chosen in the list.
+  TimeSheetAuto* screenWithJoFieldsSheetChosen() {
+    auto* screen = openScreen();
+    if (!screen) return nullptr;
+    prompter_.queueText(QStringLiteral("031526"));
+    pickNewDate(screen);
+    screen->employeeIdBox->setText(QStringLiteral("41"));
+    screen->updateButton->click();
+    if (screen->dateList->ListCount() != 2) return nullptr;
+    screen->dateList->setListIndex(1);
+    return screen;
   }
 };
 
@@ -167,22 +179,8 @@ TEST_F(TimeSheetAutoTest, ACancelPressedWhileUpdateWaitsForAHeldFileRunsAfterThe
   ASSERT_EQ(screen->employeeNameBox->text(), "Jo Field");
   ASSERT_TRUE(qv::test::activate(screen));
   screen->regularGrid->grid()->setFocus();
-  struct ShownAgain {
-    ~ShownAgain() { qv::forms::showHoldWaits(); }
-  } shownAgain;
-  qv::test::OtherHold* hold = nullptr;
-  bool waitShown = false;
-  qv::db::setHoldWaitObserver([&](const qv::db::HoldWait& wait) {
-    qv::forms::showHoldWait(wait);
-    qv::forms::MsgForm* window = qv::forms::holdWaitWindow();
-    if (wait.phase != qv::db::HoldWait::Phase::GoesOn || !window || !window->isVisible()) return;
-    waitShown = true;
-    if (hold) hold->letGo();
-  });
-  qv::test::OtherHold other(file("Sample Farm/CompanyPayroll.MDB"),
-                            qv::test::OtherHold::Kind::Exclusive, 60000, "python3");
+  qv::test::HeldUntilTheWaitShows other(file("Sample Farm/CompanyPayroll.MDB"));
   ASSERT_TRUE(other.held());
-  hold = &other;
   prompter_.clear();
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_U, Qt::AltModifier);
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::AltModifier);
@@ -191,8 +189,7 @@ TEST_F(TimeSheetAutoTest, ACancelPressedWhileUpdateWaitsForAHeldFileRunsAfterThe
   ASSERT_TRUE(qv::test::waitFor([&] {
     return qv::test::buttonsDown().isEmpty() && screen->focusWidget() == screen->employeeIdBox;
   }));
-  hold = nullptr;
-  EXPECT_TRUE(waitShown);
+  EXPECT_TRUE(other.waitShown());
   EXPECT_TRUE(messages().isEmpty()) << messages().join('|').toStdString();
   EXPECT_EQ(screen->employeeNameBox->text(), " ");
   qv::payroll::TimeSheetBatchStore store(
@@ -206,14 +203,8 @@ TEST_F(TimeSheetAutoTest, ACancelPressedWhileUpdateWaitsForAHeldFileRunsAfterThe
 TEST_F(TimeSheetAutoTest, TheWorksheetPrintsTheDatesRegularLines) {
   qv::report::KeepingReportSink sink;
   dir_.copyFromProgram("HrandUnitUP.rpt");
-  auto* screen = openScreen();
+  auto* screen = screenWithJoFieldsSheetChosen();
   ASSERT_NE(screen, nullptr);
-  prompter_.queueText(QStringLiteral("031526"));
-  pickNewDate(screen);
-  screen->employeeIdBox->setText(QStringLiteral("41"));
-  screen->updateButton->click();
-  ASSERT_EQ(screen->dateList->ListCount(), 2);
-  screen->dateList->setListIndex(1);
   screen->worksheetButton->click();
   ASSERT_FALSE(sink.requests.empty()) << messages().join(QStringLiteral("|")).toStdString();
   EXPECT_TRUE(sink.lastRequest().templatePath.endsWith(QStringLiteral("HrandUnitUP.rpt")));
@@ -246,14 +237,8 @@ void busyUntilTheClicksAreDue() {
 TEST_F(TimeSheetAutoTest, AnExitPressedWhileTheWorksheetPrintsRunsAfterItHasPrinted) {
   qv::report::KeepingReportSink sink;
   dir_.copyFromProgram("HrandUnitUP.rpt");
-  auto* screen = openScreen();
+  auto* screen = screenWithJoFieldsSheetChosen();
   ASSERT_NE(screen, nullptr);
-  prompter_.queueText(QStringLiteral("031526"));
-  pickNewDate(screen);
-  screen->employeeIdBox->setText(QStringLiteral("41"));
-  screen->updateButton->click();
-  ASSERT_EQ(screen->dateList->ListCount(), 2);
-  screen->dateList->setListIndex(1);
   ASSERT_TRUE(qv::test::activate(screen));
   prompter_.clear();
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_H, Qt::AltModifier);

@@ -29,7 +29,7 @@
 #include "platform/forms/TabStrip.h"
 #include "platform/forms/TextBox.h"
 #include "shell/TypedAmount.h"
-#include "support/OtherHold.h"
+#include "support/qt/HeldUntilTheWaitShows.h"
 #include "support/qt/Keys.h"
 
 namespace {
@@ -96,14 +96,18 @@ class TimeSheetKeysTest : public qv::test::JoFieldsPayrollMenu {
     pressKey(Qt::Key_U, Qt::AltModifier);
     EXPECT_TRUE(qv::test::activate(&s));
   }
-  // The check tab by Ctrl+Tab, paid from the bank account Checking as check 2001.
-  static void toCheckTab(TimeSheet& s) {
+  // The check tab by Ctrl+Tab, paid from the bank account Checking, in the check number's box.
+  static void toCheckNumber(TimeSheet& s) {
     ASSERT_TRUE(ctrlTabTo(s, 4));
     ASSERT_TRUE(tabTo(s.accountTypeBox));
     typeKeys("C");
     ASSERT_TRUE(tabTo(s.payFromGroupBox));
     typeKeys("Check");
     ASSERT_TRUE(tabTo(s.checkNumberBox));
+  }
+  // The same, as check 2001.
+  static void toCheckTab(TimeSheet& s) {
+    ASSERT_NO_FATAL_FAILURE(toCheckNumber(s));
     typeKeys("2001");
   }
 };
@@ -251,12 +255,7 @@ TEST_F(TimeSheetKeysTest, AChangeDateThatIsNoDateGoesBackToWhatTheBoxHeld) {
 // as offered for the next check after Update.
 TEST_F(TimeSheetKeysTest, TheCheckNumberIsShownWithoutALeadingBlank) {
   TimeSheet& s = newCheckFor("3");
-  ASSERT_TRUE(ctrlTabTo(s, 4));
-  ASSERT_TRUE(tabTo(s.accountTypeBox));
-  typeKeys("C");
-  ASSERT_TRUE(tabTo(s.payFromGroupBox));
-  typeKeys("Check");
-  ASSERT_TRUE(tabTo(s.checkNumberBox));
+  ASSERT_NO_FATAL_FAILURE(toCheckNumber(s));
   const QString proposed = s.checkNumberBox->text();
   EXPECT_FALSE(proposed.startsWith(u' ')) << proposed.toStdString();
   EXPECT_GT(qv::basic::Val(proposed.toStdString()), 1);
@@ -378,31 +377,17 @@ TEST_F(TimeSheetKeysTest, ACommandPressedWhileUpdateStoresRunsAfterIt) {
 TEST_F(TimeSheetKeysTest, ACancelPressedWhileUpdateWaitsForAHeldFileRunsAfterTheCheckIsStored) {
   TimeSheet& s = newCheckFor("3");
   ASSERT_NO_FATAL_FAILURE(toCheckTab(s));
-  struct ShownAgain {
-    ~ShownAgain() { qv::forms::showHoldWaits(); }
-  } shownAgain;
-  qv::test::OtherHold* hold = nullptr;
-  bool waitShown = false;
   bool cancelledDuringTheWait = false;
-  qv::db::setHoldWaitObserver([&](const qv::db::HoldWait& wait) {
-    qv::forms::showHoldWait(wait);
-    qv::forms::MsgForm* window = qv::forms::holdWaitWindow();
-    if (wait.phase != qv::db::HoldWait::Phase::GoesOn || !window || !window->isVisible()) return;
-    waitShown = true;
+  qv::test::HeldUntilTheWaitShows other(file("Sample Farm/CompanyPayroll.MDB"), [&] {
     cancelledDuringTheWait = cancelledDuringTheWait || s.addButton->isVisible();
-    if (hold) hold->letGo();
   });
-  qv::test::OtherHold other(file("Sample Farm/CompanyPayroll.MDB"),
-                            qv::test::OtherHold::Kind::Exclusive, 60000, "python3");
   ASSERT_TRUE(other.held());
-  hold = &other;
   prompter_.clear();
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_U, Qt::AltModifier);
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::AltModifier);
   ASSERT_EQ(qv::test::buttonsDown().size(), 2);
   ASSERT_TRUE(qv::test::waitFor([&] { return s.addButton->isVisible(); }));
-  hold = nullptr;
-  EXPECT_TRUE(waitShown);
+  EXPECT_TRUE(other.waitShown());
   EXPECT_FALSE(cancelledDuringTheWait);
   EXPECT_TRUE(prompter_.texts().isEmpty()) << prompter_.texts().join('|').toStdString();
   EXPECT_EQ(rows("Select Reference from PayRecord"), "2001");
