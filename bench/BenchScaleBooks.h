@@ -52,8 +52,8 @@ fs::path booksIn(const fs::path& program) { return program / "Sample Farm" / "Co
 // The books filled once, kept for the next runs: in the run's folder, or with
 // QV_BENCH_BOOKS=<folder> in that folder, kept there for other runs and other benches.
 fs::path keptBooks(int transactions) {
-  return qv::bench::keptBooksPath(
-      "bench_scale", "books-" + std::to_string(transactions) + "-keys.MDB", workDir());
+  return qv::bench::keptBooksPath("bench_scale",
+                                  "books-" + std::to_string(transactions) + "-keys.MDB", workDir());
 }
 
 void exec(sqlite3* db, const std::string& sql) {
@@ -259,15 +259,21 @@ qv::bench::KeyedCents startUpRepairs(const fs::path& file) {
 // in the page cache instead, so that the next process reads nothing from the disk.
 // With `repairs`, the copy also holds rows the start-up repairs (blank entities, empty
 // enterprises and groups, reconciled marks of the old year 2040), as older books hold them.
-void freshBooks(int transactions, bool cached = false, bool repairs = false) {
+// With `olderBooks`, the copy lacks the index of the uncleared bank headers, as books the
+// reconciliation was never opened on do (the index's pages left free in the file, as a drop
+// leaves them).
+void freshBooks(int transactions, bool cached = false, bool repairs = false,
+                bool olderBooks = false) {
   qv::bench::installProgramFolder(programDir());
   const fs::path books = booksIn(programDir());
   fs::copy_file(keptBooks(transactions), books, fs::copy_options::overwrite_existing);
-  if (repairs) {
+  if (repairs || olderBooks) {
     sqlite3* db = nullptr;
     check(sqlite3_open(books.string().c_str(), &db), db, "open");
     qv::db::registerJetFunctions(db);
-    for (const char* sql : kRepairsToMake) exec(db, sql);
+    if (repairs)
+      for (const char* sql : kRepairsToMake) exec(db, sql);
+    if (olderBooks) exec(db, "DROP INDEX IF EXISTS Details_Uncleared");
     sqlite3_close(db);
   }
   cached ? qv::bench::readWhole(books) : qv::bench::dropFromCache(books);

@@ -326,7 +326,7 @@ Outcome ours(const std::string& action, const fs::path& program) {
     o.keyed = printedRegister(sink.lastReport());
     o.figures = std::to_string(sink.lastReport().recordCount) + "|" +
                 cents(screen.OpeningBalance.toDouble());
-  } else if (action == "reconciliation") {
+  } else if (action == "reconciliation" || action == "firstreconciliation") {
     gStatementRuns.clear();  // the opening's own statements, not the start-up's
     o.seconds = openedInParts<qv::ledger::Reconciliation>("Command11", o);
     const auto& screen = Screens::get<qv::ledger::Reconciliation>();

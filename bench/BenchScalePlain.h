@@ -98,7 +98,7 @@ Outcome plain(const std::string& action, const fs::path& program) {
     emptyWindow(first);
     o.phases[phase] = part.nsecsElapsed() / 1e9;
   };
-  if (action == "reports" || action == "reconciliation") {
+  if (action == "reports" || action == "reconciliation" || action == "firstreconciliation") {
     // Where ours stands when the screen is opened: its first window (the menu) shown, untimed.
     menuWindow = emptyWindow(true);
   }
@@ -459,11 +459,18 @@ Outcome plain(const std::string& action, const fs::path& program) {
     o.keyed["rows"] = row;
     o.keyed["closing"] = rows.empty() ? o.keyed["opening"] : rows.back().balance;
     o.figures = std::to_string(rows.size()) + "|" + cents(opening);
-  } else if (action == "reconciliation") {
+  } else if (action == "reconciliation" || action == "firstreconciliation") {
     // The caption's company, the purchase-mark repair through its own index, and the work
-    // table made anew, in one transaction.
+    // table made anew, in one transaction; on books that lack it, first the index of the
+    // uncleared bank headers that a new statement's items are read from, made once.
     long long repaired = 0;
     timed([&] {
+      if (action == "firstreconciliation")
+        exec(db,
+             "CREATE INDEX \"Details_Uncleared\" ON \"Details\" (\"Group\", \"Date\", "
+             "\"Entity\", \"Account\", \"Amount\", \"Adjustment\", \"AmountAdjustment\", "
+             "\"Transaction\", \"DRorCR\", \"Reference\", \"Name\", \"Reconciled\", "
+             "\"RecDate\") WHERE \"Reconciled\" = 0");
       sqlite3* last = nullptr;
       check(sqlite3_open_v2((program / "QvLast.MDB").string().c_str(), &last, SQLITE_OPEN_READONLY,
                             nullptr),

@@ -246,6 +246,15 @@ qv::bench::KeyedCents openedReconciliation(const fs::path& books, long long repa
     return std::stoll(firstRow(db, "SELECT count(*) FROM " + sql));
   };
   keyed["work table rows"] = count("ReconStuff");
+  // The index of the uncleared headers the first opening makes: its definition and its entries.
+  const std::string uncleared =
+      firstRow(db,
+               "SELECT coalesce(max(sql), 'none') FROM sqlite_master WHERE name = "
+               "'Details_Uncleared'");
+  keyed["uncleared index: " + uncleared] = 1;
+  if (uncleared != "none")
+    keyed["uncleared index entries"] =
+        count("Details INDEXED BY Details_Uncleared WHERE Reconciled = 0");
   keyed["repair: rows marked"] = repaired;
   keyed["repair: rows left to mend"] = count(
       std::string("Details INDEXED BY Details_PurchaseReconMarks WHERE ") + kPurchaseMarksToMend);

@@ -56,7 +56,8 @@ Outcome runChild(const QStringList& args) {
 
 Outcome measure(const char* side, const std::string& action, int transactions,
                 bool cached = false) {
-  freshBooks(transactions, cached, action == "menu" || action == "startup");
+  freshBooks(transactions, cached, action == "menu" || action == "startup",
+             action == "firstreconciliation");
   return runChild({QString::fromLatin1(side), QString::fromStdString(action),
                    QString::fromStdString(programDir().string())});
 }
@@ -106,6 +107,7 @@ const Action kActions[] = {
     {"register", "check register of a month"},
     {"proposal", "the next check number of Checking"},
     {"reconciliation", "open the bank reconciliation"},
+    {"firstreconciliation", "the reconciliation's first opening on older books"},
     {"statement", "reconciliation: a new statement's items", true},
 };
 
