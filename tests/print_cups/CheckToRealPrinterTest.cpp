@@ -10,6 +10,7 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QProcess>
@@ -77,8 +78,21 @@ class DialogAnswerer {
       else
         later(dialog, "accept");
     } else if (auto* files = qobject_cast<QFileDialog*>(modal)) {
-      fileDialogs << files->windowTitle();
-      files->selectFile(pdfFile_);
+      // The name is typed into the dialog's name box, as a user types it: selectFile() leaves
+      // the box as it is once the box has the focus, which the dialog may have taken already on
+      // a busy machine. Answered once the dialog holds the name.
+      if (files != fileDialog_) {
+        fileDialog_ = files;
+        fileDialogs << files->windowTitle();
+      }
+      if (auto* name = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+        name->setText(pdfFile_);
+      else
+        files->selectFile(pdfFile_);
+      if (files->selectedFiles() != QStringList{pdfFile_} && ++namings_ < 3000) {
+        --answers_;  // not answered yet (for a minute at the most)
+        return;
+      }
       later(files, "accept");
     } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
       others << box->text();
@@ -90,6 +104,8 @@ class DialogAnswerer {
   }
 
   QString pdfFile_;
+  QFileDialog* fileDialog_ = nullptr;
+  int namings_ = 0;
   int answers_ = 0;
   QTimer timer_;
 };
