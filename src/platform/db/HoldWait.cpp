@@ -204,8 +204,11 @@ WaitingWork::Kind WaitingWork::now() { return currentWork; }
 namespace detail {
 
 bool keptFromReading(const std::string& path) {
-  for (const FileLock& l : locksOn(path))
-    if (l.write && (l.covers(kPendingByte, kPendingByte) || l.covers(kSharedFirst, kSharedLast)))
+  // Asked at every turn of a wait: the system's list alone (a turn that passes over the lock is
+  // followed by another a moment later).
+  for (const FileLock& l : qv::files::locksListedElsewhere(path))
+    if (l.kind == FileLock::Kind::Posix && l.write &&
+        (l.covers(kPendingByte, kPendingByte) || l.covers(kSharedFirst, kSharedLast)))
       return true;
   return false;
 }

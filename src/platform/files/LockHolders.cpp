@@ -46,7 +46,29 @@ bool same(const HeldLock& a, const HeldLock& b) {
          a.end == b.end;
 }
 
+// The locks of the system's list on the file `st` is of, read `readings` times over, each once.
+void addListed(std::vector<HeldLock>& locks, const struct stat& st, long long self,
+               int readings) {
+  for (int i = 0; i < readings; ++i) {
+    std::ifstream in("/proc/locks");
+    for (std::string line; std::getline(in, line);) {
+      const auto lock = lockOf(line, st, self);
+      if (lock && std::none_of(locks.begin(), locks.end(),
+                               [&](const HeldLock& l) { return same(l, *lock); }))
+        locks.push_back(*lock);
+    }
+  }
+}
+
 }  // namespace
+
+std::vector<HeldLock> locksListedElsewhere(const std::string& path) {
+  std::vector<HeldLock> locks;
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return locks;
+  addListed(locks, st, ::getpid(), 2);
+  return locks;
+}
 
 std::vector<HeldLock> locksHeldElsewhere(const std::string& path) {
   namespace fs = std::filesystem;
@@ -54,9 +76,7 @@ std::vector<HeldLock> locksHeldElsewhere(const std::string& path) {
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) return locks;
   const long long self = ::getpid();
-  std::ifstream in("/proc/locks");
-  for (std::string line; std::getline(in, line);)
-    if (const auto lock = lockOf(line, st, self)) locks.push_back(*lock);
+  addListed(locks, st, self, 1);
   // The system hands its list out a page at a time: a lock of any file that goes while it is
   // read moves the rest of the list up, and on a busy machine a lock held all along can be
   // missed. What each process holds through one of its open files is handed out whole, with
