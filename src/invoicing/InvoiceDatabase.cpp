@@ -1,7 +1,6 @@
 #include "invoicing/InvoiceDatabase.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 #include "platform/db/Database.h"
@@ -54,9 +53,7 @@ bool InvoiceDatabase::copyTemplateDatabase(const QString& companyFolder) {
                           "Could not find file '" + source.toStdString() + "'.");
   qv::db::TemplateFiles::refuseDamaged({source.toStdString()});
   qv::db::TemplateFiles::copy(
-      QFile::encodeName(source).toStdString(),
-      QFile::encodeName(companyFolder + QLatin1Char('/') + QString::fromLatin1(FileName))
-          .toStdString(),
+      source, companyFolder + QLatin1Char('/') + QString::fromLatin1(FileName),
       qv::db::err::FileInUse);
   return true;
 }

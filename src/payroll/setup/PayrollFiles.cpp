@@ -1,7 +1,6 @@
 #include "payroll/setup/PayrollFiles.h"
 
 #include <QDir>
-#include <QFile>
 #include <string>
 
 #include "platform/db/DbError.h"
@@ -24,10 +23,9 @@ void PayrollFiles::copyTemplates(const std::vector<TemplateCopy>& copies) {
     templates.push_back(programFile(QString::fromLatin1(c.name)).toStdString());
   qv::db::TemplateFiles::refuseDamaged(templates);
   for (const TemplateCopy& c : copies)
-    qv::db::TemplateFiles::copy(
-        QFile::encodeName(programFile(QString::fromLatin1(c.name))).toStdString(),
-        QFile::encodeName(c.target).toStdString(), qv::db::err::FileNotFound,
-        "Could not find file '" + c.target.toStdString() + "'. ");
+    qv::db::TemplateFiles::copy(programFile(QString::fromLatin1(c.name)), c.target,
+                                qv::db::err::FileNotFound,
+                                "Could not find file '" + c.target.toStdString() + "'. ");
 }
 
 QString PayrollFiles::companyFile(const QString& company, const QString& name) {

@@ -22,17 +22,16 @@ void TemplateFiles::refuseDamaged(const std::vector<std::string>& templates) {
   if (const FileProblem p = problemOf(templates)) throw DbError(p.number, p.message);
 }
 
-void TemplateFiles::copy(const std::string& templ, const std::string& target, int number,
+void TemplateFiles::copy(const QString& templ, const QString& target, int number,
                          const std::string& what) {
   QString why;
   int reason = 0;
-  if (qv::files::FileOps::copyFile(QFile::decodeName(templ.c_str()),
-                                   QFile::decodeName(target.c_str()),
-                                   qv::files::FileOps::Overwrite::No, &why, &reason))
+  if (qv::files::FileOps::copyFile(templ, target, qv::files::FileOps::Overwrite::No, &why,
+                                   &reason))
     return;
   if (reason == ENOSPC || reason == EDQUOT)
-    throw DbError(err::DiskFull,
-                  FileChecks::diskFullMessage(target, FileChecks::Refused::OpeningsFile));
+    throw DbError(err::DiskFull, FileChecks::diskFullMessage(QFile::encodeName(target).toStdString(),
+                                                             FileChecks::Refused::OpeningsFile));
   throw DbError(number, what + why.toStdString());
 }
 

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include <QString>
+
 #include "platform/db/FileChecks.h"
 
 namespace qv::db {
@@ -27,7 +29,7 @@ class TemplateFiles {
   // disk (DiskFull, told as FileChecks::diskFullMessage tells a file an opening makes: which disk,
   // that nothing was changed and the screen not opened, what to do); any other failure throws
   // `number` with `what` before the copy's reason.
-  static void copy(const std::string& templ, const std::string& target, int number,
+  static void copy(const QString& templ, const QString& target, int number,
                    const std::string& what = {});
 };
 

@@ -2,7 +2,6 @@
 
 #include <QCloseEvent>
 #include <QDir>
-#include <QFile>
 #include <QFont>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -205,10 +204,8 @@ void QvBudget::copyTemplateDatabase() {
   const QString source =
       qv::files::FileOps::resolvePath(qv::files::ProgramFolder::filePath("QvBudget.MDB"));
   qv::db::TemplateFiles::refuseDamaged({source.toStdString()});
-  qv::db::TemplateFiles::copy(
-      QFile::encodeName(source).toStdString(),
-      QFile::encodeName(CompanyFolderPath + QStringLiteral("/QvBudget.MDB")).toStdString(),
-      qv::db::err::FileNotFound);
+  qv::db::TemplateFiles::copy(source, CompanyFolderPath + QStringLiteral("/QvBudget.MDB"),
+                              qv::db::err::FileNotFound);
 }
 
 void QvBudget::load() {
