@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTabBar>
 #include <QTableWidget>
 #include <optional>
@@ -92,6 +93,12 @@ void Transactions::RAdd_Click() {
   setTabsUsable(false);
   setButtonsIdle(false);
   vendorCombo->setEditText(QStringLiteral(" "));
+  {
+    // The vendor of the last transaction is no choice of this one: the same vendor chosen
+    // again fills the header again.
+    const QSignalBlocker quiet(vendorKeyBox);
+    vendorKeyBox->clear();
+  }
   transactionNumberBox->setText(
       QString::number(qv::shell::CompanyContext::current().LastTransactionNumber));
   dateBox->setText(dateBoxText(LastEntryDate));
@@ -228,9 +235,9 @@ void Transactions::proposeCheckNumber(const CheckNumberProposal& next) {
 
 long Transactions::checkNumberProposal() const {
   const auto paychecks = OpenPaychecks(qv::shell::CompanyContext::current().payrollPath());
-  const CheckAccount account = CheckAccountOf(currentTab(), entityCombo->currentText(),
-                                              accountCombo->currentText(),
-                                              groupCombo->currentText());
+  const CheckAccount account =
+      CheckAccountOf(currentTab(), entityCombo->currentText(), accountCombo->currentText(),
+                     groupCombo->currentText());
   return CheckRun(*books_, account, paychecks.get()).proposal();
 }
 

@@ -1,0 +1,117 @@
+// A new record starts clean: on every tab of the transaction screen, a new transaction after one
+// was stored, cancelled or edited shows what the first new one of the tab showed, but for what
+// carries over by design (the last date, the number, the check number, the last cash group, the
+// last liability account and group, the balances that follow a save).
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QPushButton>
+
+#include "ledger/VendorFile.h"
+#include "ledger/screens/Transactions.h"
+#include "ledger_screens/TransactionsScreenTest.h"
+#include "platform/forms/FlexGrid.h"
+#include "platform/forms/TabStrip.h"
+#include "platform/forms/TextBox.h"
+#include "shell/ProgramState.h"
+#include "support/qt/NewRecordBoxes.h"
+
+namespace qv::ledger {
+namespace {
+
+using qv::shell::state;
+using qv::test::carriedOver;
+using qv::test::newRecordBoxes;
+
+enum class Ending { Store, Cancel, EditCancel };
+
+struct NewTransactionCase {
+  const char* name;
+  Tab tab;
+  Ending ending;
+  QStringList carryOvers;
+};
+
+void PrintTo(const NewTransactionCase& c, std::ostream* os) { *os << c.name; }
+
+// What follows a save: its number, its date, the balance of the account it moved.
+const QStringList kAfterASave = {"TransNumber", "Text1", "TAccountBalance"};
+
+class NewTransactionTest : public TransactionsScreenTest,
+                           public ::testing::WithParamInterface<NewTransactionCase> {
+ protected:
+  void SetUp() override {
+    TransactionsScreenTest::SetUp();
+    VendorRecord vendor;
+    vendor.VName = QStringLiteral("Feed Store");
+    vendor.vType = QStringLiteral(" ");
+    vendor.VAddress1 = QStringLiteral("1 Main");
+    ASSERT_TRUE(saveNewVendor(*books(), vendor, {{}}).saved());
+  }
+  // Every box the user types in, a line, and a note.
+  void fillEverything() {
+    auto& s = screen();
+    // A vendor chosen fills the payee.
+    if (s.vendorCombo->isEnabled()) s.vendorKeyBox->setText(QStringLiteral("Feed Store"));
+    type("Text1", QStringLiteral("3/13/2026"));
+    for (auto* b :
+         {s.referenceBox, s.nameBox, s.address1Box, s.address2Box, s.cityStateZipBox, s.memoBox})
+      b->setText(b->objectName() + QStringLiteral(" typed"));
+    if (s.amountBox->isEnabled()) s.amountBox->setText(QStringLiteral("25.00"));
+    s.noteBox->setText(QStringLiteral("a note typed"));
+    setLine(1, QStringLiteral("Partnership"), QStringLiteral("Shares"), QStringLiteral("25.00"));
+    s.distributionGrid->setTextMatrix(1, 10, QStringLiteral("a comment"));
+  }
+};
+
+TEST_P(NewTransactionTest, TheNextNewTransactionShowsWhatTheFirstShowed) {
+  const NewTransactionCase& c = GetParam();
+  auto& s = screen();
+  s.tabStrip->setTab(c.tab);
+  click("RAdd");
+  const qv::test::BoxTexts first = newRecordBoxes(s);
+  fillEverything();
+  if (c.ending == Ending::Store) {
+    // Purchases pay from a bank group of the user's choice; it is proposed again.
+    if (c.tab == Tab::Purchases) s.groupCombo->setEditText(QStringLiteral("Checking"));
+    click("RUpdate");
+    ASSERT_TRUE(state().TransactionAddMode) << messages().join(QLatin1Char('\n')).toStdString();
+    ASSERT_EQ(count("SELECT * FROM Details"), 1)
+        << messages().join(QLatin1Char('\n')).toStdString();
+  } else {
+    click("RCancel");
+    if (c.ending == Ending::EditCancel) {
+      // A stored one shown and edited, then left: the next Add starts clean all the same.
+      enterReceipt(QStringLiteral("30.00"));
+      click("RCancel");
+      s.tabStrip->setTab(c.tab);
+      click("REdit");
+      fillEverything();
+      click("RCancel");
+    }
+    click("RAdd");
+  }
+  EXPECT_EQ(carriedOver(first, newRecordBoxes(s), c.carryOvers).join('\n').toStdString(), "");
+  click("RCancel");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryTab, NewTransactionTest,
+    ::testing::Values(
+        NewTransactionCase{"ReceiptStored", Tab::Receipts, Ending::Store, kAfterASave},
+        NewTransactionCase{"ReceiptCancelled", Tab::Receipts, Ending::Cancel, {}},
+        NewTransactionCase{"ReceiptEditedAndLeft", Tab::Receipts, Ending::EditCancel, kAfterASave},
+        NewTransactionCase{"PurchaseStored", Tab::Purchases, Ending::Store,
+                           kAfterASave + QStringList{"Text7", "ComboGroup"}},
+        NewTransactionCase{"PurchaseCancelled", Tab::Purchases, Ending::Cancel, {}},
+        NewTransactionCase{"CreditOnAccountCancelled", Tab::CreditOnAccount, Ending::Cancel, {}},
+        NewTransactionCase{"ChargeItCancelled", Tab::ChargeIt, Ending::Cancel, {}},
+        NewTransactionCase{
+            "InventoryAdjustmentCancelled", Tab::InventoryAdjustments, Ending::Cancel, {}},
+        NewTransactionCase{"DepreciationCancelled", Tab::Depreciation, Ending::Cancel, {}},
+        NewTransactionCase{"BarterCancelled", Tab::Barter, Ending::Cancel, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace qv::ledger
