@@ -114,6 +114,8 @@ void QvSimpleCustomer::load() {
 
 void QvSimpleCustomer::blankEntry() {
   for (TextBox* b : entryBoxes) b->setText(kBlank);
+  // No customer is chosen in the list: choosing the one shown before brings it back.
+  customerList->setListIndex(-1);
 }
 
 void QvSimpleCustomer::fillCustomerList() {

@@ -196,6 +196,8 @@ void QvSimpleInventory::clearEntry(const QString& price) {
   unitsBox->setText(kBlank);
   priceBox->setText(price);
   showTaxable(QStringLiteral("No"));
+  // No item is chosen in the list: choosing the one shown before brings it back.
+  itemList->setListIndex(-1);
 }
 
 void QvSimpleInventory::clear() {

@@ -509,6 +509,8 @@ void QvSimpleInvoice::add() {
   setMode(Mode::Adding);
   adding_ = true;
   enableEntry(true, true);
+  // The subtotals are the new document's own (none), not those of the one stored before.
+  recalculate();
   checkBox->setText(kBlank);
   trackingBox->setText(kBlank);
   amountPaidBox->setText(QStringLiteral("0.00"));
