@@ -25,6 +25,7 @@
 #include "reports/screens/QvBudget.h"
 #include "shell/screens/QvMenu.h"
 #include "support/qt/Keys.h"
+#include "support/qt/NewRecordBoxes.h"
 #include "support/shell/ShellProgramFolder.h"
 
 namespace qv::reports {
@@ -591,6 +592,61 @@ TEST_F(BudgetScreenTest, DetailedListsTheSubAccountsOfTheMarkedWindow) {
   EXPECT_TRUE(s.isVisible());
   EXPECT_EQ(prompter_.last().text, QvBudget::UnstoredQuestion());
 }
+
+// A line of the budget shows its own figures, whatever was typed on the line before and
+// whether it was stored or left: the next line shows what it showed when first reached.
+enum class LineEnding { Stored, LeftUnstored, PickedOver };
+
+class BudgetNextLineTest : public BudgetScreenTest,
+                           public ::testing::WithParamInterface<LineEnding> {};
+
+TEST_P(BudgetNextLineTest, TheNextLineShowsWhatItShowedWhenFirstReached) {
+  post(1, "Purchases", "2026-03-10", "Feed Purchased", 100);
+  post(2, "Purchases", "2026-04-10", "Fuel & Oil", 50);
+  QvBudget& s = generalOn("Feed Purchased");
+  const QString nextAccount = s.lines().at(static_cast<std::size_t>(s.linePosition()) + 1).account;
+  s.nextButton->click();
+  const qv::test::BoxTexts first = qv::test::newRecordBoxes(s);
+  s.previousButton->click();
+  s.firstMonthsGrid->setCell(4, 1);
+  s.Grid1_Click();
+  s.firstMonthsEditor->setText("40");
+  s.lastMonthsGrid->setCell(4, 2);
+  s.Grid2_Click();
+  s.lastMonthsEditor->setText("25");
+  switch (GetParam()) {
+    case LineEnding::Stored:
+      s.accountDistributionOptions[1]->click();
+      prompter_.queueAnswer(Answer::Yes);
+      s.updateButton->click();
+      s.nextButton->click();
+      break;
+    case LineEnding::LeftUnstored:
+      prompter_.queueAnswer(Answer::Yes);
+      s.nextButton->click();
+      break;
+    case LineEnding::PickedOver:
+      // The next line chosen from the account list of the line's key.
+      s.keyGrid->setCell(1, 2);
+      s.Grid3_Click();
+      prompter_.queueAnswer(Answer::Yes);
+      for (int i = 0; i < s.accountList->ListCount(); ++i)
+        if (s.accountList->List(i) == nextAccount) s.accountList->setListIndex(i);
+      break;
+  }
+  ASSERT_EQ(s.Line.account, nextAccount);
+  // The distribution chosen for the stored line is the screen's, not the line's.
+  EXPECT_EQ(
+      qv::test::carriedOver(first, qv::test::newRecordBoxes(s),
+                            {"Option3", "Option3(1)", "Option3(0)", "Option3(2)", "Option3(3)"})
+          .join('\n')
+          .toStdString(),
+      "");
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryWayOn, BudgetNextLineTest,
+                         ::testing::Values(LineEnding::Stored, LineEnding::LeftUnstored,
+                                           LineEnding::PickedOver));
 
 }  // namespace
 }  // namespace qv::reports

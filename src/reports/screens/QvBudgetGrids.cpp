@@ -19,6 +19,7 @@
 #include "platform/forms/MousePointer.h"
 #include "platform/forms/Prompter.h"
 #include "platform/forms/TextBox.h"
+#include "platform/forms/UnsavedWork.h"
 #include "reports/BudgetActuals.h"
 #include "reports/BudgetLineChoice.h"
 #include "reports/CashFlowBudgetFields.h"
@@ -264,7 +265,13 @@ void QvBudget::cBudget2_Click() { openBudget(true); }
 
 void QvBudget::LoadBudgetLine() {
   if (position_ < 0 || position_ >= static_cast<int>(lines_.size())) return;
-  for (auto* e : {totalEditor, firstMonthsEditor, lastMonthsEditor}) e->hide();
+  // Nothing of the line left stays behind: not the texts of its cell editors, not its choice
+  // in the key's pick list.
+  for (auto* e : {totalEditor, firstMonthsEditor, lastMonthsEditor}) {
+    e->hide();
+    e->clear();
+  }
+  accountList->setListIndex(-1);
   Line = lines_[position_];
   const QStringList key = {Line.typeName, Line.entity, Line.account, Line.enterprise, Line.group};
   for (int c = 0; c < 5; ++c) keyGrid->setTextMatrix(1, c, key[c]);
@@ -366,9 +373,7 @@ bool QvBudget::budgetRowChanged() const {
 }
 
 bool QvBudget::mayLeaveRow() {
-  if (!budgetRowChanged()) return true;
-  return qv::forms::msgBox(UnstoredQuestion(), qv::forms::Buttons::YesNo, qv::forms::Icon::Question,
-                           {}, qv::forms::DefaultButton::Second) == qv::forms::Answer::Yes;
+  return qv::forms::UnsavedWork::mayReplace(budgetRowChanged(), UnstoredQuestion());
 }
 
 void QvBudget::cNext_Click() {
