@@ -23,9 +23,11 @@
 #include "platform/forms/ListBox.h"
 #include "platform/forms/Screens.h"
 #include "platform/forms/TextBox.h"
+#include "platform/forms/UnsavedWork.h"
 #include "reports/DateWindowQueries.h"
 #include "shell/screens/QvMenu.h"
 #include "support/qt/Keys.h"
+#include "support/qt/NewRecordBoxes.h"
 #include "support/qt/Wait.h"
 
 namespace qv::test {
@@ -509,6 +511,75 @@ TEST_F(BeginningBalancesTest, AnAccountMissingFromTheBooksKeepsTheTypedGroup) {
   EXPECT_EQ(s.groupCombo->ListCount(), 1);
   EXPECT_EQ(s.groupCombo->Text(), QStringLiteral("Lakeside Bank Checking"));
 }
+
+// Values typed and not stored are not thrown away by the choice of another key: a key the
+// books hold values for asks first, No (the default) keeping what was typed.
+TEST_F(BeginningBalancesTest, AnotherKeyOverTypedValuesAsksFirst) {
+  BeginningBalances& s = choose("Farm", "Business Mach & Equip");
+  type(s.groupCombo, "Tractor");
+  type(s.figureBoxes[2], "5000");
+  prompter_.queueAnswer(Answer::Yes);  // the new group
+  s.updateButton->click();
+  ASSERT_EQ(count("SELECT Count(*) FROM Details"), 1);
+  prompter_.clear();
+
+  type(s.figureBoxes[2], "700");
+  s.groupCombo->setText(QStringLiteral("Tractor"));
+  EXPECT_EQ(messages(), QStringList{qv::forms::UnsavedWork::question()});
+  EXPECT_EQ(prompter_.last().defaultButton, qv::forms::DefaultButton::Second);
+  EXPECT_EQ(s.figureBoxes[2]->text(), QStringLiteral("700"));
+
+  // Yes shows what the books hold for the key.
+  s.groupCombo->setText(QStringLiteral(" "));
+  prompter_.queueAnswer(Answer::Yes);
+  s.groupCombo->setText(QStringLiteral("Tractor"));
+  EXPECT_EQ(s.figureBoxes[2]->text(), QStringLiteral(" 5000"));
+  // Nothing typed: no question.
+  prompter_.clear();
+  s.groupCombo->setText(QStringLiteral(" "));
+  EXPECT_EQ(messages(), QStringList{});
+}
+
+// The next item after one was stored or deleted shows what the first item of the account showed:
+// the entity and account stay chosen, nothing else of the item before is left.
+enum class ItemEnding { Stored, Deleted };
+
+class BeginningBalancesNextItemTest : public BeginningBalancesTest,
+                                      public ::testing::WithParamInterface<ItemEnding> {};
+
+TEST_P(BeginningBalancesNextItemTest, TheNextItemShowsWhatTheFirstShowed) {
+  BeginningBalances& s = choose("Farm", "Business Mach & Equip");
+  const BoxTexts first = newRecordBoxes(s);
+  if (GetParam() == ItemEnding::Deleted) {
+    // An item of the blank group stored, then deleted.
+    type(s.figureBoxes[2], "700");
+    s.updateButton->click();
+    type(s.figureBoxes[2], "800");
+    prompter_.queueAnswer(Answer::Yes);
+    s.deleteButton->click();
+    ASSERT_EQ(count("SELECT Count(*) FROM Details"), 0);
+  } else {
+    type(s.groupCombo, "Tractor");
+    type(s.figureBoxes[0], "2");
+    type(s.figureBoxes[1], "3");
+    type(s.figureBoxes[2], "5000");
+    type(s.detailBoxes[0], "jd 4020");
+    type(s.detailBoxes[1], "S123");
+    type(s.detailBoxes[2], "1998");
+    type(s.detailBoxes[3], "123198");
+    type(s.detailBoxes[4], "4000");
+    type(s.depreciationBox, "1200");
+    type(s.detailBoxes[5], "each");
+    s.notesBox->setPlainText(QStringLiteral("a note typed"));
+    prompter_.queueAnswer(Answer::Yes);
+    s.updateButton->click();
+    ASSERT_EQ(count("SELECT Count(*) FROM Details"), 1) << messages().join('\n').toStdString();
+  }
+  EXPECT_EQ(carriedOver(first, newRecordBoxes(s)).join('\n').toStdString(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(StoredOrDeleted, BeginningBalancesNextItemTest,
+                         ::testing::Values(ItemEnding::Stored, ItemEnding::Deleted));
 
 }  // namespace
 }  // namespace qv::test

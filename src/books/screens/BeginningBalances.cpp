@@ -24,6 +24,7 @@
 #include "platform/forms/Prompter.h"
 #include "platform/forms/Screens.h"
 #include "platform/forms/TextBox.h"
+#include "platform/forms/UnsavedWork.h"
 #include "shell/screens/QvMenu.h"
 
 namespace qv::books {
@@ -250,6 +251,8 @@ void BeginningBalances::LoadAccountList() {
   enterpriseCombo->AddItem(Blank);
   for (const QString& enterprise : OpeningEnterprises(*books_, entityCombo->Text()))
     enterpriseCombo->AddItem(enterprise);
+  // The entity's first item starts on the blank enterprise, as the next item after a save does.
+  enterpriseCombo->setText(Blank);
   --loading_;
 }
 
@@ -293,11 +296,13 @@ void BeginningBalances::ClearEntryFields() {
   notesBox->setPlainText(Blank);
   depreciationBox->setText(QStringLiteral("0"));
   --loading_;
-  enterpriseCombo->setText(Blank);
-  groupCombo->setText(Blank);
+  // Nothing typed is left once cleared: the blank enterprise and group show what the books
+  // hold for them without a question.
   typed_ = false;
   cleared_ = true;
   marketFollowsPrice_ = true;
+  enterpriseCombo->setText(Blank);
+  groupCombo->setText(Blank);
 }
 
 qv::ledger::AssetKey BeginningBalances::key() const {
@@ -346,6 +351,17 @@ void BeginningBalances::LoadOpeningDetails() {
   marketFollowsPrice_ = detailBoxes[4]->text() == figureBoxes[2]->text();
 }
 
+void BeginningBalances::showChosenKey() {
+  // Values typed and not stored stay when another key is chosen: a key the books hold nothing
+  // for takes them as they are, one the books hold values for shows those only when the user
+  // agrees to put the typed ones aside.
+  if (typed_ && books_) {
+    const bool stored = qv::books::LoadOpeningDetails(*books_, key()).has_value();
+    if (!stored || !qv::forms::UnsavedWork::mayReplace(true)) return;
+  }
+  LoadOpeningDetails();
+}
+
 void BeginningBalances::ComboEntity_Click() {
   if (entityCombo->Text() == LoadLookup) {
     ShowLookupWindow();
@@ -355,7 +371,7 @@ void BeginningBalances::ComboEntity_Click() {
   if (entityCombo->ListIndex() < 0) return;
   ShowPlainFields();
   LoadAccountList();
-  LoadOpeningDetails();
+  showChosenKey();
 }
 
 void BeginningBalances::ComboAccount_Click() {
@@ -376,7 +392,7 @@ void BeginningBalances::ComboAccount_Click() {
   else
     ShowPlainFields();
   LoadGroupList();
-  LoadOpeningDetails();
+  showChosenKey();
 }
 
 void BeginningBalances::ComboEnterprise_Change() {
@@ -386,12 +402,12 @@ void BeginningBalances::ComboEnterprise_Change() {
     enterpriseCombo->setText(Blank);
     return;
   }
-  if (enterpriseCombo->Text() != Blank) LoadOpeningDetails();
+  if (enterpriseCombo->Text() != Blank) showChosenKey();
 }
 
 void BeginningBalances::ComboDescription_Change() {
   if (loading_) return;
-  LoadOpeningDetails();
+  showChosenKey();
 }
 
 void BeginningBalances::leaveNameBox(ComboBox* box) {

@@ -88,6 +88,8 @@ class BeginningBalances : public qv::forms::Form {
   void ShowPlainFields();
   void ShowAssetFields();
   void ClearEntryFields();
+  // What the books hold for the key the boxes now name, shown unless typed work would go.
+  void showChosenKey();
   void resetKeyNames();
   qv::ledger::AssetKey key() const;
   bool readEntry(OpeningEntry& entry);
