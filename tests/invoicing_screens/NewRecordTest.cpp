@@ -22,6 +22,7 @@
 #include "platform/forms/ListBox.h"
 #include "platform/forms/ScriptedPrompter.h"
 #include "platform/forms/TextBox.h"
+#include "platform/forms/UnsavedWork.h"
 #include "support/qt/NewRecordBoxes.h"
 
 namespace qv::test {
@@ -199,6 +200,77 @@ INSTANTIATE_TEST_SUITE_P(
                       Ending::CallBackAndCancel,
                       {"Text7", "Text20"}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace qv::test
+
+namespace qv::test {
+namespace {
+
+// Typed work is not thrown away by a choice in the list: another customer or item over texts
+// typed and not stored asks first, No (the default) keeping them; nothing typed, nothing asked.
+struct PickOverCase {
+  const char* name;
+  bool customers;
+};
+
+void PrintTo(const PickOverCase& c, std::ostream* os) { *os << c.name; }
+
+class PickOverTypedWorkTest : public InvoicingScreensTest,
+                              public ::testing::WithParamInterface<PickOverCase> {
+ protected:
+  void SetUp() override {
+    InvoicingScreensTest::SetUp();
+    auto db = invoices();
+    CustomerFile customers(db);
+    customers.save({1, QStringLiteral("Jones"), {QStringLiteral("1 Main St"), " ", " "}});
+    customers.save({2, QStringLiteral("Adams"), {QStringLiteral("Route 2"), " ", " "}});
+    ItemFile items(db);
+    items.save({QStringLiteral("Hay"), QStringLiteral("Bale"), qv::basic::Money::whole(10),
+                QStringLiteral("Yes")});
+    items.save({QStringLiteral("Hauling"), QStringLiteral("Load"), qv::basic::Money::whole(5),
+                QStringLiteral("No")});
+  }
+  qv::forms::ListBox* list() {
+    return GetParam().customers ? shown<QvSimpleCustomer>().customerList
+                                : shown<QvSimpleInventory>().itemList;
+  }
+  qv::forms::TextBox* typedBox() {
+    return GetParam().customers ? shown<QvSimpleCustomer>().entryBoxes[1]
+                                : shown<QvSimpleInventory>().unitsBox;
+  }
+  qv::forms::TextBox* nameBox() {
+    return GetParam().customers ? shown<QvSimpleCustomer>().entryBoxes[0]
+                                : shown<QvSimpleInventory>().descriptionBox;
+  }
+};
+
+TEST_P(PickOverTypedWorkTest, AnotherChoiceOverTypedWorkAsksFirst) {
+  qv::forms::ListBox* l = list();
+  ASSERT_EQ(l->count(), 2);
+  l->setListIndex(0);
+  const QString firstName = nameBox()->text();
+  l->setListIndex(1);
+  EXPECT_TRUE(prompter_.prompts().empty());  // nothing typed
+  l->setListIndex(0);
+  typedBox()->setText(QStringLiteral("typed over"));
+  l->setListIndex(1);
+  ASSERT_EQ(prompter_.prompts().size(), 1u);
+  EXPECT_EQ(prompter_.last().text, qv::forms::UnsavedWork::question());
+  EXPECT_EQ(prompter_.last().defaultButton, qv::forms::DefaultButton::Second);
+  EXPECT_EQ(nameBox()->text(), firstName);
+  EXPECT_EQ(typedBox()->text(), QStringLiteral("typed over"));
+  EXPECT_EQ(l->ListIndex(), 0);
+  prompter_.queueAnswer(Answer::Yes);
+  l->setListIndex(1);
+  EXPECT_NE(nameBox()->text(), firstName);
+  EXPECT_NE(typedBox()->text(), QStringLiteral("typed over"));
+}
+
+INSTANTIATE_TEST_SUITE_P(InvoicingLists, PickOverTypedWorkTest,
+                         ::testing::Values(PickOverCase{"Customers", true},
+                                           PickOverCase{"Items", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace qv::test

@@ -93,6 +93,11 @@ QvSimpleCustomer::QvSimpleCustomer() {
   grid->addLayout(buttons, 6, 0, 1, 3);
   grid->setRowStretch(7, 1);
 
+  work_ = qv::forms::UnsavedWork([this] {
+    QStringList shown;
+    for (const TextBox* b : entryBoxes) shown << b->text();
+    return shown;
+  });
   connect(customerList, &ListBox::Click, this, [this] { pick(customerList->ListIndex()); });
   connect(addButton, &QPushButton::clicked, this, [this] { add(); });
   connect(updateButton, &QPushButton::clicked, this, [this] { update(); });
@@ -116,6 +121,7 @@ void QvSimpleCustomer::blankEntry() {
   for (TextBox* b : entryBoxes) b->setText(kBlank);
   // No customer is chosen in the list: choosing the one shown before brings it back.
   customerList->setListIndex(-1);
+  work_.markShown();
 }
 
 void QvSimpleCustomer::fillCustomerList() {
@@ -138,11 +144,20 @@ std::optional<long> QvSimpleCustomer::shownAccount() const {
 
 void QvSimpleCustomer::pick(int index) {
   if (index < 0 || index >= accountList->ListCount()) return;
+  if (!work_.mayReplace()) {
+    // The typed name and address stay, and so does the list's mark on their customer.
+    int shown = -1;
+    for (int i = 0; i < accountList->ListCount(); ++i)
+      if (accountList->List(i) == accountBox->text().trimmed()) shown = i;
+    customerList->markIndex(shown);
+    return;
+  }
   const auto c = customers_->find(accountList->List(index).toLong());
   if (!c) return;
   accountBox->setText(QString::number(c->account));
   entryBoxes[0]->setText(c->name);
   for (int i = 0; i < 3; ++i) entryBoxes[i + 1]->setText(c->address[i]);
+  work_.markShown();
 }
 
 void QvSimpleCustomer::add() {
@@ -186,7 +201,10 @@ void QvSimpleCustomer::update() {
                               QStringLiteral("The account was not saved.")))
     return;
   fillCustomerList();
-  if (mode_ == Mode::Add) add();
+  if (mode_ == Mode::Add)
+    add();
+  else
+    work_.markShown();
 }
 
 void QvSimpleCustomer::cancel() {

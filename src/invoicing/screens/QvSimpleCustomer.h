@@ -5,6 +5,7 @@
 
 #include "invoicing/CustomerFile.h"
 #include "platform/forms/Form.h"
+#include "platform/forms/UnsavedWork.h"
 
 class QLabel;
 class QPushButton;
@@ -48,6 +49,7 @@ class QvSimpleCustomer : public qv::forms::Form {
 
  protected:
   void load() override;
+  bool entryInProgress() const override { return work_.typed(); }
   void exitByWindowBox() override { exit(); }
 
  private:
@@ -58,6 +60,9 @@ class QvSimpleCustomer : public qv::forms::Form {
 
   std::unique_ptr<CustomerFile> customers_;
   Mode mode_ = Mode::List;
+  // The name and address as shown: what was typed over them is asked about before another
+  // customer is shown.
+  qv::forms::UnsavedWork work_;
 };
 
 }  // namespace qv::invoicing

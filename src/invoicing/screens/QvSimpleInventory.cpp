@@ -89,6 +89,9 @@ QvSimpleInventory::QvSimpleInventory() {
   connect(findBox, &TextBox::lostFocus, this, [this] {
     if (findBox->text().isEmpty()) findBox->setText(kBlank);
   });
+  work_ = qv::forms::UnsavedWork([this] {
+    return qv::forms::UnsavedWork::textsOf({descriptionBox, unitsBox, priceBox, taxableToggle});
+  });
   connect(itemList, &ListBox::Click, this, [this] { pick(itemList->ListIndex()); });
   // The user's flip (a click or space); a taxability shown by code flips nothing.
   connect(taxableToggle, &QCheckBox::clicked, this, [this] { toggleTaxable(); });
@@ -107,6 +110,7 @@ void QvSimpleInventory::load() {
   for (TextBox* b : {descriptionBox, unitsBox, priceBox}) b->setText(kBlank);
   findBox->setText(QString());
   findBox->setText(kBlank);
+  work_.markShown();
   qv::forms::setMousePointer(qv::forms::MousePointer::Default);
 }
 
@@ -123,12 +127,21 @@ void QvSimpleInventory::fillItemList() {
 
 void QvSimpleInventory::pick(int index) {
   if (index < 0 || index >= descriptionList->ListCount()) return;
+  if (!work_.mayReplace()) {
+    // The typed item stays, and so does the list's mark on it.
+    int shown = -1;
+    for (int i = 0; i < descriptionList->ListCount(); ++i)
+      if (descriptionList->List(i) == descriptionBox->text()) shown = i;
+    itemList->markIndex(shown);
+    return;
+  }
   const auto item = items_->find(descriptionList->List(index));
   if (!item) return;
   descriptionBox->setText(item->description);
   unitsBox->setText(item->units);
   priceBox->setText(QString::fromStdString(qv::basic::Format(item->perUnit, "0.00")));
   showTaxable(item->taxable);
+  work_.markShown();
 }
 
 void QvSimpleInventory::showTaxable(const QString& taxable) {
@@ -198,6 +211,7 @@ void QvSimpleInventory::clearEntry(const QString& price) {
   showTaxable(QStringLiteral("No"));
   // No item is chosen in the list: choosing the one shown before brings it back.
   itemList->setListIndex(-1);
+  work_.markShown();
 }
 
 void QvSimpleInventory::clear() {

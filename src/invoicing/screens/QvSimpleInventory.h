@@ -4,6 +4,7 @@
 
 #include "invoicing/ItemFile.h"
 #include "platform/forms/Form.h"
+#include "platform/forms/UnsavedWork.h"
 
 class QCheckBox;
 class QPushButton;
@@ -47,6 +48,7 @@ class QvSimpleInventory : public qv::forms::Form {
 
  protected:
   void load() override;
+  bool entryInProgress() const override { return work_.typed(); }
   void exitByWindowBox() override { exit(); }
 
  private:
@@ -55,6 +57,8 @@ class QvSimpleInventory : public qv::forms::Form {
   // Shows a stored taxability: ticked for anything but "No", its text as stored.
   void showTaxable(const QString& taxable);
   std::unique_ptr<ItemFile> items_;
+  // The item as shown: what was typed over it is asked about before another item is shown.
+  qv::forms::UnsavedWork work_;
 };
 
 }  // namespace qv::invoicing
