@@ -14,6 +14,7 @@
 #include "platform/forms/FlexGrid.h"
 #include "platform/forms/TabStrip.h"
 #include "platform/forms/TextBox.h"
+#include "platform/forms/UnsavedWork.h"
 #include "shell/ProgramState.h"
 #include "support/qt/NewRecordBoxes.h"
 
@@ -93,6 +94,33 @@ TEST_P(NewTransactionTest, TheNextNewTransactionShowsWhatTheFirstShowed) {
     click("RAdd");
   }
   EXPECT_EQ(carriedOver(first, newRecordBoxes(s), c.carryOvers).join('\n').toStdString(), "");
+  click("RCancel");
+}
+
+// A vendor chosen while adding does not replace lines typed on the Add without a question: No
+// (the default) keeps the lines and the amount, the vendor filling the payee; asked once for
+// those lines, not at each letter typed into the vendor box. Template lines of the vendor
+// chosen before are replaced without a question.
+TEST_F(NewTransactionTest, AVendorChosenOverTypedLinesAsksFirst) {
+  auto& s = screen();
+  s.tabStrip->setTab(Tab::Purchases);
+  click("RAdd");
+  s.amountBox->setText(QStringLiteral("25.00"));
+  setLine(1, QStringLiteral("Partnership"), QStringLiteral("Shares"), QStringLiteral("25.00"));
+  s.vendorCombo->setEditText(QStringLiteral("F"));
+  ASSERT_EQ(messages(), QStringList{qv::forms::UnsavedWork::question()});
+  EXPECT_EQ(prompter_.last().defaultButton, qv::forms::DefaultButton::Second);
+  s.vendorCombo->setEditText(QStringLiteral("Feed"));
+  EXPECT_EQ(messages().size(), 1);  // the same lines kept: not asked again
+  EXPECT_EQ(s.distributionGrid->TextMatrix(1, 1), QStringLiteral("Shares"));
+  EXPECT_EQ(s.amountBox->text(), QStringLiteral("25.00"));
+  EXPECT_EQ(s.address1Box->text(), QStringLiteral("1 Main"));
+  // Another line typed, another vendor choice: Yes takes the vendor's lines.
+  setLine(2, QStringLiteral("Partnership"), QStringLiteral("Shares"), QStringLiteral("5.00"));
+  prompter_.queueAnswer(qv::forms::Answer::Yes);
+  s.vendorCombo->setEditText(QStringLiteral("Fe"));
+  EXPECT_EQ(messages().size(), 2);
+  EXPECT_NE(s.distributionGrid->TextMatrix(1, 1), QStringLiteral("Shares"));
   click("RCancel");
 }
 

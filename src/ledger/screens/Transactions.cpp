@@ -790,6 +790,7 @@ void Transactions::clearHeader() {
 void Transactions::emptyGrid(int lineRows) {
   LinesVendor.clear();
   takenLines_.clear();
+  keptLines_.clear();
   distributionGrid->setRows(1);
   distributionGrid->setRows(1 + lineRows);
   for (int r = 1; r <= lineRows; ++r)

@@ -300,6 +300,10 @@ class Transactions : public qv::forms::Form {
   std::vector<QString> accountSides_;  // the normal side of each entry of accountList
   bool vendorsInFileOrder_ = false;    // by name until the vendor file changes
   DistributionLines takenLines_;       // the template lines LinesVendor put on the grid
+  DistributionLines keptLines_;        // the typed lines the user kept over a vendor's template
+  // The grid holds lines the user typed, not only the template lines of the vendor chosen.
+  bool linesTypedOverTemplate() const;
+  static bool sameLines(const DistributionLines& a, const DistributionLines& b);
   long lastSavedNumber_ = 0;
   BooksMark listSeen_;  // the books' mark as the browse list was read
 };

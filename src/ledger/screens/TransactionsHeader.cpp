@@ -17,6 +17,7 @@
 #include "platform/forms/SixDigitDateEntry.h"
 #include "platform/forms/TabStrip.h"
 #include "platform/forms/TextBox.h"
+#include "platform/forms/UnsavedWork.h"
 #include "shell/Module1.h"
 #include "shell/ProgramState.h"
 #include "shell/TypedAmount.h"
@@ -189,6 +190,23 @@ void Transactions::ApplyVendorChoice() {
   }
   // A text that begins no vendor key leaves the header as it is.
   if (!choice.applied) return;
+  // Lines typed on this Add are not replaced by a vendor's template without a question; No
+  // keeps them and the amount, the vendor filling the payee only (asked once for these lines,
+  // not again at each letter typed into the vendor box).
+  bool keepLines = false;
+  if (adding && linesTypedOverTemplate()) {
+    const DistributionLines shown = gridLines();
+    keepLines = sameLines(shown, keptLines_) || !qv::forms::UnsavedWork::mayReplace(true);
+    if (keepLines) keptLines_ = shown;
+  }
+  if (keepLines) {
+    nameBox->setText(choice.header.Name);
+    address1Box->setText(choice.header.Address1);
+    address2Box->setText(choice.header.Address2);
+    cityStateZipBox->setText(choice.header.CSZ);
+    memoBox->setText(choice.header.Memo);
+    return;
+  }
   if (adding) amountBox->setText(choice.amount);
   nameBox->setText(choice.header.Name);
   address1Box->setText(choice.header.Address1);
@@ -207,6 +225,28 @@ void Transactions::ApplyVendorChoice() {
   } else {
     ShowToBalance();
   }
+}
+
+bool Transactions::sameLines(const DistributionLines& a, const DistributionLines& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    for (int c = 0; c < 11; ++c)
+      if (a[i].cell(c) != b[i].cell(c)) return false;
+  return true;
+}
+
+// Lines are told by their keys: the template's amounts follow the header amount by themselves.
+bool Transactions::linesTypedOverTemplate() const {
+  DistributionLines typed;
+  for (const DistributionLine& line : gridLines())
+    if (!blankCell(line.Entity) || !blankCell(line.Account)) typed.push_back(line);
+  if (typed.empty()) return false;
+  if (typed.size() != takenLines_.size()) return true;
+  for (std::size_t i = 0; i < typed.size(); ++i)
+    if (typed[i].Entity != takenLines_[i].Entity || typed[i].Account != takenLines_[i].Account ||
+        typed[i].Enterprise != takenLines_[i].Enterprise || typed[i].Group != takenLines_[i].Group)
+      return true;
+  return false;
 }
 
 void Transactions::ApplySavedVendor(const QString& name) {
