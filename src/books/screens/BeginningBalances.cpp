@@ -573,11 +573,15 @@ void BeginningBalances::cUpdate_Click() {
     return;
   }
   BegTransaction = posted.Transaction;
+  startNextItem();
+}
 
+void BeginningBalances::startNextItem() {
   ClearEntryFields();
   // The boxes show what is stored for the key with blank enterprise and group, also when the
   // group box read blank already (no change of its text loads them then).
-  LoadOpeningDetails();
+  if (!blankOrEmpty(entityCombo->Text()) && !blankOrEmpty(accountCombo->Text()))
+    LoadOpeningDetails();
   entityCombo->setFocus();
 }
 
@@ -589,8 +593,7 @@ void BeginningBalances::cDelete_Click() {
     return;
   const DeleteResult deleted = DeleteOpeningBalance(*books_, key());
   if (deleted.Transaction) BegTransaction = *deleted.Transaction;
-  ClearEntryFields();
-  entityCombo->setFocus();
+  startNextItem();
 }
 
 void BeginningBalances::cHelp_Click() { helpFrame->show(); }

@@ -88,6 +88,9 @@ class BeginningBalances : public qv::forms::Form {
   void ShowPlainFields();
   void ShowAssetFields();
   void ClearEntryFields();
+  // After a save or a delete: the next item of the account chosen, from its blank enterprise
+  // and group.
+  void startNextItem();
   // What the books hold for the key the boxes now name, shown unless typed work would go.
   void showChosenKey();
   void resetKeyNames();

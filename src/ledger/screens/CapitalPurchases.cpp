@@ -38,6 +38,7 @@
 #include "platform/forms/SixDigitDateEntry.h"
 #include "platform/forms/TabStrip.h"
 #include "platform/forms/TextBox.h"
+#include "platform/forms/UnsavedWork.h"
 #include "shell/CompanyContext.h"
 #include "shell/Module1.h"
 #include "shell/ProgramState.h"
@@ -476,9 +477,7 @@ bool CapitalPurchases::kindChangeAgreed(QRadioButton* other) {
     keepTyped_ = true;
     return true;
   }
-  if (qv::forms::msgBox(KindChangeQuestion, qv::forms::Buttons::YesNo, qv::forms::Icon::Question,
-                        {}, qv::forms::DefaultButton::Second) == qv::forms::Answer::Yes)
-    return true;
+  if (qv::forms::UnsavedWork::mayReplace(true, KindChangeQuestion)) return true;
   const QSignalBlocker quietPurchase(purchaseOption), quietSale(saleOption);
   other->setChecked(true);
   // The focus too goes back to the kind kept, once the arrow that moved it has done so.
