@@ -33,6 +33,7 @@
 #include "shell/screens/QvMenu.h"
 #include "support/FaultLoop.h"
 #include "support/ledger/CapitalScreenFixture.h"
+#include "support/qt/NewRecordBoxes.h"
 
 namespace qv::ledger {
 namespace {
@@ -742,6 +743,30 @@ TEST_F(CapitalPurchasesTest, AnInvalidInServiceDateIsToldBeforeItIsReplaced) {
                 .toString()
                 .substr(0, 10),
             qv::basic::Format(fallback, "yyyy-mm-dd"));
+}
+
+// A new capital entry after one was posted shows what the first new one showed, but for what
+// the pages keep by design: the date, the cash account and the choice of purchase or sale (the
+// help line of the page last shown and the wait message are no part of an entry).
+TEST_F(CapitalPurchasesTest, ANewEntryAfterAPostedOneStartsClean) {
+  auto& s = screen();
+  s.addButtons[0]->click();
+  s.purchaseOption->setChecked(true);
+  const qv::test::BoxTexts first = qv::test::newRecordBoxes(s);
+  s.cancelButtons[0]->click();
+  enterTractorPurchase();
+  s.noteBox->setText(QStringLiteral("a note typed"));
+  s.updateButtons[1]->click();
+  ASSERT_GT(lastCapital(), 0) << messages().join(" | ").toStdString();
+  s.assetDetailBoxes[1]->setText(QStringLiteral("8R 250"));
+  s.assetOkButton->click();
+  s.addButtons[0]->click();
+  EXPECT_EQ(qv::test::carriedOver(first, qv::test::newRecordBoxes(s),
+                                  {"Text1", "Combo1(0)", "Option1", "Option2", "Label2", "Label24"})
+                .join('\n')
+                .toStdString(),
+            "");
+  s.cancelButtons[0]->click();
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QTabBar>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -375,9 +376,33 @@ void CapitalPurchases::setButtonsIdle(bool idle) {
   }
 }
 
+void CapitalPurchases::clearEntryControls() {
+  for (int row = 1; row <= c::RowCount; ++row)
+    for (int col = 0; col < 10; ++col) linesGrid->setTextMatrix(row, col, QString());
+  for (QLabel* l : columnLabels) l->clear();
+  for (qv::forms::TextBox* e : {unitsEditor, weightEditor, amountEditor}) {
+    const QSignalBlocker quiet(e);
+    e->clear();
+  }
+  for (QListWidget* l : {entityList, accountList, enterpriseList, groupList, accountTypeList}) {
+    const QSignalBlocker quiet(l);
+    l->setCurrentRow(-1);
+  }
+  if (!PendingAssets.empty()) return;
+  for (auto* boxes : {&assetKeyBoxes, &assetDetailBoxes})
+    for (qv::forms::TextBox* b : *boxes) {
+      const QSignalBlocker quiet(b);
+      b->clear();
+    }
+  sameCheck->setChecked(false);
+}
+
 void CapitalPurchases::cAdd_Click() {
   DateReplaced = false;
   ClearCapitalPages();
+  // Nothing of the entry before stays in what the pages share: the grid, its row strip, its
+  // editors and lists, the asset details.
+  clearEntryControls();
   UnlockCapitalEntry();
   for (auto* b : addButtons) setCaptionWeight(b, true);
   CapitalAdding = true;

@@ -162,6 +162,8 @@ class CapitalPurchases : public qv::forms::Form {
   // What PostTransaction is told: capital mode, the counter and the prompter.
   PostingContext postingContext() const;
   void buildControls();
+  // Empties the page grid, its row strip, editors and lists, and the asset details frame.
+  void clearEntryControls();
   QWidget* buildHeader();
   QWidget* buildEntryArea();
   QWidget* buildCashFrame();
