@@ -76,6 +76,11 @@ TEST_P(NewTransactionTest, TheNextNewTransactionShowsWhatTheFirstShowed) {
   if (c.ending == Ending::Store) {
     // Purchases pay from a bank group of the user's choice; it is proposed again.
     if (c.tab == Tab::Purchases) s.groupCombo->setEditText(QStringLiteral("Checking"));
+    // A charge is to a liability of the user's choice; it is proposed again.
+    if (c.tab == Tab::ChargeIt) {
+      chooseLiabilityAccount(QStringLiteral("Principle Payable - ST"));
+      s.groupCombo->setEditText(QStringLiteral("Operating Loan"));
+    }
     click("RUpdate");
     ASSERT_TRUE(state().TransactionAddMode) << messages().join(QLatin1Char('\n')).toStdString();
     ASSERT_EQ(count("SELECT * FROM Details"), 1)
@@ -135,6 +140,8 @@ INSTANTIATE_TEST_SUITE_P(
         NewTransactionCase{"PurchaseCancelled", Tab::Purchases, Ending::Cancel, {}},
         NewTransactionCase{"CreditOnAccountCancelled", Tab::CreditOnAccount, Ending::Cancel, {}},
         NewTransactionCase{"ChargeItCancelled", Tab::ChargeIt, Ending::Cancel, {}},
+        NewTransactionCase{"ChargeItStored", Tab::ChargeIt, Ending::Store,
+                           kAfterASave + QStringList{"ComboAccount", "ComboGroup"}},
         NewTransactionCase{
             "InventoryAdjustmentCancelled", Tab::InventoryAdjustments, Ending::Cancel, {}},
         NewTransactionCase{"DepreciationCancelled", Tab::Depreciation, Ending::Cancel, {}},
