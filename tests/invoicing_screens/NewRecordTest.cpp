@@ -73,8 +73,10 @@ class InvoicingNewRecordTest : public InvoicingScreensTest,
     }
     s.cancelButton->click();
     if (ending == Ending::CallBackAndCancel) {
+      // Picked, changed, and left for a new one (Yes to putting the change aside).
       click(s.customerList, QStringLiteral("Jones - 1"));
       customerFill();
+      prompter_.queueAnswer(Answer::Yes);
     }
     s.addButton->click();
   }
@@ -261,6 +263,13 @@ TEST_P(PickOverTypedWorkTest, AnotherChoiceOverTypedWorkAsksFirst) {
   EXPECT_EQ(nameBox()->text(), firstName);
   EXPECT_EQ(typedBox()->text(), QStringLiteral("typed over"));
   EXPECT_EQ(l->ListIndex(), 0);
+  if (GetParam().customers) {
+    // Add over the typed change asks the same.
+    shown<QvSimpleCustomer>().addButton->click();
+    EXPECT_EQ(prompter_.prompts().size(), 2u);
+    EXPECT_EQ(typedBox()->text(), QStringLiteral("typed over"));
+    EXPECT_EQ(shown<QvSimpleCustomer>().mode(), QvSimpleCustomer::Mode::List);
+  }
   prompter_.queueAnswer(Answer::Yes);
   l->setListIndex(1);
   EXPECT_NE(nameBox()->text(), firstName);

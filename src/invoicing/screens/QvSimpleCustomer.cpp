@@ -161,6 +161,8 @@ void QvSimpleCustomer::pick(int index) {
 }
 
 void QvSimpleCustomer::add() {
+  // A change typed over a customer picked in the list is not dropped without a question.
+  if (mode_ == Mode::List && !work_.mayReplace()) return;
   blankEntry();
   accountBox->setText(QString::number(customers_->nextAccount()));
   customerList->hide();
@@ -201,10 +203,8 @@ void QvSimpleCustomer::update() {
                               QStringLiteral("The account was not saved.")))
     return;
   fillCustomerList();
-  if (mode_ == Mode::Add)
-    add();
-  else
-    work_.markShown();
+  work_.markShown();
+  if (mode_ == Mode::Add) add();
 }
 
 void QvSimpleCustomer::cancel() {
