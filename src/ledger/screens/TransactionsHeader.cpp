@@ -199,21 +199,14 @@ void Transactions::ApplyVendorChoice() {
     keepLines = sameLines(shown, keptLines_) || !qv::forms::UnsavedWork::mayReplace(true);
     if (keepLines) keptLines_ = shown;
   }
-  if (keepLines) {
-    nameBox->setText(choice.header.Name);
-    address1Box->setText(choice.header.Address1);
-    address2Box->setText(choice.header.Address2);
-    cityStateZipBox->setText(choice.header.CSZ);
-    memoBox->setText(choice.header.Memo);
-    return;
-  }
-  if (adding) amountBox->setText(choice.amount);
+  const bool takeTemplate = adding && !keepLines;
+  if (takeTemplate) amountBox->setText(choice.amount);
   nameBox->setText(choice.header.Name);
   address1Box->setText(choice.header.Address1);
   address2Box->setText(choice.header.Address2);
   cityStateZipBox->setText(choice.header.CSZ);
   memoBox->setText(choice.header.Memo);
-  if (adding) {
+  if (takeTemplate) {
     setGridLines(choice.lines);
     distributionGrid->setColAlignment(6, qv::forms::FlexGrid::Alignment::Right);
     distributionGrid->setCell(1, 1);
