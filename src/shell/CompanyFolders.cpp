@@ -1,14 +1,19 @@
 #include "shell/CompanyFolders.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include "platform/files/FileOps.h"
+#include "platform/files/FolderLock.h"
+#include "platform/files/LeftoverNames.h"
+#include "platform/files/PendingReplacements.h"
 #include "platform/files/ProgramFolder.h"
 
 namespace qv::shell {
 
 using qv::files::FileOps;
+using qv::files::LeftoverNames;
 using qv::files::ProgramFolder;
 
 namespace {
@@ -58,8 +63,10 @@ int CompanyFolders::removeUnfinished() {
       QDir(root).entryInfoList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks);
   for (const QFileInfo& folder : folders) {
     const QString name = folder.fileName();
-    const bool work = name.startsWith(QLatin1String(NewWorkPrefix)) ||
-                      name.startsWith(QLatin1String(DeleteWorkPrefix));
+    // Only a name of the program's own making: a hidden folder of the user's that merely begins
+    // the same way stays.
+    const bool work = LeftoverNames::isWorkFolder(name, QString::fromLatin1(NewWorkPrefix)) ||
+                      LeftoverNames::isWorkFolder(name, QString::fromLatin1(DeleteWorkPrefix));
     if (work) {
       // A company another program is making or deleting now is held by it, and stays.
       if (FileOps::removeUnfinishedFolder(folder.absoluteFilePath())) ++removed;
@@ -74,6 +81,33 @@ int CompanyFolders::removeUnfinished() {
     if (QDir(folder.absoluteFilePath()).removeRecursively()) ++removed;
   }
   return removed;
+}
+
+bool CompanyFolders::beingRestored(const QString& company) {
+  const QString prefix =
+      qv::files::PendingReplacements::restoreWorkPrefix() + company + QLatin1Char('-');
+  const QDir root(ProgramFolder::path());
+  for (const QString& name :
+       root.entryList({prefix + QLatin1Char('*')},
+                      QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks))
+    if (LeftoverNames::isWorkFolder(name, prefix) &&
+        qv::files::FolderLock::heldElsewhereExclusively(
+            QFile::encodeName(root.filePath(name)).toStdString()))
+      return true;
+  return false;
+}
+
+QString CompanyFolders::beingRestoredMessage(const QString& company) {
+  return QStringLiteral("The backup utility (QvBackup) is restoring the company ") + company +
+         QStringLiteral(
+             " from a backup just now: its folder is made anew when the restore has finished.  "
+             "Nothing of ") +
+         company +
+         QStringLiteral(
+             " was opened or changed, and the backup it is restored from is as it was.  You will "
+             "be in the Sample Farm when you are returned to the menu.  When the restore has "
+             "finished, choose Change Company and pick ") +
+         company + QStringLiteral(".");
 }
 
 QString CompanyFolders::currentCompanyGoneMessage() {
