@@ -16,31 +16,6 @@ using qv::files::FileOps;
 using qv::files::LeftoverNames;
 using qv::files::ProgramFolder;
 
-namespace {
-
-// What a company folder holds besides its books; a folder holding only these, without its
-// books, is what a delete cut short leaves.
-bool isCompanyLeftover(const QString& fileName) {
-  static const char* const names[] = {"CompanyDefault2.MDB", "CompanyPayroll.MDB"};
-  QString name = fileName;
-  if (name.endsWith(QLatin1String("-journal"), Qt::CaseInsensitive)) name.chop(8);
-  for (const char* n : names)
-    if (name.compare(QLatin1String(n), Qt::CaseInsensitive) == 0) return true;
-  return name.compare(QLatin1String("CompanyDefault.MDB"), Qt::CaseInsensitive) == 0;
-}
-
-bool isHalfDeleted(const QString& folderPath) {
-  const QDir dir(folderPath);
-  const QFileInfoList entries =
-      dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-  if (entries.isEmpty()) return false;  // an empty folder may be a company just begun
-  for (const QFileInfo& entry : entries)
-    if (entry.isSymLink() || !entry.isFile() || !isCompanyLeftover(entry.fileName())) return false;
-  return true;
-}
-
-}  // namespace
-
 bool CompanyFolders::hasBooks(const QString& company) {
   if (!ProgramFolder::isSafeCompanyName(company)) return false;
   const QFileInfo books(FileOps::resolvePath(
@@ -73,12 +48,9 @@ int CompanyFolders::removeUnfinished() {
       continue;
     }
     if (name.startsWith(QLatin1Char('.'))) continue;
+    // A folder without books is no company and is not offered as one; it is told only by what
+    // it holds, which a folder of the user's may hold too, so it stays.
     FileOps::removeUnfinishedCopies(folder.absoluteFilePath());
-    // The Sample Farm is never deleted, so it is never left half-deleted.
-    if (hasBooks(name) || name.compare(QLatin1String(SampleCompany), Qt::CaseInsensitive) == 0)
-      continue;
-    if (!isHalfDeleted(folder.absoluteFilePath())) continue;
-    if (QDir(folder.absoluteFilePath()).removeRecursively()) ++removed;
   }
   return removed;
 }

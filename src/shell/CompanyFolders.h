@@ -25,10 +25,11 @@ class CompanyFolders {
   static QStringList withBooks();
 
   // Removes the hidden work folders of creates and deletes cut short (never one a create or
-  // delete at work holds: FileOps::removeUnfinishedFolder), and folders that a
-  // delete cut short left with nothing but the company's other databases; and in the program
-  // folder and every company folder, the hidden copies that template copies cut off before
-  // their rename left (FileOps::removeUnfinishedCopies). Returns how many folders went.
+  // delete at work holds: FileOps::removeUnfinishedFolder); and in the program folder and every
+  // company folder, the hidden copies that template copies cut off before their rename left
+  // (FileOps::removeUnfinishedCopies). A folder of the program folder without books (what a
+  // delete of an earlier version cut short may have left) is no company, and stays. Returns
+  // how many folders went.
   static int removeUnfinished();
 
   // Told when the current company is gone and the Sample Farm is taken instead.

@@ -80,6 +80,8 @@ class LeftoverTidy : public CompanyFiles {
         {".Mine.MDB.Ab12Cd", "an earlier copy's name, but no database\n"},
         {"MyBack.Zip.new-notes", "beside the archive\n"},
         {".CompanyDefault.MDB.qvnew.txt", database},
+        // A folder without books, holding only what a company holds besides them.
+        {"Old Payroll/CompanyPayroll.MDB", database},
     };
     for (const fs::path& folder : {root(), company(), media.path()})
       for (const auto& [name, data] : files) {

@@ -46,8 +46,10 @@ TEST_F(StartUpCompanyFolders, CurrentCompanyLeftWithoutItsBooksFallsBackToTheSam
   EXPECT_EQ(messages(), QStringList{CompanyFolders::currentCompanyGoneMessage()});
   EXPECT_EQ(started->companyName, QStringLiteral("Sample Farm"));
   EXPECT_EQ(lastPath(), "Sample Farm");
-  // The half-deleted folder is gone; the next start asks nothing.
-  EXPECT_FALSE(exists("Acme"));
+  // The folder without books is no company: it is left as it is (told by what it holds alone,
+  // it could be the user's), and the next start asks nothing.
+  EXPECT_TRUE(exists("Acme/CompanyDefault2.MDB"));
+  EXPECT_FALSE(CompanyFolders::withBooks().contains("Acme"));
   prompter_.clear();
   ASSERT_TRUE(runStartUp().has_value());
   EXPECT_TRUE(messages().isEmpty());
@@ -72,6 +74,8 @@ TEST_F(StartUpCompanyFolders, WorkFoldersOfCutShortCreatesAndDeletesAreRemoved) 
           .toStdString();
   writeFile(made + "/CompanyDefault.MDB");
   writeFile(deleted + "/CompanyDefault2.MDB");
+  // A folder without books, as the user's own copy of a company's settings (or a delete of an
+  // earlier version cut short) leaves it: told only by what it holds, it stays.
   writeFile("Half Gone/CompanyDefault2.MDB");
   writeFile("Half Gone/CompanyDefault2.MDB-journal");
   writeFile("Letters/readme.txt");  // not a company's: kept
@@ -80,7 +84,8 @@ TEST_F(StartUpCompanyFolders, WorkFoldersOfCutShortCreatesAndDeletesAreRemoved) 
   ASSERT_TRUE(runStartUp().has_value());
   EXPECT_FALSE(exists(made));
   EXPECT_FALSE(exists(deleted));
-  EXPECT_FALSE(exists("Half Gone"));
+  EXPECT_TRUE(exists("Half Gone/CompanyDefault2.MDB"));
+  EXPECT_FALSE(CompanyFolders::withBooks().contains("Half Gone"));
   EXPECT_TRUE(exists("Letters/readme.txt"));
   EXPECT_TRUE(exists("Just Begun"));
   EXPECT_TRUE(exists(".config/settings"));
