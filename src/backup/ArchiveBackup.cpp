@@ -16,6 +16,7 @@
 #include <optional>
 #include <vector>
 
+#include "backup/BackupRefusal.h"
 #include "backup/BackupSettings.h"
 #include "backup/DatabaseHolds.h"
 #include "backup/DatabaseKinds.h"
@@ -27,6 +28,7 @@
 #include "platform/files/FileOps.h"
 #include "platform/files/FileSteps.h"
 #include "platform/files/FolderLock.h"
+#include "platform/files/LeftoverNames.h"
 #include "platform/files/ProgramFolder.h"
 
 namespace qv::backup {
@@ -82,8 +84,7 @@ void removeUnfinishedArchives(const QString& folder) {
   const QString fresh = ArchiveBackup::archiveName() + QStringLiteral(".new");
   const QDir dir(folder);
   for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
-    if (name != fresh &&
-        !(name.startsWith(fresh + QLatin1Char('.')) && name.size() == fresh.size() + 7))
+    if (name != fresh && !qv::files::LeftoverNames::isTemporary(name, fresh + QLatin1Char('.')))
       continue;
     if (const int rc = qv::files::step::unlink(QFile::encodeName(dir.filePath(name)).toStdString()))
       throw TransferError(transferNumber(rc), QStringLiteral("Cannot delete ") +
@@ -108,6 +109,13 @@ std::shared_ptr<const std::function<void(const QString&)>>& writtenObserverSlot(
 std::shared_ptr<const std::function<void(const QString&)>> writtenObserver() {
   std::lock_guard lock(writtenObserverMutex);
   return writtenObserverSlot();
+}
+
+// What a backup is of, as its refusal tells that it was not changed.
+QString backedUpWords(const ArchiveManifest& manifest) {
+  return manifest.holds == ArchiveManifest::Holds::Company
+             ? QStringLiteral("the books of ") + manifest.company
+             : QStringLiteral("the program settings");
 }
 
 QString failed(const QString& what, const std::exception& error) {
@@ -499,10 +507,10 @@ ArchiveBackup::Outcome ArchiveBackup::backup(const QString& sourceFolder, Archiv
                          QStringLiteral("  Repair it with Repair and Compact Databases, then "
                                         "back up again; ") +
                          archive + QStringLiteral(" was left as it was.")};
-    return {false, failed(QStringLiteral("Errors detected.  Backup Aborted."), error)};
+    return {false, BackupRefusal::message(archive, backedUpWords(manifest), error)};
   } catch (const std::exception& error) {
     QFile::remove(fresh);
-    return {false, failed(QStringLiteral("Errors detected.  Backup Aborted."), error)};
+    return {false, BackupRefusal::message(archive, backedUpWords(manifest), error)};
   }
   const QString what = company ? QStringLiteral("The backup of ") + manifest.company
                                : QStringLiteral("The backup of the program settings");

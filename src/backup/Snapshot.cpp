@@ -22,6 +22,7 @@
 #include "backup/FileTransfer.h"
 #include "platform/db/Database.h"
 #include "platform/files/FileSteps.h"
+#include "platform/files/LeftoverNames.h"
 
 namespace qv::backup {
 
@@ -271,6 +272,8 @@ void Snapshot::tidy(const QString& folder) {
   for (const QString& name :
        dir.entryList({workPrefix() + QLatin1Char('*')},
                      QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks)) {
+    // Only a name of a snapshot's making: a folder of the user's that begins the same way stays.
+    if (!qv::files::LeftoverNames::isTemporary(name, workPrefix())) continue;
     const QString path = dir.filePath(name);
     const int fd =
         ::open(nativePath(path).c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);

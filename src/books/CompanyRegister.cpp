@@ -3,15 +3,17 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QUuid>
+#include <cerrno>
 
 #include "books/CompanyName.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
+#include "platform/db/FileChecks.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/TemplateFiles.h"
 #include "platform/files/FileOps.h"
 #include "platform/files/FolderLock.h"
+#include "platform/files/LeftoverNames.h"
 #include "platform/files/ProgramFolder.h"
 #include "platform/files/WorkFolder.h"
 #include "shell/CompanyFolders.h"
@@ -187,19 +189,31 @@ bool createCompanyFolder(const QString& name, QString* error) {
   // Built under a hidden name, which no company list shows, held until it has its name (a start
   // of another program leaves it alone meanwhile), and renamed once complete; a failure removes
   // it.
+  // A full disk is told in the words every refused write of the program uses.
+  const auto failing = [&](int reason, const QString& why) {
+    if (reason != ENOSPC && reason != EDQUOT) return fail(why);
+    return fail(QString::fromStdString(qv::db::FileChecks::diskFullMessage(
+        QFile::encodeName(ProgramFolder::companyPath(name)).toStdString(),
+        qv::db::FileChecks::Refused::NewCompany)));
+  };
   qv::files::WorkFolder work(ProgramFolder::path(),
                              QString::fromLatin1(qv::shell::CompanyFolders::NewWorkPrefix));
-  if (!work.made()) return fail(QStringLiteral("The folder could not be made"));
+  if (!work.made()) {
+    const int reason = errno;
+    return failing(reason, QStringLiteral("The folder could not be made"));
+  }
   for (const char* file : {BooksTemplate, SettingsTemplate}) {
     const QString templ = FileOps::resolvePath(ProgramFolder::filePath(QString::fromLatin1(file)));
     QString why;
+    int reason = 0;
     if (!FileOps::copyFile(templ, work.path() + QLatin1Char('/') + QString::fromLatin1(file),
-                           FileOps::Overwrite::No, &why)) {
-      return fail(QString::fromLatin1(file) + QStringLiteral(": ") + why);
+                           FileOps::Overwrite::No, &why, &reason)) {
+      return failing(reason, QString::fromLatin1(file) + QStringLiteral(": ") + why);
     }
   }
   QString why;
-  if (!work.renameTo(ProgramFolder::companyPath(name), &why)) return fail(why);
+  int reason = 0;
+  if (!work.renameTo(ProgramFolder::companyPath(name), &why, &reason)) return failing(reason, why);
   return true;
 }
 
@@ -238,8 +252,8 @@ RemoveResult removeCompanyFolder(const QString& name, bool deleteFiles, QString*
   // The folder leaves the company list first, under a hidden name: a delete cut short leaves a
   // hidden folder, which the next start removes, never a company without its books. The lock
   // taken above goes with the folder under that name: a start meanwhile leaves it alone.
-  const QString work = QString::fromLatin1(qv::shell::CompanyFolders::DeleteWorkPrefix) +
-                       QUuid::createUuid().toString(QUuid::WithoutBraces);
+  const QString work = qv::files::LeftoverNames::workFolder(
+      QString::fromLatin1(qv::shell::CompanyFolders::DeleteWorkPrefix));
   const QString workPath = ProgramFolder::path() + QLatin1Char('/') + work;
   QString why;
   if (!FileOps::renameFile(path, workPath, &why)) return fail(why);

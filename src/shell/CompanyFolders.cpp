@@ -1,40 +1,20 @@
 #include "shell/CompanyFolders.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include "platform/files/FileOps.h"
+#include "platform/files/FolderLock.h"
+#include "platform/files/LeftoverNames.h"
+#include "platform/files/PendingReplacements.h"
 #include "platform/files/ProgramFolder.h"
 
 namespace qv::shell {
 
 using qv::files::FileOps;
+using qv::files::LeftoverNames;
 using qv::files::ProgramFolder;
-
-namespace {
-
-// What a company folder holds besides its books; a folder holding only these, without its
-// books, is what a delete cut short leaves.
-bool isCompanyLeftover(const QString& fileName) {
-  static const char* const names[] = {"CompanyDefault2.MDB", "CompanyPayroll.MDB"};
-  QString name = fileName;
-  if (name.endsWith(QLatin1String("-journal"), Qt::CaseInsensitive)) name.chop(8);
-  for (const char* n : names)
-    if (name.compare(QLatin1String(n), Qt::CaseInsensitive) == 0) return true;
-  return name.compare(QLatin1String("CompanyDefault.MDB"), Qt::CaseInsensitive) == 0;
-}
-
-bool isHalfDeleted(const QString& folderPath) {
-  const QDir dir(folderPath);
-  const QFileInfoList entries =
-      dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-  if (entries.isEmpty()) return false;  // an empty folder may be a company just begun
-  for (const QFileInfo& entry : entries)
-    if (entry.isSymLink() || !entry.isFile() || !isCompanyLeftover(entry.fileName())) return false;
-  return true;
-}
-
-}  // namespace
 
 bool CompanyFolders::hasBooks(const QString& company) {
   if (!ProgramFolder::isSafeCompanyName(company)) return false;
@@ -58,22 +38,48 @@ int CompanyFolders::removeUnfinished() {
       QDir(root).entryInfoList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks);
   for (const QFileInfo& folder : folders) {
     const QString name = folder.fileName();
-    const bool work = name.startsWith(QLatin1String(NewWorkPrefix)) ||
-                      name.startsWith(QLatin1String(DeleteWorkPrefix));
+    // Only a name of the program's own making: a hidden folder of the user's that merely begins
+    // the same way stays.
+    const bool work = LeftoverNames::isWorkFolder(name, QString::fromLatin1(NewWorkPrefix)) ||
+                      LeftoverNames::isWorkFolder(name, QString::fromLatin1(DeleteWorkPrefix));
     if (work) {
       // A company another program is making or deleting now is held by it, and stays.
       if (FileOps::removeUnfinishedFolder(folder.absoluteFilePath())) ++removed;
       continue;
     }
     if (name.startsWith(QLatin1Char('.'))) continue;
+    // A folder without books is no company and is not offered as one; it is told only by what
+    // it holds, which a folder of the user's may hold too, so it stays.
     FileOps::removeUnfinishedCopies(folder.absoluteFilePath());
-    // The Sample Farm is never deleted, so it is never left half-deleted.
-    if (hasBooks(name) || name.compare(QLatin1String(SampleCompany), Qt::CaseInsensitive) == 0)
-      continue;
-    if (!isHalfDeleted(folder.absoluteFilePath())) continue;
-    if (QDir(folder.absoluteFilePath()).removeRecursively()) ++removed;
   }
   return removed;
+}
+
+bool CompanyFolders::beingRestored(const QString& company) {
+  const QString prefix =
+      qv::files::PendingReplacements::restoreWorkPrefix() + company + QLatin1Char('-');
+  const QDir root(ProgramFolder::path());
+  for (const QString& name :
+       root.entryList({prefix + QLatin1Char('*')},
+                      QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks))
+    if (LeftoverNames::isWorkFolder(name, prefix) &&
+        qv::files::FolderLock::heldElsewhereExclusively(
+            QFile::encodeName(root.filePath(name)).toStdString()))
+      return true;
+  return false;
+}
+
+QString CompanyFolders::beingRestoredMessage(const QString& company) {
+  return QStringLiteral("The backup utility (QvBackup) is restoring the company ") + company +
+         QStringLiteral(
+             " from a backup just now: its folder is made anew when the restore has finished.  "
+             "Nothing of ") +
+         company +
+         QStringLiteral(
+             " was opened or changed, and the backup it is restored from is as it was.  You will "
+             "be in the Sample Farm when you are returned to the menu.  When the restore has "
+             "finished, choose Change Company and pick ") +
+         company + QStringLiteral(".");
 }
 
 QString CompanyFolders::currentCompanyGoneMessage() {

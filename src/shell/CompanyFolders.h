@@ -12,7 +12,8 @@ namespace qv::shell {
 // the program that works in it, and stays.
 class CompanyFolders {
  public:
-  // The hidden names a company folder takes while it is made and while it is deleted.
+  // The hidden names a company folder takes while it is made and while it is deleted: the
+  // prefix and a unique id (LeftoverNames::workFolder).
   static constexpr const char* NewWorkPrefix = ".new-company-";
   static constexpr const char* DeleteWorkPrefix = ".deleted-company-";
   // The company that ships with the program and can not be deleted.
@@ -24,14 +25,20 @@ class CompanyFolders {
   static QStringList withBooks();
 
   // Removes the hidden work folders of creates and deletes cut short (never one a create or
-  // delete at work holds: FileOps::removeUnfinishedFolder), and folders that a
-  // delete cut short left with nothing but the company's other databases; and in the program
-  // folder and every company folder, the hidden copies that template copies cut off before
-  // their rename left (FileOps::removeUnfinishedCopies). Returns how many folders went.
+  // delete at work holds: FileOps::removeUnfinishedFolder); and in the program folder and every
+  // company folder, the hidden copies that template copies cut off before their rename left
+  // (FileOps::removeUnfinishedCopies). A folder of the program folder without books (what a
+  // delete of an earlier version cut short may have left) is no company, and stays. Returns
+  // how many folders went.
   static int removeUnfinished();
 
   // Told when the current company is gone and the Sample Farm is taken instead.
   static QString currentCompanyGoneMessage();
+  // Whether the backup utility is restoring the company into a folder of its own just now: the
+  // restore's work folder for it is there, and held.
+  static bool beingRestored(const QString& company);
+  // Told in place of currentCompanyGoneMessage when the company is being restored.
+  static QString beingRestoredMessage(const QString& company);
 };
 
 }  // namespace qv::shell

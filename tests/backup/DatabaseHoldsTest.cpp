@@ -10,11 +10,13 @@
 #include <QString>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "backup/DatabaseHolds.h"
 #include "backup/FileTransfer.h"
 #include "platform/db/Database.h"
+#include "platform/db/HoldWait.h"
 #include "support/FirstFigure.h"
 #include "support/OtherHold.h"
 #include "support/WriteLock.h"
@@ -163,7 +165,9 @@ TEST_F(DatabaseHoldsTest, ASaveCutOffIsRolledBackAsTheFileIsHeld) {
 // refused: its save made is what shows they gave way, not the time the test took.
 TEST_F(DatabaseHoldsTest, ReadLocksGiveWayToAWriterOfTwoFilesAndAreThenTakenTogether) {
   int ready[2];
+  int go[2];
   ASSERT_EQ(pipe(ready), 0);
+  ASSERT_EQ(pipe(go), 0);
   const pid_t writer = fork();
   if (writer == 0) {
     sqlite3* db = nullptr;
@@ -174,15 +178,32 @@ TEST_F(DatabaseHoldsTest, ReadLocksGiveWayToAWriterOfTwoFilesAndAreThenTakenToge
     run(db, "BEGIN EXCLUSIVE");  // the second file held for writing
     run(db, "CREATE TABLE Both2 (x)");
     (void)!::write(ready[1], "r", 1);
-    ::usleep(200000);
+    // The writer goes on once the reader has met its hold and waits for it.
+    char met;
+    (void)!::read(go[0], &met, 1);
     // The books are written in the same transaction: their write lock waits for every reader.
     const int rc = run(db, "CREATE TABLE books.Both1 (x); COMMIT");
     _exit(rc);
   }
   char c;
   ASSERT_EQ(::read(ready[0], &c, 1), 1);
+  // The reader's wait, as the program tells it, is what lets the writer go on.
+  bool met = false;
+  const auto letTheWriterGoOn = [&] {
+    if (met) return;
+    met = true;
+    (void)!::write(go[1], "g", 1);
+  };
+  // However the test ends, the writer is not left waiting.
+  struct LetGo {
+    std::function<void()> go;
+    ~LetGo() { go(); }
+  } const letGo{letTheWriterGoOn};
+  qv::db::setHoldWaitObserver([&](const qv::db::HoldWait&) { letTheWriterGoOn(); });
   {
     ReadHolds holds({q(books()), q(second())}, 20000);
+    qv::db::setHoldWaitObserver({});
+    EXPECT_TRUE(met) << "the reader took the files without meeting the writer's hold";
     ASSERT_NE(holds.connection(0), nullptr);
     ASSERT_NE(holds.connection(1), nullptr);
     // Both files are of one moment: the writer's save is in both.
@@ -200,12 +221,13 @@ TEST_F(DatabaseHoldsTest, ReadLocksGiveWayToAWriterOfTwoFilesAndAreThenTakenToge
     EXPECT_EQ(writeElsewhere(books(), "INSERT INTO Entities (Entity) VALUES ('Held')"),
               SQLITE_BUSY);
   }
+  qv::db::setHoldWaitObserver({});
+  letTheWriterGoOn();
   int status = 0;
   waitpid(writer, &status, 0);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == SQLITE_OK)
       << "the writer's save was refused: the read locks kept it waiting";
-  close(ready[0]);
-  close(ready[1]);
+  for (int fd : {ready[0], ready[1], go[0], go[1]}) close(fd);
 }
 
 TEST_F(DatabaseHoldsTest, ReadLocksRefusedLongerThanTheWaitAreToldAsInUse) {

@@ -337,7 +337,7 @@ TEST_F(RepairCompactTest, AHiddenCopyLeftByATemplateCopyGoesAndOneAtWorkStays) {
   ASSERT_EQ(hidden().size(), 2u);
   runAndTell();
   ASSERT_EQ(hidden().size(), 1u);
-  EXPECT_EQ(hidden().begin()->rfind(".SimpleInvoice.MDB.", 0), 0u) << *hidden().begin();
+  EXPECT_EQ(hidden().begin()->rfind(".QvCopy-SimpleInvoice.MDB.", 0), 0u) << *hidden().begin();
   EXPECT_TRUE(atWork.resume());
   EXPECT_TRUE(hidden().empty());
   EXPECT_TRUE(fs::exists(company() / "SimpleInvoice.MDB"));

@@ -250,9 +250,17 @@ TEST_F(CheckToRealPrinterTest, ACheckSetUpForPdfFileLandsInTheNamedFile) {
     EXPECT_EQ(text.count(QStringLiteral("FORTY AND 00/100")), 2) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("Acme Feed")));
   }
-  QThread::msleep(500);
-  EXPECT_TRUE(PrivateCups::instance().allJobs(kQueue).isEmpty());
+  // Nothing went to the queue: a job sent after the check, once the queue has finished it, is
+  // the only one the queue was ever sent.
   EXPECT_EQ(QFileInfo(queueFile_).size(), 0);
+  const auto sent = PrivateCups::instance().run(QStringLiteral("lp"), {"-d", kQueue, pdf});
+  ASSERT_TRUE(sent.has_value());
+  const QString marker = sent->section(QLatin1Char(' '), 3, 3);  // "request id is <id> (1 file(s))"
+  ASSERT_TRUE(marker.startsWith(kQueue)) << sent->toStdString();
+  ASSERT_TRUE(waitForJobs(1));
+  const QStringList jobs = PrivateCups::instance().allJobs(kQueue);
+  ASSERT_EQ(jobs.size(), 1) << jobs.join(u'|').toStdString();
+  EXPECT_TRUE(jobs.front().startsWith(marker + QLatin1Char(' '))) << jobs.front().toStdString();
 }
 
 // The queue set up for the account, "PDF file" current: the dialog opens on the queue and OK

@@ -7,6 +7,7 @@
 
 #include "platform/db/Recordset.h"
 #include "platform/files/FileOps.h"
+#include "platform/files/LeftoverNames.h"
 #include "shell/CompanyFolders.h"
 #include "shell/screens/MenuStartUp.h"
 #include "support/FileBytes.h"
@@ -45,8 +46,10 @@ TEST_F(StartUpCompanyFolders, CurrentCompanyLeftWithoutItsBooksFallsBackToTheSam
   EXPECT_EQ(messages(), QStringList{CompanyFolders::currentCompanyGoneMessage()});
   EXPECT_EQ(started->companyName, QStringLiteral("Sample Farm"));
   EXPECT_EQ(lastPath(), "Sample Farm");
-  // The half-deleted folder is gone; the next start asks nothing.
-  EXPECT_FALSE(exists("Acme"));
+  // The folder without books is no company: it is left as it is (told by what it holds alone,
+  // it could be the user's), and the next start asks nothing.
+  EXPECT_TRUE(exists("Acme/CompanyDefault2.MDB"));
+  EXPECT_FALSE(CompanyFolders::withBooks().contains("Acme"));
   prompter_.clear();
   ASSERT_TRUE(runStartUp().has_value());
   EXPECT_TRUE(messages().isEmpty());
@@ -62,17 +65,27 @@ TEST_F(StartUpCompanyFolders, CurrentCompanyFolderGoneFallsBackToTheSampleFarm) 
 
 TEST_F(StartUpCompanyFolders, WorkFoldersOfCutShortCreatesAndDeletesAreRemoved) {
   makeCompany("Acme");
-  writeFile(".new-company-1234/CompanyDefault.MDB");
-  writeFile(".deleted-company-5678/CompanyDefault2.MDB");
+  // Named as a create and a delete name them.
+  const std::string made =
+      qv::files::LeftoverNames::workFolder(QString::fromLatin1(CompanyFolders::NewWorkPrefix))
+          .toStdString();
+  const std::string deleted =
+      qv::files::LeftoverNames::workFolder(QString::fromLatin1(CompanyFolders::DeleteWorkPrefix))
+          .toStdString();
+  writeFile(made + "/CompanyDefault.MDB");
+  writeFile(deleted + "/CompanyDefault2.MDB");
+  // A folder without books, as the user's own copy of a company's settings (or a delete of an
+  // earlier version cut short) leaves it: told only by what it holds, it stays.
   writeFile("Half Gone/CompanyDefault2.MDB");
   writeFile("Half Gone/CompanyDefault2.MDB-journal");
   writeFile("Letters/readme.txt");  // not a company's: kept
   fs::create_directories(file("Just Begun"));
   writeFile(".config/settings");  // another program's hidden folder
   ASSERT_TRUE(runStartUp().has_value());
-  EXPECT_FALSE(exists(".new-company-1234"));
-  EXPECT_FALSE(exists(".deleted-company-5678"));
-  EXPECT_FALSE(exists("Half Gone"));
+  EXPECT_FALSE(exists(made));
+  EXPECT_FALSE(exists(deleted));
+  EXPECT_TRUE(exists("Half Gone/CompanyDefault2.MDB"));
+  EXPECT_FALSE(CompanyFolders::withBooks().contains("Half Gone"));
   EXPECT_TRUE(exists("Letters/readme.txt"));
   EXPECT_TRUE(exists("Just Begun"));
   EXPECT_TRUE(exists(".config/settings"));
@@ -113,7 +126,7 @@ TEST_F(StartUpCompanyFolders, TheStartRemovesTheHiddenCopiesOfCopiesCutOffAndNoC
   EXPECT_TRUE(hidden("Sample Farm").isEmpty());
   EXPECT_TRUE(hidden(".").isEmpty());
   ASSERT_EQ(hidden("Acme").size(), 1);
-  EXPECT_TRUE(hidden("Acme")[0].startsWith(".SimpleInvoice.MDB."))
+  EXPECT_TRUE(hidden("Acme")[0].startsWith(".QvCopy-SimpleInvoice.MDB."))
       << hidden("Acme")[0].toStdString();
   EXPECT_TRUE(exists("Acme/CompanyDefault.MDB"));
   EXPECT_TRUE(messages().isEmpty()) << messages().join(u'|').toStdString();

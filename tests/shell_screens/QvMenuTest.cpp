@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QEvent>
 #include <QGroupBox>
 #include <QLabel>
@@ -10,6 +11,7 @@
 #include <set>
 
 #include "platform/db/DbError.h"
+#include "platform/files/ProgramFolder.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/MousePointer.h"
 #include "platform/forms/Prompter.h"
@@ -17,9 +19,9 @@
 #include "shell/ProgramState.h"
 #include "shell/screens/HelpForm.h"
 #include "shell/screens/QvMenu.h"
+#include "shell_screens/MenuAtStart.h"
 #include "support/FullDisk.h"
 #include "support/shell/ShellProgramFolder.h"
-#include "shell_screens/MenuAtStart.h"
 
 namespace {
 
@@ -231,7 +233,16 @@ TEST_F(QvMenuTest, AFullDiskAtStartUpLeavesOnlyExitAndSaysWhy) {
   EXPECT_TRUE(menu->isVisible());
   EXPECT_FALSE(ended());
   EXPECT_EQ(enabledButtons(*menu), (std::set<QString>{"Command6"}));
-  EXPECT_EQ(messages(), QStringList{qv::shell::MenuStartUp::diskFullMessage("Sample Farm")});
+  // The books' write met it: the disk is named by the company's folder, with what was kept.
+  const QString folder = qv::files::ProgramFolder::companyPath("Sample Farm");
+  ASSERT_EQ(messages(),
+            QStringList{qv::shell::MenuStartUp::diskFullMessage("Sample Farm", folder)});
+  EXPECT_TRUE(messages()[0].startsWith("The disk that holds the company's files (" +
+                                       QDir::cleanPath(folder) + ") is full: "))
+      << messages()[0].toStdString();
+  EXPECT_TRUE(
+      messages()[0].contains("the program cannot open the books of Sample Farm until "
+                             "there is room on it.  Nothing was changed."));
 }
 
 TEST_F(QvMenuTest, UpToDateDataGivesEveryButtonWithAScreen) {

@@ -683,6 +683,12 @@ std::string FileChecks::diskFullMessage(const std::string& path, Refused refused
                 " could not be made there, so nothing was changed and the screen that needs it "
                 "was not opened";
       break;
+    case Refused::NewCompany:
+      notDone = "the company " + fs::path(path).filename().string() +
+                " was not created, and nothing was changed: the companies you have are as they "
+                "were";
+      then = "create the company again.";
+      break;
   }
   const std::string advice =
       ".\rFree some space on the disk (delete or move files you no longer need), then " + then;

@@ -82,10 +82,11 @@ class FileChecks {
   // (nothing was changed and the screen was not opened; open it again), or one the screen opens
   // without (a work table made anew: it opens without it; close it and open it again); a file an
   // opening makes (a template copied into the company folder the first time a subsystem opens:
-  // the file could not be made, so nothing was changed and the screen was not opened). The
-  // database layer tells a write by what its thread does (WaitingWork: a screen's load is an
-  // opening).
-  enum class Refused { Save, Opening, OpeningWithout, OpeningsFile };
+  // the file could not be made, so nothing was changed and the screen was not opened); a new
+  // company, `path` its folder to be (it was not made; the companies there are as they were;
+  // create it again). The database layer tells a write by what its thread does (WaitingWork: a
+  // screen's load is an opening).
+  enum class Refused { Save, Opening, OpeningWithout, OpeningsFile, NewCompany };
   static std::string diskFullMessage(const std::string& path, Refused refused = Refused::Save);
 };
 

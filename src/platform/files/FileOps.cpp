@@ -20,6 +20,7 @@
 #include <unistd.h>
 
 #include "platform/files/FileSteps.h"
+#include "platform/files/LeftoverNames.h"
 #include "platform/files/OwnDescriptors.h"
 
 namespace qv::files {
@@ -104,15 +105,15 @@ bool leftUnheld(int fd, const QByteArray& path, mode_t kind) {
          !FileOps::openElsewhere(QFile::decodeName(path));
 }
 
-// The name a copy is written under: "." + the target's name + "." + six letters or digits.
-bool isCopyName(const QString& name) {
-  constexpr qsizetype kTail = 7;  // ".XXXXXX"
-  if (name.size() < kTail + 2 || !name.startsWith(QLatin1Char('.'))) return false;
-  const qsizetype dot = name.size() - kTail;
-  if (name[dot] != QLatin1Char('.') || name[1] == QLatin1Char('.')) return false;
-  return std::all_of(name.begin() + dot + 1, name.end(), [](QChar c) {
-    return c.unicode() < 0x80 && std::isalnum(static_cast<unsigned char>(c.unicode()));
-  });
+// Whether what a file holds begins as a database does (an earlier version's copy cut off).
+bool holdsStartOfDatabase(int fd) {
+  QByteArray head(LeftoverNames::kDatabaseHead, '\0');
+  ssize_t n;
+  do n = ::pread(fd, head.data(), static_cast<size_t>(head.size()), 0);
+  while (n < 0 && errno == EINTR);
+  if (n < 0) return false;
+  head.truncate(n);
+  return LeftoverNames::startsLikeDatabase(head);
 }
 
 // The hidden file a copy is written in. Its lock is held from just after the file is made until
@@ -134,8 +135,7 @@ class CopyInProgress {
     // A tidy of the folder may take the new file in the moment before its lock is taken: a new
     // one is made then.
     for (int attempt = 0; attempt < 8; ++attempt) {
-      path_ = QFile::encodeName(
-          joinPath(folder, QLatin1Char('.') + targetName + QStringLiteral(".XXXXXX")));
+      path_ = QFile::encodeName(joinPath(folder, LeftoverNames::copyTemplate(targetName)));
       fd_ = ::mkostemp(path_.data(), O_CLOEXEC);
       if (fd_ < 0) return errno;
       int rc;
@@ -255,14 +255,16 @@ int FileOps::removeUnfinishedCopies(const QString& folder) {
   int removed = 0;
   for (const QString& name :
        dir.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks)) {
-    if (!isCopyName(name)) continue;
+    const bool copy = LeftoverNames::isCopy(name);
+    if (!copy && !LeftoverNames::isEarlierCopy(name)) continue;
     const QByteArray path = QFile::encodeName(dir.filePath(name));
     const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) continue;
     // Only a plain file with no second name: a copy has none.
     struct stat st = {};
     if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1 &&
-        leftUnheld(fd, path, S_IFREG) && ::unlink(path.constData()) == 0)
+        (copy || holdsStartOfDatabase(fd)) && leftUnheld(fd, path, S_IFREG) &&
+        ::unlink(path.constData()) == 0)
       ++removed;
     ::close(fd);
   }

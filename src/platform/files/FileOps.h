@@ -12,8 +12,8 @@ class FileOps {
 
   // Copies a file. Fails when the source is missing or is not a file, and, unless told to
   // overwrite, when the target exists. The copy is written under a hidden name beside the
-  // target (".<name>.XXXXXX"), whose lock it holds until the copy is complete and has taken the
-  // target name; what copies cut off left in the target's folder is removed first
+  // target (LeftoverNames::copyTemplate), whose lock it holds until the copy is complete and has
+  // taken the target name; what copies cut off left in the target's folder is removed first
   // (removeUnfinishedCopies). On a failure `reason` takes the system's error of it (ENOSPC: the
   // disk is full), or 0 when the copy was refused before any file was touched (no source, the
   // target there already).
@@ -22,9 +22,10 @@ class FileOps {
                        int* reason = nullptr);
 
   // Removes what copies cut off before their rename (a kill, a power cut) left in a folder: the
-  // hidden copies copyFile makes, of this user, whose lock no copy holds and which no other
-  // program has open. A copy at work, of this program or another, is never touched. Returns
-  // how many went.
+  // hidden copies copyFile makes (told by their name: LeftoverNames::isCopy, or an earlier
+  // version's LeftoverNames::isEarlierCopy holding the start of a database), of this user, whose
+  // lock no copy holds and which no other program has open. A copy at work, of this program or
+  // another, and any other file are never touched. Returns how many went.
   static int removeUnfinishedCopies(const QString& folder);
   // Removes a hidden work folder that a run cut short left (a company made or deleted under a
   // hidden name, a restore into a new folder), with what it holds: only a folder of this user

@@ -4,6 +4,7 @@
 #include <QFile>
 
 #include "platform/files/FileOps.h"
+#include "platform/files/LeftoverNames.h"
 #include "platform/files/ProgramFolder.h"
 #include "platform/files/ReplacementSet.h"
 
@@ -26,7 +27,8 @@ std::vector<PendingReplacements::Failure> PendingReplacements::settleProgramFold
   for (const QFileInfo& work :
        dir.entryInfoList({restoreWorkPrefix() + QLatin1Char('*')},
                          QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks))
-    FileOps::removeUnfinishedFolder(work.absoluteFilePath());  // only one whose run is over
+    if (LeftoverNames::isWorkFolder(work.fileName(), restoreWorkPrefix(), true))
+      FileOps::removeUnfinishedFolder(work.absoluteFilePath());  // only one whose run is over
   for (const QString& company : ProgramFolder::companyFolders()) {
     const QString folder = ProgramFolder::companyPath(company);
     if (QString why = settle(folder); !why.isEmpty()) failures.push_back({folder, why});

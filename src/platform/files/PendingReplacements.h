@@ -21,7 +21,8 @@ class PendingReplacements {
   // Settles one folder; empty, or what went wrong.
   static QString settle(const QString& folder);
 
-  // The hidden work folder a restore fills before it takes a new company's name.
+  // The hidden work folder a restore fills before it takes a new company's name: the prefix, the
+  // company's name, "-" and a unique id (LeftoverNames::isWorkFolder, named).
   static QString restoreWorkPrefix() { return QStringLiteral(".restoring-"); }
 
   // What the programs tell when a folder cannot be put in order.

@@ -5,12 +5,12 @@
 
 #include <QDir>
 #include <QFile>
-#include <QUuid>
 #include <cerrno>
 #include <cstring>
 
 #include "platform/files/FileOps.h"
 #include "platform/files/FileSteps.h"
+#include "platform/files/LeftoverNames.h"
 
 namespace qv::files {
 
@@ -19,8 +19,7 @@ WorkFolder::WorkFolder(const QString& parent, const QString& prefix, FolderLock:
   // lock is taken, and remove it: another is made then. The lock is the folder's only while its
   // name still names what was locked.
   for (int attempt = 0; attempt < 8; ++attempt) {
-    const QString path =
-        QDir(parent).filePath(prefix + QUuid::createUuid().toString(QUuid::WithoutBraces));
+    const QString path = QDir(parent).filePath(LeftoverNames::workFolder(prefix));
     const QByteArray native = QFile::encodeName(path);
     if (::mkdir(native.constData(), 0755) != 0) return;
     int fd = -1;

@@ -178,13 +178,19 @@ QString MenuStartUp::theYearSql() {
 
 void MenuStartUp::showLockDownMessage() { qv::forms::msgBox(lockDownMessage()); }
 
-QString MenuStartUp::diskFullMessage(const QString& company) {
+QString MenuStartUp::diskFullMessage(const QString& company, const QString& folder) {
   const QString books =
       company.isEmpty() ? QStringLiteral("the books") : QStringLiteral("the books of ") + company;
-  return QStringLiteral(
-             "The disk that holds the program's files is full: the program cannot "
-             "open ") +
-         books + QStringLiteral(" until there is room on it.  Nothing was changed.") + CR +
+  // The disk named as every refused write names it: the folder whose files it holds.
+  QString disk = QStringLiteral("the program's files");
+  if (!folder.isEmpty()) {
+    if (QDir::cleanPath(folder) != QDir::cleanPath(ProgramFolder::path()))
+      disk = QStringLiteral("the company's files");
+    disk += QStringLiteral(" (") + QDir::cleanPath(folder) + QStringLiteral(")");
+  }
+  return QStringLiteral("The disk that holds ") + disk +
+         QStringLiteral(" is full: the program cannot open ") + books +
+         QStringLiteral(" until there is room on it.  Nothing was changed.") + CR +
          QStringLiteral(
              "Free some space on the disk (delete or move files you no longer need), "
              "then start the program again.  Close the program with Exit.");
@@ -553,6 +559,8 @@ MenuStartUpResult MenuStartUp::run() {
   } catch (const DiskFull&) {
     // Whatever the start-up had begun was rolled back on the way here.
     r.diskFull = true;
+    r.diskFullFolder =
+        r.booksPath.isEmpty() ? ProgramFolder::path() : QFileInfo(r.booksPath).absolutePath();
   }
   last_.reset();
   held_.clear();
@@ -609,7 +617,10 @@ void MenuStartUp::steps(MenuStartUpResult& r) {
   const QString sample = QString::fromLatin1(CompanyFolders::SampleCompany);
   if (!CompanyFolders::hasBooks(r.companyName) &&
       r.companyName.compare(sample, Qt::CaseInsensitive) != 0 && CompanyFolders::hasBooks(sample)) {
-    qv::forms::msgBox(CompanyFolders::currentCompanyGoneMessage());
+    // A restore of it into a folder of its own may be at work: it is told so, not as deleted.
+    qv::forms::msgBox(CompanyFolders::beingRestored(r.companyName)
+                          ? CompanyFolders::beingRestoredMessage(r.companyName)
+                          : CompanyFolders::currentCompanyGoneMessage());
     try {
       writeLastPath(sample);
       CompanyContext::renewAs(sample);

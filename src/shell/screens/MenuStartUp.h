@@ -27,6 +27,9 @@ struct MenuStartUpResult {
   bool outOfDate = false;
   // The disk was found full: the start-up changed nothing, and the menu offers only Exit.
   bool diskFull = false;
+  // The folder whose write met it: the program folder, or the company's once its books are
+  // written.
+  QString diskFullFolder;
   // What the menu tells once it shows, a message a file: a database of the company (or of the
   // program folder) damaged, no database, read-only, or held by another program longer than
   // the program waits. None of them ends the program.
@@ -117,7 +120,7 @@ class MenuStartUp {
   // The message of the lock-down, which the menu shows after it has disabled its buttons.
   static void showLockDownMessage();
   // Told when the disk is full at start-up; the menu then offers only Exit.
-  static QString diskFullMessage(const QString& company);
+  static QString diskFullMessage(const QString& company, const QString& folder = {});
   // Told while the program waits for the backup utility to finish with a folder's files.
   static QString waitMessage(const QString& folder);
 

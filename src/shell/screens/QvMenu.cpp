@@ -306,7 +306,7 @@ void QvMenu::offerOnly(const QStringList& names) {
 void QvMenu::closeDown() {
   for (const auto& [name, b] : buttons_)
     if (b != exitButton) b->setEnabled(false);
-  qv::forms::msgBox(MenuStartUp::diskFullMessage(startUp_.companyName));
+  qv::forms::msgBox(MenuStartUp::diskFullMessage(startUp_.companyName, startUp_.diskFullFolder));
 }
 
 void QvMenu::lockDown() {

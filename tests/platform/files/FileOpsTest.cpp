@@ -90,7 +90,7 @@ TEST_F(FileOpsTest, ACopyKilledBeforeItsRenameLeavesAHiddenCopyTheNextCopyRemove
   ASSERT_TRUE(qv::test::killedAtFileStep(
       1, [&] { FileOps::copyFile(path("template.MDB"), path("CompanyPayroll.MDB")); }));
   ASSERT_EQ(hiddenCopies(root).size(), 1);
-  EXPECT_TRUE(hiddenCopies(root)[0].startsWith(".CompanyPayroll.MDB."));
+  EXPECT_TRUE(hiddenCopies(root)[0].startsWith(".QvCopy-CompanyPayroll.MDB."));
   EXPECT_FALSE(QFile::exists(path("CompanyPayroll.MDB")));
 
   EXPECT_TRUE(FileOps::copyFile(path("template.MDB"), path("CompanyPayroll.MDB")));
@@ -123,39 +123,56 @@ TEST_F(FileOpsTest, ACopyAtWorkIsNeverTakenForALeftover) {
 }
 
 TEST_F(FileOpsTest, OnlyTheHiddenCopiesNobodyHoldsAreRemoved) {
+  // What an earlier version's copy cut off holds: the start of a database, or nothing yet.
+  const QByteArray database("SQLite format 3\0\x10\0\1\1", 20);
   struct Case {
     const char* name;
+    QByteArray holds;
     bool removed;
   };
   const Case cases[] = {
-      {".CompanyPayroll.MDB.aB3dE9", true},
-      {".CompanyTimeSheet.MDB.ZZZZZZ", true},
-      {".QvBudget.MDB.a1b2c3", true},
-      {".SimpleInvoice.MDB.Q1w2E3", false},   // a copy at work holds its lock
-      {".H2AHours.MDB.Xy7Xy7", false},        // another tool has it open
-      {".CompanyDefault.MDB.qvnew", false},   // a replacement's, not a copy's
-      {"CompanyPayroll.MDB.aB3dE9", false},   // not hidden
-      {".CompanyPayroll.MDB.aB3-E9", false},  // not of the copy's letters
-      {"..MDB.aB3dE9", false},
+      {".QvCopy-CompanyPayroll.MDB.aB3dE9", "x", true},
+      {".QvCopy-CompanyTimeSheet.MDB.ZZZZZZ", "x", true},
+      {".QvCopy-QvLast.MDB.damaged.a1b2c3", "x", true},
+      {".QvCopy-SimpleInvoice.MDB.Q1w2E3", "x", false},   // a copy at work holds its lock
+      {".QvCopy-H2AHours.MDB.Xy7Xy7", "x", false},        // another tool has it open
+      {".CompanyDefault.MDB.qvnew", "x", false},          // a replacement's, not a copy's
+      {"QvCopy-CompanyPayroll.MDB.aB3dE9", "x", false},   // not hidden
+      {".QvCopy-CompanyPayroll.MDB.aB3-E9", "x", false},  // not of the copy's letters
+      {".QvCopy-.aB3dE9", "x", false},                    // no target
+      // An earlier version's copy: told by its pattern only, so only a database's start goes.
+      {".QvBudget.MDB.a1b2c3", database, true},
+      {".CompanyDefault2.mdb.Qq1Qq1", database.left(7), true},
+      {".CompanyPayroll.MDB.e5E5e5", "", true},
+      // The user's own: never a copy's, whatever the name looks like.
+      {".CompanyPayroll.MDB.aB3dE9", "notes", false},
+      {".Budget.xlsx.AbC123", database, false},
+      {".notes.backup", database, false},
+      {"..MDB.aB3dE9", database, false},
   };
-  for (const Case& c : cases) writeFile(path(c.name), "x");
-  ASSERT_TRUE(QDir(root).mkdir(".Folder.MDB.aB3dE9"));
-  ASSERT_TRUE(QFile::link(path("template.MDB"), path(".Link.MDB.aB3dE9")));
-  const qv::test::OpenInAnotherProgram tool(path(".H2AHours.MDB.Xy7Xy7").toStdString());
+  for (const Case& c : cases) writeFile(path(c.name), c.holds);
+  ASSERT_TRUE(QDir(root).mkdir(".QvCopy-Folder.MDB.aB3dE9"));
+  ASSERT_TRUE(QFile::link(path("template.MDB"), path(".QvCopy-Link.MDB.aB3dE9")));
+  const qv::test::OpenInAnotherProgram tool(path(".QvCopy-H2AHours.MDB.Xy7Xy7").toStdString());
   ASSERT_TRUE(tool.opened());
-  const QByteArray locked = QFile::encodeName(path(".SimpleInvoice.MDB.Q1w2E3"));
+  const QByteArray locked = QFile::encodeName(path(".QvCopy-SimpleInvoice.MDB.Q1w2E3"));
   const int lock = ::open(locked.constData(), O_RDONLY | O_CLOEXEC);
   ASSERT_GE(lock, 0);
   ASSERT_EQ(::flock(lock, LOCK_EX), 0);
 
-  EXPECT_EQ(FileOps::removeUnfinishedCopies(root), 3);
-  for (const Case& c : cases) EXPECT_EQ(QFile::exists(path(c.name)), !c.removed) << c.name;
-  EXPECT_TRUE(QFileInfo(path(".Folder.MDB.aB3dE9")).isDir());
-  EXPECT_TRUE(QFileInfo(path(".Link.MDB.aB3dE9")).isSymLink());
+  EXPECT_EQ(FileOps::removeUnfinishedCopies(root), 6);
+  for (const Case& c : cases) {
+    EXPECT_EQ(QFile::exists(path(c.name)), !c.removed) << c.name;
+    if (!c.removed) {
+      EXPECT_EQ(readFile(path(c.name)), c.holds) << c.name;
+    }
+  }
+  EXPECT_TRUE(QFileInfo(path(".QvCopy-Folder.MDB.aB3dE9")).isDir());
+  EXPECT_TRUE(QFileInfo(path(".QvCopy-Link.MDB.aB3dE9")).isSymLink());
   ::close(lock);
   // Once nobody holds it, the copy that was at work is a leftover too.
   EXPECT_EQ(FileOps::removeUnfinishedCopies(root), 1);
-  EXPECT_FALSE(QFile::exists(path(".SimpleInvoice.MDB.Q1w2E3")));
+  EXPECT_FALSE(QFile::exists(path(".QvCopy-SimpleInvoice.MDB.Q1w2E3")));
 }
 
 // A work folder's maker holds it from its making until it has its name or has gone; what a run
