@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QSpacerItem>
 #include <QStyle>
@@ -72,7 +73,11 @@ QMessageBox::StandardButton standardButton(Answer answer) {
   return QMessageBox::Ok;
 }
 
-QMessageBox::Icon messageIcon(Icon icon) {
+// A question (Yes and No) is shown with the question mark, also where it was written with the
+// stop sign: the stop sign says that something went wrong, a question asks.
+QMessageBox::Icon messageIcon(Icon icon, Buttons buttons) {
+  const bool question = buttons == Buttons::YesNo || buttons == Buttons::YesNoCancel;
+  if (question && icon == Icon::Critical) return QMessageBox::Question;
   switch (icon) {
     case Icon::None:
       return QMessageBox::NoIcon;
@@ -135,17 +140,43 @@ class ArrowWhileAsking {
   bool busy_;
 };
 
+// The window that asked takes the activation and its focus back when the box is answered: a
+// window system without a window manager gives them to no window once the box is gone, and no
+// key would reach the program.
+class FocusReturn {
+ public:
+  FocusReturn() : window_(QApplication::activeWindow()), focus_(QApplication::focusWidget()) {}
+  ~FocusReturn() {
+    if (!window_ || !window_->isVisible()) return;
+    // Under another box still open (a box asked from a box) that box keeps them.
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != window_) return;
+    window_->activateWindow();
+    // The focus goes back as to a window coming back: no box counts it as a new visit.
+    if (focus_ && focus_->window() == window_ && focus_->isVisible() && focus_->isEnabled() &&
+        QApplication::focusWidget() != focus_)
+      focus_->setFocus(Qt::ActiveWindowFocusReason);
+  }
+  FocusReturn(const FocusReturn&) = delete;
+  FocusReturn& operator=(const FocusReturn&) = delete;
+
+ private:
+  QPointer<QWidget> window_;
+  QPointer<QWidget> focus_;
+};
+
 // The program's prompter: Qt's message and input dialogs over the active window.
 class QtPrompter : public Prompter {
  public:
   Answer message(const QString& text, Buttons buttons, Icon icon, const QString& title,
                  DefaultButton defaultButton) override {
+    const FocusReturn back;
     const auto box = makeMessageBox(text, buttons, icon, title, defaultButton);
     ArrowWhileAsking arrow;
     return answerOf(box->exec(), buttons);
   }
 
   QString input(const QString& prompt, const QString& title, const QString& defaultText) override {
+    const FocusReturn back;
     const auto box = makeInputBox(prompt, title, defaultText);
     ArrowWhileAsking arrow;
     return box->exec() == QDialog::Accepted ? box->textValue() : QString();
@@ -153,6 +184,7 @@ class QtPrompter : public Prompter {
 
   bool waitFor(const QString& text, const std::function<bool()>& ready) override {
     if (ready()) return true;
+    const FocusReturn back;
     QDialog window;
     window.setObjectName(QStringLiteral("WaitFor"));
     window.setWindowTitle(Prompter::defaultTitle());
@@ -269,7 +301,7 @@ int widthForTitle(const QString& title) {
 std::unique_ptr<QMessageBox> makeMessageBox(const QString& text, Buttons buttons, Icon icon,
                                             const QString& title, DefaultButton defaultButton) {
   const QString shownTitle = title.isEmpty() ? Prompter::defaultTitle() : title;
-  auto box = std::make_unique<QMessageBox>(messageIcon(icon), shownTitle, shownText(text),
+  auto box = std::make_unique<QMessageBox>(messageIcon(icon, buttons), shownTitle, shownText(text),
                                            standardButtons(buttons), QApplication::activeWindow());
   box->setTextFormat(Qt::PlainText);  // names typed by users must not be read as markup
   box->setDefaultButton(standardButton(defaultAnswer(buttons, defaultButton)));
