@@ -115,7 +115,8 @@ TEST(DateReading, ASignInsideADateIsNoDate) {
   }
   for (const auto& [text, date] :
        {std::pair{"1-3-2026", "2026-01-03"}, std::pair{"3-Jan-26", "2026-01-03"},
-        std::pair{"2026-01-03", "2026-01-03"}, std::pair{"1/3/2026 10:30 PM", "2026-01-03 22:30:00"}}) {
+        std::pair{"2026-01-03", "2026-01-03"},
+        std::pair{"1/3/2026 10:30 PM", "2026-01-03 22:30:00"}}) {
     EXPECT_EQ(iso(parseTypedDate(text)), date) << text;
     EXPECT_TRUE(IsDate(text)) << text;
   }
