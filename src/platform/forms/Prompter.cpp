@@ -9,7 +9,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QPointer>
 #include <QPushButton>
 #include <QSpacerItem>
 #include <QStyle>
@@ -25,6 +24,7 @@
 #include "platform/basic/DialogOpening.h"
 #include "platform/forms/ControlCharacters.h"
 #include "platform/forms/Controls.h"
+#include "platform/forms/FocusReturn.h"
 
 namespace qv::forms {
 namespace {
@@ -138,30 +138,6 @@ class ArrowWhileAsking {
 
  private:
   bool busy_;
-};
-
-// The window that asked takes the activation and its focus back when the box is answered: a
-// window system without a window manager gives them to no window once the box is gone, and no
-// key would reach the program.
-class FocusReturn {
- public:
-  FocusReturn() : window_(QApplication::activeWindow()), focus_(QApplication::focusWidget()) {}
-  ~FocusReturn() {
-    if (!window_ || !window_->isVisible()) return;
-    // Under another box still open (a box asked from a box) that box keeps them.
-    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != window_) return;
-    window_->activateWindow();
-    // The focus goes back as to a window coming back: no box counts it as a new visit.
-    if (focus_ && focus_->window() == window_ && focus_->isVisible() && focus_->isEnabled() &&
-        QApplication::focusWidget() != focus_)
-      focus_->setFocus(Qt::ActiveWindowFocusReason);
-  }
-  FocusReturn(const FocusReturn&) = delete;
-  FocusReturn& operator=(const FocusReturn&) = delete;
-
- private:
-  QPointer<QWidget> window_;
-  QPointer<QWidget> focus_;
 };
 
 // The program's prompter: Qt's message and input dialogs over the active window.
