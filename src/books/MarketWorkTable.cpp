@@ -10,6 +10,7 @@
 #include <sqlite3.h>
 
 #include "ledger/AssetRegister.h"
+#include "platform/basic/Digits.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/db/FieldInfo.h"
@@ -265,8 +266,9 @@ int TaxLineNumber(const QString& taxLine) {
   while (i < taxLine.size() && taxLine.at(i) == u' ') ++i;
   int number = 0;
   // The field holds four characters; more digits than that are no tax line.
-  for (int digits = 0; i < taxLine.size() && taxLine.at(i).isDigit() && digits < 4; ++i, ++digits)
-    number = number * 10 + taxLine.at(i).digitValue();
+  for (int digits = 0; i < taxLine.size() && qv::basic::isDigit09(taxLine.at(i)) && digits < 4;
+       ++i, ++digits)
+    number = number * 10 + (taxLine.at(i).unicode() - u'0');
   return number;
 }
 

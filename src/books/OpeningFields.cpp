@@ -52,14 +52,12 @@ double BoxValue(const QString& text) { return qv::basic::Val(text.toStdString())
 
 namespace {
 
-// The reading with the screen's own words for a text that is no number; a number too large
-// keeps the rule's refusal, which names the box.
+// The reading with the rule's refusal, which names the box and what it holds, as every amount
+// box words it; the save says that nothing was saved.
 template <int Places>
 OpeningFigure<Places> openingFigure(const qv::shell::TypedFigure<Places>& reading,
-                                    const QString& label, bool saving = true) {
+                                    bool saving = true) {
   OpeningFigure<Places> read{reading.figure, reading.refusal};
-  if (reading.refused == qv::shell::AmountRefusal::NotAnAmount)
-    read.refusal = QStringLiteral("The ") + label + QStringLiteral(" you entered is not a number.");
   if (saving && !read.refusal.isEmpty())
     read.refusal += QChar(u'\r') + QStringLiteral("Nothing was saved.");
   return read;
@@ -68,19 +66,19 @@ OpeningFigure<Places> openingFigure(const qv::shell::TypedFigure<Places>& readin
 }  // namespace
 
 OpeningFigure<2> ReadOpeningAmount(const QString& text, const QString& label) {
-  return openingFigure(qv::shell::ReadTypedAmount(text, label), label);
+  return openingFigure(qv::shell::ReadTypedAmount(text, label));
 }
 
 QString OpeningAmountLeft(const QString& text, const QString& label) {
-  return openingFigure(qv::shell::ReadTypedAmount(text, label), label, false).refusal;
+  return openingFigure(qv::shell::ReadTypedAmount(text, label), false).refusal;
 }
 
 QString OpeningUnitsLeft(const QString& text, const QString& label) {
-  return openingFigure(qv::shell::ReadTypedRate(text, label), label, false).refusal;
+  return openingFigure(qv::shell::ReadTypedRate(text, label), false).refusal;
 }
 
 OpeningFigure<4> ReadOpeningUnits(const QString& text, const QString& label) {
-  return openingFigure(qv::shell::ReadTypedRate(text, label), label);
+  return openingFigure(qv::shell::ReadTypedRate(text, label));
 }
 
 QString NumberText(double value) { return QString::fromStdString(qv::basic::Str(value)); }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <stdexcept>
+#include "platform/basic/Digits.h"
 
 namespace qv::ledger {
 
@@ -41,7 +42,7 @@ void NumberWords::LoadNumberWords() {
 namespace {
 
 // A digit character as a number; a blank counts as 0.
-int digit(QChar c) { return c.isDigit() ? c.digitValue() : 0; }
+int digit(QChar c) { return qv::basic::isDigit09(c) ? c.unicode() - u'0' : 0; }
 
 }  // namespace
 
@@ -80,7 +81,7 @@ QString NumberWords::AmountInWords(qv::basic::Money amount) const {
     static const char* const scale[] = {"BILLION ", "MILLION ", "THOUSAND "};
     auto holdsDigit = [](const QString& g) {
       for (QChar c : g) {
-        if (c.isDigit() && c != QLatin1Char('0')) return true;
+        if (qv::basic::isDigit09(c) && c != QLatin1Char('0')) return true;
       }
       return false;
     };

@@ -3,13 +3,14 @@
 #include <optional>
 #include <string>
 
+#include "platform/basic/Digits.h"
 #include "platform/basic/Strings.h"
 
 namespace qv::shell {
 
 namespace {
 
-bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+bool isDigit(QChar c) { return qv::basic::isDigit09(c); }
 bool isSign(QChar c) { return c == u'-' || c == u'+'; }
 
 // The typed text as a plain decimal ("-1234.5"), or nothing when it is not written as a figure.

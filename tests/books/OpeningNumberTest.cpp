@@ -45,8 +45,10 @@ TEST(OpeningNumber, TypedTextsAsTheUserMeantThem) {
       EXPECT_EQ(units.figure->toString(), c.units);
       EXPECT_TRUE(amount.refusal.isEmpty());
     } else {
-      EXPECT_EQ(amount.refusal, "The Amount you entered is not a number.\rNothing was saved.");
-      EXPECT_EQ(units.refusal, "The Weight you entered is not a number.\rNothing was saved.");
+      // Worded as every amount box words it, naming the box and what it holds.
+      const QString typed = QString::fromLatin1(c.typed).trimmed();
+      EXPECT_EQ(amount.refusal, "Amount: \"" + typed + "\" is not an amount.\rNothing was saved.");
+      EXPECT_EQ(units.refusal, "Weight: \"" + typed + "\" is not an amount.\rNothing was saved.");
     }
   }
 }

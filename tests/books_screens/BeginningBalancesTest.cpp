@@ -283,13 +283,13 @@ TEST_F(BeginningBalancesTest, AnEmptyModelYearIsPassedByTheKeys) {
 
 // Each value box reads by the rule the Update reads it by (units and weight to four places,
 // the amounts to the cent), as a user meets it: what the rule refuses is told once when the box
-// is left, naming it, and stays as typed; the Update refuses it and posts nothing. A figure is
-// read whole (the depreciation loses its sign).
+// is left, naming it, and the box takes back what it held, so passing it again says nothing; a
+// refused text the box holds (set so by the program) is refused by the Update, which posts
+// nothing. A figure is read whole (the depreciation loses its sign).
 TEST_F(BeginningBalancesTest, EachValueBoxNamesWhatIsNoAmountWhenItIsLeft) {
   BeginningBalances& s = choose("Farm", "Business Mach & Equip");
   s.activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&s, qv::test::kWaitLimitMs));
-  const QString notANumber = " you entered is not a number.";
   const QString tooLarge = ": The number you entered is too large to be kept to the cent.";
   const struct {
     qv::forms::TextBox* box;
@@ -297,15 +297,13 @@ TEST_F(BeginningBalancesTest, EachValueBoxNamesWhatIsNoAmountWhenItIsLeft) {
     const char* shown;
     QString told;  // empty: nothing told, and the balance is posted
   } cases[] = {
-      {s.depreciationBox, "lots", "lots", "The Accumulated Depreciation" + notANumber},
-      {s.depreciationBox, "12abc", "12abc", "The Accumulated Depreciation" + notANumber},
-      {s.depreciationBox, "100000000000000000000", "100000000000000000000",
-       "Accumulated Depreciation" + tooLarge},
-      {s.figureBoxes[0], "abc", "abc", "The " + s.fieldLabels[4]->text() + notANumber},
-      {s.figureBoxes[1], "1000000000000", "1000000000000", s.fieldLabels[5]->text() + tooLarge},
-      {s.figureBoxes[2], "12abc", "12abc", "The Purchase Price/Balance" + notANumber},
-      {s.detailBoxes[4], "100000000000000000000", "100000000000000000000",
-       "Market Value" + tooLarge},
+      {s.depreciationBox, "lots", "0.00", "Accumulated Depreciation: \"lots\" is not an amount."},
+      {s.depreciationBox, "12abc", "0.00", "Accumulated Depreciation: \"12abc\" is not an amount."},
+      {s.depreciationBox, "100000000000000000000", "0.00", "Accumulated Depreciation" + tooLarge},
+      {s.figureBoxes[0], "abc", "0", s.fieldLabels[4]->text() + ": \"abc\" is not an amount."},
+      {s.figureBoxes[1], "1000000000000", "0", s.fieldLabels[5]->text() + tooLarge},
+      {s.figureBoxes[2], "12abc", "5000", "Purchase Price/Balance: \"12abc\" is not an amount."},
+      {s.detailBoxes[4], "100000000000000000000", "5000", "Market Value" + tooLarge},
       {s.depreciationBox, "-1,200.50", "1200.50", {}},
   };
   for (const auto& c : cases) {
@@ -321,14 +319,22 @@ TEST_F(BeginningBalancesTest, EachValueBoxNamesWhatIsNoAmountWhenItIsLeft) {
     EXPECT_EQ(messages().size(), before);
     QTest::keyClick(c.box, Qt::Key_Tab);
     EXPECT_FALSE(c.box->hasFocus());
+    for (int pass = 0; pass < 3; ++pass) {
+      c.box->setFocus();
+      QTest::keyClick(c.box, pass % 2 ? Qt::Key_Backtab : Qt::Key_Tab);
+    }
     EXPECT_EQ(c.box->text(), c.shown);
-    s.updateButton->click();
     if (!c.told.isEmpty()) {
-      ASSERT_EQ(messages().size(), before + 2) << messages().join('|').toStdString();
+      ASSERT_EQ(messages().size(), before + 1) << messages().join('|').toStdString();
       EXPECT_EQ(messages()[before], c.told);
+      // What the box holds by the program's hand is the Update's to refuse.
+      c.box->setText(QString::fromLatin1(c.typed));
+      s.updateButton->click();
+      ASSERT_EQ(messages().size(), before + 2) << messages().join('|').toStdString();
       EXPECT_EQ(messages().last(), c.told + "\rNothing was saved.");
       EXPECT_EQ(count("SELECT Count(*) FROM Details"), 0);
     } else {
+      s.updateButton->click();
       EXPECT_EQ(messages().size(), before) << messages().join('|').toStdString();
       EXPECT_EQ(count("SELECT Count(*) FROM Details WHERE Type = 'Beginning'"), 1);
     }

@@ -144,8 +144,9 @@ TEST_F(MarketValuesTest, AddedItemSurvivesTheNextVisit) {
 }
 
 // The number boxes read by the rules the Update reads them by, as a user meets them: what a
-// rule refuses is told once when the box is left, naming it, and stays as typed; the Update
-// refuses it and writes nothing. A figure is read whole.
+// rule refuses is told once when the box is left, naming it, and the box takes back what it
+// held, so passing it again says nothing; a refused text the box holds (set so by the program)
+// is refused by the Update, which writes nothing. A figure is read whole.
 TEST_F(MarketValuesTest, ANumberBoxNamesWhatIsNoAmountWhenItIsLeft) {
   standardBooks();
   MarketValues& s = screen();
@@ -158,12 +159,12 @@ TEST_F(MarketValuesTest, ANumberBoxNamesWhatIsNoAmountWhenItIsLeft) {
   const struct {
     qv::forms::TextBox* box;
     const char* typed;
-    const char* shown;
-    const char* told;  // nullptr: nothing told
+    const char* shown;  // nullptr: what the box held
+    const char* told;   // nullptr: nothing told
   } cases[] = {
-      {s.unitsBox, "abc", "abc", "Units: \"abc\" is not an amount."},
-      {s.weightBox, "12abc", "12abc", "Weight: \"12abc\" is not an amount."},
-      {s.marketValueBox, "100000000000000000000", "100000000000000000000",
+      {s.unitsBox, "abc", nullptr, "Units: \"abc\" is not an amount."},
+      {s.weightBox, "12abc", nullptr, "Weight: \"12abc\" is not an amount."},
+      {s.marketValueBox, "100000000000000000000", nullptr,
        "Market Value: The number you entered is too large to be kept to the cent."},
       {s.marketValueBox, "$4,500", "4500.00", nullptr},
   };
@@ -171,13 +172,19 @@ TEST_F(MarketValuesTest, ANumberBoxNamesWhatIsNoAmountWhenItIsLeft) {
     SCOPED_TRACE(c.typed);
     c.box->setFocus();
     c.box->selectAll();
+    const QString held = c.box->text();
     const qsizetype before = messages().size();
     QTest::keyClicks(c.box, QString::fromLatin1(c.typed));
     QTest::keyClick(c.box, Qt::Key_Tab);
     EXPECT_FALSE(c.box->hasFocus());
-    EXPECT_EQ(c.box->text(), c.shown);
+    for (int pass = 0; pass < 3; ++pass) {
+      c.box->setFocus();
+      QTest::keyClick(c.box, pass % 2 ? Qt::Key_Backtab : Qt::Key_Tab);
+    }
+    EXPECT_EQ(c.box->text(), c.shown ? QString::fromLatin1(c.shown) : held);
     expectTold(before, QString::fromLatin1(c.told));
     if (!c.told) continue;
+    c.box->setText(QString::fromLatin1(c.typed));
     s.updateButton->click();
     EXPECT_EQ(messages().last(), c.told);
     EXPECT_TRUE(s.MarketAddMode());

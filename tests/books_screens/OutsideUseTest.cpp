@@ -125,7 +125,15 @@ TEST_F(OpeningOutsideTest, AmountsAreReadAsTheUserMeantThemOrRefused) {
     SCOPED_TRACE(c.typed);
     prompter_.clear();
     BeginningBalances& s = choose("Liabilities", "Principle Payable - LT");
+    const QString held = s.figureBoxes[2]->text();
     type(s.figureBoxes[2], QString::fromLatin1(c.typed));
+    if (!c.saved) {
+      // Told once as the box is left, which takes back what it held; a refused text the box
+      // holds by the program's hand is the Update's to refuse.
+      ASSERT_EQ(messages().size(), 1);
+      EXPECT_EQ(s.figureBoxes[2]->text(), held);
+      s.figureBoxes[2]->setText(QString::fromLatin1(c.typed));
+    }
     s.updateButton->click();
     EXPECT_EQ(count("SELECT Count(*) FROM Details"), c.saved ? 1 : 0);
     if (c.saved) {
@@ -154,7 +162,8 @@ TEST_F(OpeningOutsideTest, ARefusedEntryAddsNoEnterpriseOrGroup) {
     BeginningBalances& s = choose("Farm", "Business Mach & Equip");
     s.enterpriseCombo->setText("Éleveurs");
     s.groupCombo->setText("Müller's [4020]*");
-    type(s.figureBoxes[2], QString::fromLatin1(c.price));
+    // The price as the box holds it (a refused one typed goes back to what the box held).
+    s.figureBoxes[2]->setText(QString::fromLatin1(c.price));
     type(s.detailBoxes[3], QString::fromLatin1(c.date));
     prompter_.clear();
     prompter_.queueAnswer(Answer::Yes);
@@ -325,8 +334,10 @@ class MarketOutsideTest : public OpeningOutsideTest {
     pick(s.entityCombo, "Farm");
     pick(s.accountCombo, "Business Mach & Equip");
     s.groupCombo->setText("Baler");
+    heldBeforeTyping_ = s.marketValueBox->text();
     type(s.marketValueBox, value);
   }
+  QString heldBeforeTyping_;
   long long balers() { return count("SELECT Count(*) FROM AssetStuff WHERE [Group] = 'Baler'"); }
 };
 
@@ -357,7 +368,14 @@ TEST_F(MarketOutsideTest, FiguresAreReadAsMeantOrRefusedWithTheEntryKept) {
     farm_->execute("DELETE FROM MarketValueStuff WHERE [Group] = 'Baler'");
     addTractor(s, QString::fromLatin1(c.typed));
     if (c.shown) {
-      EXPECT_EQ(s.marketValueBox->text(), QString::fromLatin1(c.shown));
+      EXPECT_EQ(s.marketValueBox->text(),
+                c.saved ? QString::fromLatin1(c.shown) : heldBeforeTyping_);
+    }
+    if (!c.saved) {
+      // Told once as the box is left, which takes back what it held; a refused text the box
+      // holds by the program's hand is the Update's to refuse.
+      EXPECT_EQ(messages(), QStringList(1, QString::fromLatin1(c.refusal)));
+      s.marketValueBox->setText(QString::fromLatin1(c.typed));
     }
     s.updateButton->click();
     EXPECT_EQ(balers(), c.saved ? 1 : 0);
@@ -385,8 +403,13 @@ TEST_F(MarketOutsideTest, UnitsAndWeightAreReadByTheRateRuleAndNamedWhenRefused)
     SCOPED_TRACE(name);
     prompter_.clear();
     addTractor(s, QStringLiteral("4500"));
+    const QString held = box->text();
     type(box, QStringLiteral("100000000000000000000"));
-    EXPECT_EQ(box->text(), QStringLiteral("100000000000000000000"));
+    // Told once as the box is left, which takes back what it held; a refused text the box holds
+    // by the program's hand is the Update's to refuse.
+    EXPECT_EQ(box->text(), held);
+    ASSERT_EQ(messages().size(), 1);
+    box->setText(QStringLiteral("100000000000000000000"));
     s.updateButton->click();
     // Told when the box is left, and again by the Update.
     EXPECT_EQ(messages(), QStringList(2, QString::fromLatin1(name) +

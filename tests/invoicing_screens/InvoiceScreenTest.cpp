@@ -379,6 +379,7 @@ TEST_F(InvoiceScreenTest, TheAmountPaidReadsByTheAmountRule) {
     s.accountLookupBox->setText(QStringLiteral("2"));
     s.amountPaidBox->setFocus();
     s.amountPaidBox->selectAll();
+    const QString held = s.amountPaidBox->text();
     QTest::keyClicks(s.amountPaidBox, QString::fromLatin1(typed));
     const qsizetype before = messages().size();
     QTest::keyClick(s.amountPaidBox, Qt::Key_Tab);  // told when the box is left
@@ -387,7 +388,13 @@ TEST_F(InvoiceScreenTest, TheAmountPaidReadsByTheAmountRule) {
     ASSERT_EQ(messages().size(), before + (refusal ? 1 : 0)) << messages().join(u'|').toStdString();
     if (refusal) {
       EXPECT_EQ(messages().last(), refused);
-      EXPECT_EQ(s.amountPaidBox->text(), QString::fromLatin1(typed));
+      // Told once: the box took back what it held, and passing it again says nothing.
+      EXPECT_EQ(s.amountPaidBox->text(), held);
+      s.amountPaidBox->setFocus();
+      QTest::keyClick(s.amountPaidBox, Qt::Key_Tab);
+      ASSERT_EQ(messages().size(), before + 1) << messages().join(u'|').toStdString();
+      // A refused text the box holds by the program's hand is the Update's to refuse.
+      s.amountPaidBox->setText(QString::fromLatin1(typed));
     }
     s.updateButton->click();
     if (refusal) {

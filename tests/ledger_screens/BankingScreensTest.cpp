@@ -427,8 +427,9 @@ TEST_F(BankingScreensTest, DepositCashBoxesReadWholeAmountsAndRefuseTheRest) {
             1);
 }
 
-// A cash box left with what the amount rule refuses tells it once, naming the box, and keeps it
-// as typed for Update to refuse; a figure is taken without a word.
+// A cash box left with what the amount rule refuses tells it once, naming the box, and takes
+// back what it held, so passing it again says nothing; a refused text the box holds (set so by
+// the program) is refused by Update. A figure is taken without a word.
 TEST_F(BankingScreensTest, ACashBoxNamesWhatIsNoAmountWhenItIsLeft) {
   auto& d = Screens::get<BankDeposits>();
   d.showForm();
@@ -440,12 +441,12 @@ TEST_F(BankingScreensTest, ACashBoxNamesWhatIsNoAmountWhenItIsLeft) {
   const struct {
     bool received;
     const char* typed;
-    const char* shown;
-    const char* told;  // nullptr: nothing told
+    const char* shown;  // nullptr: what the box held
+    const char* told;   // nullptr: nothing told
   } cases[] = {
-      {false, "abc", "abc", "Cash Deposited: \"abc\" is not an amount."},
-      {true, "12abc", "12abc", "Cash Received: \"12abc\" is not an amount."},
-      {false, "100000000000000000000", "100000000000000000000",
+      {false, "abc", nullptr, "Cash Deposited: \"abc\" is not an amount."},
+      {true, "12abc", nullptr, "Cash Received: \"12abc\" is not an amount."},
+      {false, "100000000000000000000", nullptr,
        "Cash Deposited: The number you entered is too large to be kept to the cent."},
       {false, "12,345.67", "12345.67", nullptr},
       {true, "$5", "5.00", nullptr},
@@ -455,12 +456,18 @@ TEST_F(BankingScreensTest, ACashBoxNamesWhatIsNoAmountWhenItIsLeft) {
     qv::forms::TextBox* box = c.received ? d.cashReceivedBox : d.cashDepositedBox;
     box->setFocus();
     box->selectAll();
+    const QString held = box->text();
     const qsizetype before = messages().size();
     QTest::keyClicks(box, QString::fromLatin1(c.typed));
     QTest::mouseClick(d.referenceBox, Qt::LeftButton);
-    EXPECT_EQ(box->text(), QString::fromLatin1(c.shown));
+    for (int pass = 0; pass < 3; ++pass) {
+      box->setFocus();
+      QTest::mouseClick(d.referenceBox, Qt::LeftButton);
+    }
+    EXPECT_EQ(box->text(), c.shown ? QString::fromLatin1(c.shown) : held);
     expectTold(before, QString::fromLatin1(c.told));
     if (!c.told) continue;
+    box->setText(QString::fromLatin1(c.typed));
     d.updateButton->click();
     EXPECT_EQ(messages().last(),
               QString::fromLatin1(c.told) + QStringLiteral("\rNothing was saved."));

@@ -209,8 +209,9 @@ TEST_F(CapitalOutsideUseTest, AmountsAsAUserTypesAndPastesThem) {
 }
 
 // The cash paid and a tax-basis share read by the amount rule as the page cells do: what it
-// refuses stays as typed, is told when the box is left, naming it, and Update refuses it with
-// nothing stored.
+// refuses is told once when the box is left, naming it, and the box takes back what it held, so
+// leaving it again says nothing; a refused text the box holds (set so by the program) is
+// refused by Update with nothing stored.
 TEST_F(CapitalOutsideUseTest, CashAndBasisBoxesNameWhatIsNoAmount) {
   auto& s = screen();
   const struct {
@@ -232,12 +233,21 @@ TEST_F(CapitalOutsideUseTest, CashAndBasisBoxesNameWhatIsNoAmount) {
     qv::forms::TextBox* box = k.basis ? s.taxBasisBoxes[1] : s.amountBox;
     if (!k.basis) clickTab(6);
     const qsizetype shown = messages().size();
+    const QString held = box->text();
     type(box, QString::fromLatin1(k.typed));
     EXPECT_EQ(messages().size(), shown);
     leave();
+    for (int pass = 0; pass < 3; ++pass) {
+      box->setFocus();
+      leave();
+    }
     ASSERT_EQ(messages().size(), shown + 1) << said();
     EXPECT_EQ(messages().last(), QString::fromLatin1(k.told));
-    EXPECT_EQ(box->text(), QString::fromLatin1(k.typed));
+    EXPECT_EQ(box->text(), held);
+    // A refused text the box holds by the program's hand, its leaving handled, is the Update's.
+    box->setText(QString::fromLatin1(k.typed));
+    emit box->lostFocus();
+    ASSERT_EQ(messages().size(), shown + 1) << said();
     clickTab(7);
     update();
     EXPECT_EQ(prompter_.last().text, QStringLiteral("The amount \"") +

@@ -458,8 +458,9 @@ TEST_F(TranSetupsTest, VendorBoxesLeavingRules) {
 
 // The template's figure cells and the default amount read by the amount rule, as a user meets
 // them: what it refuses is told once, when the cell or box is left (Tab or a click elsewhere),
-// naming it, and stays as typed; Update refuses it and saves nothing of the vendor. A figure is
-// read whole.
+// naming it; a cell keeps it as typed, and Update refuses it and saves nothing of the vendor;
+// the default amount box takes back what it held, and a refused text it holds (set so by the
+// program) is refused by Update. A figure is read whole.
 TEST_F(TranSetupsTest, TemplateCellsNameWhatIsNoAmountWhenTheyAreLeft) {
   TranSetups& s = screen();
   s.showForm();
@@ -480,7 +481,7 @@ TEST_F(TranSetupsTest, TemplateCellsNameWhatIsNoAmountWhenTheyAreLeft) {
        QStringLiteral("Line 1 Amount: The number you entered is too large to be kept to the "
                       "cent.")},
       {4, "NaN", false, "NaN", QStringLiteral("Line 2 Amount: \"NaN") + notAnAmount, 2},
-      {-1, "abc", false, "abc", QStringLiteral("Default Amount: \"abc") + notAnAmount},
+      {-1, "abc", false, "100", QStringLiteral("Default Amount: \"abc") + notAnAmount},
       {4, "12,345.67", false, "12345.67", {}},
       {5, "$5", true, "5.00", {}},
   };
@@ -515,6 +516,12 @@ TEST_F(TranSetupsTest, TemplateCellsNameWhatIsNoAmountWhenTheyAreLeft) {
     EXPECT_EQ(c.col >= 0 ? s.vendorGrid->TextMatrix(c.row, c.col) : editor->text(),
               QString::fromLatin1(c.shown));
     expectTold(before, c.told);
+    if (c.col < 0 && !c.told.isEmpty()) {
+      editor->setFocus();
+      QTest::keyClick(editor, Qt::Key_Tab);
+      expectTold(before, c.told);  // told once
+      editor->setText(QString::fromLatin1(c.typed));
+    }
     s.vendorUpdateButton->click();
     if (c.told.isEmpty()) {
       ++saved;

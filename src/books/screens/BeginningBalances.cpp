@@ -193,8 +193,19 @@ BeginningBalances::BeginningBalances() {
             [this, i] { leaveText1(i); });
   for (int i = 0; i < 3; ++i)
     connect(figureBoxes[static_cast<std::size_t>(i)], &TextBox::lostFocus, this,
-            [this, i] { leaveValueBox(i); });
+            [this] { leaveValueBox(); });
   connect(depreciationBox, &TextBox::lostFocus, this, [this] { leaveDepreciation(); });
+  // What the Update would refuse is told once on leaving the box, which takes back what it held:
+  // the market value and the price to the cent, units and weight to four places.
+  detailBoxes[4]->setRefusal(
+      [this](const QString& text) { return OpeningAmountLeft(text, fieldLabels[11]->text()); });
+  for (int i = 0; i < 3; ++i)
+    figureBoxes[static_cast<std::size_t>(i)]->setRefusal([this, i](const QString& text) {
+      const QString label = fieldLabels[static_cast<std::size_t>(4 + i)]->text();
+      return i < 2 ? OpeningUnitsLeft(text, label) : OpeningAmountLeft(text, label);
+    });
+  depreciationBox->setRefusal(
+      [this](const QString& text) { return OpeningAmountLeft(text, depreciationLabel->text()); });
   std::vector<TextBox*> values = detailBoxes;
   values.insert(values.end(), figureBoxes.begin(), figureBoxes.end());
   values.push_back(depreciationBox);
@@ -439,28 +450,16 @@ void BeginningBalances::leaveText1(int index) {
   QString text = box->text().toUpper();
   if (index <= 1 && text.size() > 30) text = text.left(30);
   if (text != box->text()) box->setText(text);
-  if (index == 4) {
-    // The market value: what the Update would refuse is told now.
-    qv::forms::tellRefusal(OpeningAmountLeft(box->text(), fieldLabels[11]->text()));
-  }
 }
 
-void BeginningBalances::leaveValueBox(int index) {
+void BeginningBalances::leaveValueBox() {
   // A market value the user typed apart from the price stays; one that follows the price
   // takes it again.
   if (marketFollowsPrice_) detailBoxes[4]->setText(figureBoxes[2]->text());
-  // What the Update would refuse stays as typed and is told now: units and weight to four
-  // places, the price to the cent.
-  TextBox* box = figureBoxes[static_cast<std::size_t>(index)];
-  const QString label = fieldLabels[static_cast<std::size_t>(4 + index)]->text();
-  qv::forms::tellRefusal(index < 2 ? OpeningUnitsLeft(box->text(), label)
-                                   : OpeningAmountLeft(box->text(), label));
 }
 
 void BeginningBalances::leaveDepreciation() {
   depreciationBox->setText(DepreciationText(depreciationBox->text()));
-  // What the amount rule refuses stays as typed, told now, for the Update to refuse.
-  qv::forms::tellRefusal(OpeningAmountLeft(depreciationBox->text(), depreciationLabel->text()));
 }
 
 void BeginningBalances::resetKeyNames() {

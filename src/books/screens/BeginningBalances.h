@@ -101,7 +101,7 @@ class BeginningBalances : public qv::forms::Form {
   void leaveModelYear();
   void leaveText1(int index);
   // A units, weight (0, 1) or price (2) box left.
-  void leaveValueBox(int index);
+  void leaveValueBox();
   void leaveDepreciation();
   void leaveScreen();
 

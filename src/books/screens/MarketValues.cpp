@@ -142,11 +142,10 @@ void MarketValues::buildControls() {
                                          QString::fromLatin1(label)),
                      2, column - 4);
     entry->addWidget(box, 3, column - 4);
-    // What the Update would refuse stays as typed and is told now.
+    // What the Update would refuse is told once, and the box takes back what it held.
+    box->setRefusal([rule](const QString& text) { return MarketBoxRefusal(rule, text); });
     connect(box, &TextBox::lostFocus, this, [box, rule] {
-      if (const QString refusal = MarketBoxRefusal(rule, box->text()); !refusal.isEmpty())
-        qv::forms::msgBox(refusal);
-      else
+      if (MarketBoxRefusal(rule, box->text()).isEmpty())
         box->setText(MarketNumberText(box->text()));
     });
   };

@@ -738,11 +738,10 @@ void QvSimpleInvoice::wireHeader() {
     connect(b, &TextBox::lostFocus, this,
             [b] { b->setText(qv::shell::CleanEntryText(b->text())); });
   }
-  // The amount paid left with what the amount rule refuses says so; it stays as typed and the
-  // Update refuses it.
-  connect(amountPaidBox, &TextBox::lostFocus, this, [this] {
-    qv::forms::tellRefusal(
-        qv::shell::ReadTypedAmount(amountPaidBox->text(), QStringLiteral("Amount Paid")).refusal);
+  // The amount paid left with what the amount rule refuses says so, once: the box takes back
+  // what it held.
+  amountPaidBox->setRefusal([](const QString& text) {
+    return qv::shell::ReadTypedAmount(text, QStringLiteral("Amount Paid")).refusal;
   });
   connect(accountLookupBox, &TextBox::textChanged, this, [this] { lookUpAccount(); });
   connect(customerPicker, &ComboBox::Click, this, [this] { lookUpName(); });

@@ -162,15 +162,17 @@ void BankDeposits::buildControls() {
           [this] { focus_ = AmountFocus::CashDeposited; });
   connect(cashReceivedBox, &TextBox::gotFocus, this,
           [this] { focus_ = AmountFocus::CashReceived; });
-  for (auto [t, name] :
-       {std::pair{cashDepositedBox, "Cash Deposited"}, std::pair{cashReceivedBox, "Cash Received"}})
-    connect(t, &TextBox::lostFocus, this, [this, t, name] {
+  for (auto [t, name] : {std::pair{cashDepositedBox, "Cash Deposited"},
+                         std::pair{cashReceivedBox, "Cash Received"}}) {
+    // What the amount rule refuses is told once, and the box takes back what it held.
+    const QString label = QString::fromLatin1(name);
+    t->setRefusal(
+        [label](const QString& text) { return qv::shell::ReadTypedAmount(text, label).refusal; });
+    connect(t, &TextBox::lostFocus, this, [this] {
       focus_ = AmountFocus::None;
       DepositTotals();
-      // What the amount rule refuses stays as typed, told now, for the Update to refuse.
-      qv::forms::tellRefusal(
-          qv::shell::ReadTypedAmount(t->text(), QString::fromLatin1(name)).refusal);
     });
+  }
   // The last amount box: the arrows still move on, Enter does nothing.
   cashReceivedBox->setMovesOnEnter(false);
   qv::forms::watchEvents(cashReceivedBox, [this](QEvent* e) {

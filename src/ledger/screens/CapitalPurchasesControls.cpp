@@ -177,14 +177,14 @@ QWidget* CapitalPurchases::buildCashFrame() {
   for (auto [t, name] :
        {std::pair{amountBox, "Amount"}, std::pair{receiptsBox, "Receipts from Sales"}}) {
     t->setMovesOnEnter(false);
-    connect(t, &qv::forms::TextBox::lostFocus, this, [t, name] {
-      // What the amount rule refuses ("abc", "12abc", "1e308") stays as typed, told now, for
-      // Update to refuse; an empty box stays empty.
-      const qv::shell::AmountReading reading =
-          qv::shell::ReadTypedAmount(t->text(), QString::fromLatin1(name));
-      if (!reading)
-        qv::forms::msgBox(reading.refusal);
-      else if (qv::shell::WrittenAsFigure(t->text()))
+    // What the amount rule refuses ("abc", "12abc", "1e308") is told once, and the box takes
+    // back what it held; an empty box stays empty.
+    const QString label = QString::fromLatin1(name);
+    t->setRefusal(
+        [label](const QString& text) { return qv::shell::ReadTypedAmount(text, label).refusal; });
+    connect(t, &qv::forms::TextBox::lostFocus, this, [t, label] {
+      const qv::shell::AmountReading reading = qv::shell::ReadTypedAmount(t->text(), label);
+      if (reading && qv::shell::WrittenAsFigure(t->text()))
         t->setText(CapitalAmountText(*reading.figure));
     });
   }
@@ -293,12 +293,11 @@ QGroupBox* CapitalPurchases::buildEntryPanel() {
     t->setMovesOnEnter(false);
     t->setMaximumWidth(120);
     summary->addWidget(t, 8 + i, 2);
-    connect(t, &qv::forms::TextBox::lostFocus, this, [this, t, i] {
-      basisLeft();
-      // What the amount rule refuses stays as typed, told now, for Update to refuse.
-      qv::forms::tellRefusal(
-          lineCellRefusal(t->text(), i, QStringLiteral("Tax Value(Basis)"), CellRule::Amount));
+    // What the amount rule refuses is told once, and the box takes back what it held.
+    t->setRefusal([i](const QString& text) {
+      return lineCellRefusal(text, i, QStringLiteral("Tax Value(Basis)"), CellRule::Amount);
     });
+    connect(t, &qv::forms::TextBox::lostFocus, this, [this] { basisLeft(); });
     taxBasisBoxes.push_back(t);
   }
   basisTotalBoxes = {makeControl<qv::forms::TextBox>(frame, arr("Text13", 0)),

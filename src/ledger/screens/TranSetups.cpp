@@ -284,12 +284,10 @@ void TranSetups::buildVendorPanel(QWidget* page) {
     connect(rule.box, &TextBox::lostFocus, this,
             [rule] { applyLeavingRule(rule.box, rule.width, rule.slashes, rule.blank); });
   }
-  // The default amount keeps what it is typed as; what the amount rule refuses is told on
-  // leaving it, and the save refuses it.
-  connect(defaultAmountBox, &TextBox::lostFocus, this, [this] {
-    qv::forms::tellRefusal(
-        qv::shell::ReadTypedAmount(defaultAmountBox->text(), QStringLiteral("Default Amount"))
-            .refusal);
+  // The default amount keeps what it is typed as; what the amount rule refuses is told once on
+  // leaving it, and the box takes back what it held.
+  defaultAmountBox->setRefusal([](const QString& text) {
+    return qv::shell::ReadTypedAmount(text, QStringLiteral("Default Amount")).refusal;
   });
   connect(memoBox, &QLineEdit::returnPressed, this, [this] {
     if (AddVendorMode)

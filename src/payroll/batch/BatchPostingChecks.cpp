@@ -1,6 +1,7 @@
 #include "payroll/batch/BatchPostingChecks.h"
 
 #include "platform/basic/Date.h"
+#include "platform/basic/Digits.h"
 #include "platform/basic/Strings.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
@@ -146,9 +147,7 @@ QStringList BatchPostingChecks::CheckPayPeriodEnd(const Choices& c) {
 
 QStringList BatchPostingChecks::CheckFirstCheckNumber(const QString& text) {
   const QString t = text.trimmed();
-  bool whole = !t.isEmpty() && t.size() <= 9;
-  for (const QChar c : t) whole = whole && c.isDigit();
-  if (whole) return {};
+  if (t.size() <= 9 && qv::basic::AllDigits09(t)) return {};
   return {QStringLiteral("The 1st Check Number must be a number before you can update")};
 }
 

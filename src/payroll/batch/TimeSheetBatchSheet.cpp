@@ -6,6 +6,7 @@
 #include "payroll/employees/EmployeeRecord.h"
 #include "payroll/paychecks/PayLineRates.h"
 #include "payroll/setup/PayrollCodes.h"
+#include "platform/basic/Digits.h"
 #include "platform/basic/Strings.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
@@ -88,8 +89,7 @@ void TimeSheetBatchSheet::setCheckDate(const std::optional<Date>& date) {
 
 bool TimeSheetBatchSheet::chooseEmployee(const QString& idText) {
   const QString t = idText.trimmed();
-  bool whole = !t.isEmpty() && t.size() <= 9;
-  for (const QChar c : t) whole = whole && c.isDigit();
+  const bool whole = t.size() <= 9 && qv::basic::AllDigits09(t);
   std::optional<EmployeeRecord> e;
   if (whole) e = EmployeeRecord::load(paths_.payrollDb, t.toLongLong());
   if (!e) {

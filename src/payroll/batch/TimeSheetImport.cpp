@@ -10,6 +10,7 @@
 
 #include "payroll/batch/TimeSheetBatchStore.h"
 #include "payroll/paychecks/PayLineRates.h"
+#include "platform/basic/Digits.h"
 #include "platform/basic/Strings.h"
 #include "platform/db/AttachedFiles.h"
 #include "platform/db/Database.h"
@@ -139,10 +140,7 @@ std::map<QString, Code> laborCodes(Database& payroll) {
 
 bool wholeNumber(const QString& text) {
   const QString t = text.trimmed();
-  if (t.isEmpty() || t.size() > 9) return false;
-  for (const QChar c : t)
-    if (!c.isDigit()) return false;
-  return true;
+  return t.size() <= 9 && qv::basic::AllDigits09(t);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "payroll/employees/EmployeeEntryRules.h"
 #include "payroll/employees/EmployeeRecord.h"
+#include "platform/basic/Digits.h"
 #include "platform/basic/Strings.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
@@ -18,12 +19,7 @@ const QString kPlaceholderSsn = QStringLiteral("000-00-0000");
 
 std::string s8(const QString& s) { return s.toStdString(); }
 
-bool allDigits(const QString& text) {
-  if (text.isEmpty()) return false;
-  for (QChar c : text)
-    if (!c.isDigit()) return false;
-  return true;
-}
+bool allDigits(const QString& text) { return qv::basic::AllDigits09(text); }
 
 QString blanked(const QString& text) { return text.isEmpty() ? kBlank : text; }
 

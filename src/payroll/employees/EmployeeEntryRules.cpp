@@ -4,6 +4,7 @@
 #include <string>
 
 #include "payroll/employees/LineFigures.h"
+#include "platform/basic/Digits.h"
 #include "platform/basic/Format.h"
 #include "platform/basic/Strings.h"
 #include "platform/db/Database.h"
@@ -91,10 +92,11 @@ EmployeeEntryRules::NumberCheck EmployeeEntryRules::EmployeeNumberCheck(
 
 std::optional<long long> EmployeeEntryRules::typedEmployeeNumber(const QString& typed) {
   const QString t = typed.trimmed();
-  if (t.isEmpty() || !numeric(t)) return std::nullopt;
-  const double value = number(t);
-  if (value <= 0 || value != std::floor(value) || value > 2147483647.0) return std::nullopt;
-  return static_cast<long long>(value);
+  // The number is the digits 0-9 alone, as every box of numbers takes them.
+  if (t.size() > 10 || !qv::basic::AllDigits09(t)) return std::nullopt;
+  const long long value = t.toLongLong();
+  if (value <= 0 || value > 2147483647LL) return std::nullopt;
+  return value;
 }
 
 QString EmployeeEntryRules::noEmployeeMessage(long long number) {
@@ -105,9 +107,14 @@ QString EmployeeEntryRules::noEmployeeMessage(long long number) {
 QString EmployeeEntryRules::FormatEmployeeSSN(const QString& ssn) {
   const QString t = ssn.trimmed();
   if (t.isEmpty()) return kBlank;
-  if (t.size() == 9 && numeric(t))
+  if (t.size() == 9 && qv::basic::AllDigits09(t))
     return t.left(3) + QLatin1Char('-') + t.mid(3, 2) + QLatin1Char('-') + t.mid(5);
   return t;
+}
+
+bool EmployeeEntryRules::zipTaken(const QString& zip) {
+  const QString t = zip.trimmed();
+  return t.isEmpty() || qv::basic::AllDigits09(t);
 }
 
 void EmployeeEntryRules::EmployeeMailingLines(EmployeeEntry& e) {
@@ -338,8 +345,7 @@ QString EmployeeEntryRules::FigureRefusal(const EmployeeEntry& e) {
 std::optional<qv::basic::Date> EmployeeEntryRules::boxDate(const QString& text) {
   QString t = text.trimmed();
   if (t.isEmpty()) return std::nullopt;
-  bool digits = true;
-  for (QChar c : t) digits = digits && c.isDigit();
+  const bool digits = qv::basic::AllDigits09(t);
   if (digits && t.size() == 8)
     t = t.left(2) + QLatin1Char('/') + t.mid(2, 2) + QLatin1Char('/') + t.mid(4);
   else if (digits && t.size() == 6)

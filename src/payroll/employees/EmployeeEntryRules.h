@@ -44,6 +44,9 @@ class EmployeeEntryRules {
   // Blanks around the number removed; nine digits get their dashes ("123-45-6789"). An SSN
   // not given stays one blank.
   static QString FormatEmployeeSSN(const QString& ssn);
+  // Whether a US ZIP code or its extension is taken: left blank, or the digits 0-9 alone
+  // (blanks around them aside).
+  static bool zipTaken(const QString& zip);
 
   // Composes the four mailing lines from the address boxes (empty boxes become one blank, an
   // empty state two blanks; a country text too short to name a country becomes two blanks).

@@ -1,5 +1,6 @@
 #include "payroll/setup/EmployerInfoRecord.h"
 
+#include "platform/basic/Digits.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 
@@ -59,9 +60,8 @@ bool EmployerInfoRecord::W2CodeCheck(const QString& firstTwo) {
 }
 
 std::optional<QString> EmployerInfoRecord::einRefusal(const QString& ein) {
-  bool digits = ein.size() == 9;
-  for (QChar c : ein) digits = digits && c >= u'0' && c <= u'9';
-  if (!digits) return QStringLiteral("You must have a 9 digit EIN.");
+  if (ein.size() != 9 || !qv::basic::AllDigits09(ein))
+    return QStringLiteral("You must have a 9 digit EIN.");
   if (!W2CodeCheck(ein.left(2)))
     return QStringLiteral("Employee Identification Numbers can not start with ") + ein.left(2);
   return std::nullopt;

@@ -275,6 +275,10 @@ std::optional<Date> parseDate(std::string_view text) {
       }
       i = j;
     } else if (c == ' ' || c == ',' || c == '/' || c == '-' || c == '.' || c == ':' || c == '\t') {
+      // A dash parts two pieces of the date; one after another separator ("1/-3/2026",
+      // "1.3.-2026", "1/3/ -2026") is a sign, and a date has none.
+      if (c == '-' && i > 0 && !std::isalnum(static_cast<unsigned char>(text[i - 1])))
+        return std::nullopt;
       if (!inTime && (c == '/' || c == '-' || c == '.')) separators.push_back(c);
       ++i;
     } else {

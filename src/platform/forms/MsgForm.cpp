@@ -16,6 +16,7 @@
 #include "platform/basic/DialogOpening.h"
 
 #include "platform/forms/Controls.h"
+#include "platform/forms/FocusReturn.h"
 #include "platform/forms/Screens.h"
 
 namespace qv::forms {
@@ -101,9 +102,12 @@ void MsgForm::blink() {
   messageLabel->setPalette(labelPalette);
 }
 
+MsgForm::~MsgForm() = default;
+
 MsgForm& MsgForm::showWait(const QString& text) {
   MsgForm& form = Screens::get<MsgForm>();
   form.messageLabel->setText(text);
+  if (!form.isVisible() && !form.giveBack_) form.giveBack_ = std::make_unique<FocusReturn>();
   form.showForm();
   // Let the window system map the new window before painting, so it is on the screen before
   // the caller's work starts.
@@ -119,6 +123,7 @@ void MsgForm::setVisible(bool visible) {
   // is over): it stays as its owner leaves it when the dialog is answered.
   if (!steppingAside) std::erase(putAside(), QPointer<QWidget>(this));
   Form::setVisible(visible);
+  if (!visible && !steppingAside) giveBack_.reset();
 }
 
 void MsgForm::closeEvent(QCloseEvent* event) {

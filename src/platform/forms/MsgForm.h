@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <memory>
 
 #include "platform/forms/Form.h"
 
@@ -8,6 +9,8 @@ class QLabel;
 class QTimer;
 
 namespace qv::forms {
+
+class FocusReturn;
 
 // The wait window: a small "Please Wait" window whose message blinks while long work runs.
 // The user cannot close it; it has no task-bar entry. While a dialog asks or tells the user
@@ -20,12 +23,14 @@ namespace qv::forms {
 //   }                                              // unloaded here, also on a failure
 //
 // Callers that keep it shown across steps use Screens::get<MsgForm>() and showWait() /
-// Screens::unload<MsgForm>() themselves.
+// Screens::unload<MsgForm>() themselves. Taken away, it gives the activation and the focus back
+// to the window that had them when it was shown.
 class MsgForm : public Form {
   Q_OBJECT
 
  public:
   MsgForm();
+  ~MsgForm() override;
 
   QLabel* messageLabel;  // the message; "Deleting.  Please Wait." until a caller sets it
   QTimer* blinkTimer;    // 350 ms; each tick runs blink()
@@ -44,6 +49,9 @@ class MsgForm : public Form {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+
+ private:
+  std::unique_ptr<FocusReturn> giveBack_;  // while shown by its owner
 };
 
 // Shows the wait window with a message for the life of this object, then unloads it.

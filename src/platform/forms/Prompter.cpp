@@ -24,6 +24,7 @@
 #include "platform/basic/DialogOpening.h"
 #include "platform/forms/ControlCharacters.h"
 #include "platform/forms/Controls.h"
+#include "platform/forms/FocusReturn.h"
 
 namespace qv::forms {
 namespace {
@@ -72,7 +73,11 @@ QMessageBox::StandardButton standardButton(Answer answer) {
   return QMessageBox::Ok;
 }
 
-QMessageBox::Icon messageIcon(Icon icon) {
+// A question (Yes and No) is shown with the question mark, also where it was written with the
+// stop sign: the stop sign says that something went wrong, a question asks.
+QMessageBox::Icon messageIcon(Icon icon, Buttons buttons) {
+  const bool question = buttons == Buttons::YesNo || buttons == Buttons::YesNoCancel;
+  if (question && icon == Icon::Critical) return QMessageBox::Question;
   switch (icon) {
     case Icon::None:
       return QMessageBox::NoIcon;
@@ -140,12 +145,14 @@ class QtPrompter : public Prompter {
  public:
   Answer message(const QString& text, Buttons buttons, Icon icon, const QString& title,
                  DefaultButton defaultButton) override {
+    const FocusReturn back;
     const auto box = makeMessageBox(text, buttons, icon, title, defaultButton);
     ArrowWhileAsking arrow;
     return answerOf(box->exec(), buttons);
   }
 
   QString input(const QString& prompt, const QString& title, const QString& defaultText) override {
+    const FocusReturn back;
     const auto box = makeInputBox(prompt, title, defaultText);
     ArrowWhileAsking arrow;
     return box->exec() == QDialog::Accepted ? box->textValue() : QString();
@@ -153,6 +160,7 @@ class QtPrompter : public Prompter {
 
   bool waitFor(const QString& text, const std::function<bool()>& ready) override {
     if (ready()) return true;
+    const FocusReturn back;
     QDialog window;
     window.setObjectName(QStringLiteral("WaitFor"));
     window.setWindowTitle(Prompter::defaultTitle());
@@ -269,7 +277,7 @@ int widthForTitle(const QString& title) {
 std::unique_ptr<QMessageBox> makeMessageBox(const QString& text, Buttons buttons, Icon icon,
                                             const QString& title, DefaultButton defaultButton) {
   const QString shownTitle = title.isEmpty() ? Prompter::defaultTitle() : title;
-  auto box = std::make_unique<QMessageBox>(messageIcon(icon), shownTitle, shownText(text),
+  auto box = std::make_unique<QMessageBox>(messageIcon(icon, buttons), shownTitle, shownText(text),
                                            standardButtons(buttons), QApplication::activeWindow());
   box->setTextFormat(Qt::PlainText);  // names typed by users must not be read as markup
   box->setDefaultButton(standardButton(defaultAnswer(buttons, defaultButton)));

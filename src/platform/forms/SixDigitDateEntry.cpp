@@ -5,6 +5,7 @@
 #include <QTimer>
 #include <algorithm>
 
+#include "platform/basic/Digits.h"
 #include "platform/basic/Format.h"
 #include "platform/forms/Prompter.h"
 #include "platform/forms/TextBox.h"
@@ -16,7 +17,7 @@ namespace {
 // Only digits are split: a date typed with its separators ("03/31/2026") is never cut into
 // month, day and year on the way, at its sixth character.
 bool allDigits(const QString& text) {
-  return std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+  return std::all_of(text.begin(), text.end(), [](QChar c) { return basic::isDigit09(c); });
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 
 #include "platform/forms/ControlCharacters.h"
+#include "platform/forms/Prompter.h"
 
 namespace qv::forms {
 
@@ -15,11 +16,41 @@ constexpr int kUnlimited = 32767;  // QLineEdit's own default
 TextBox::TextBox(QWidget* parent) : QLineEdit(parent) {
   keepControlCharactersOut(this);
   connect(this, &QLineEdit::textEdited, this, &TextBox::onEdited);
+  connect(this, &QLineEdit::textChanged, this, &TextBox::textSet);
+  // First of the lost-focus handlers, so that every other one meets the text the box keeps.
+  connect(this, &TextBox::lostFocus, this, [this] {
+    if (!windowLeft_) checkRefusal();
+  });
+}
+
+// A text set by code (setText clears the modified flag before it tells the change) is the text
+// the box holds, also while it has the focus (a record shown); the blank put in for an emptied
+// box is part of the user's typing.
+void TextBox::textSet(const QString& text) {
+  if (!isModified() && !fillingBlank_) held_ = text;
+}
+
+bool TextBox::checkRefusal() {
+  // A text the user did not change is not his to be told of again (the save names it).
+  if (!refusal_ || text() == held_) return true;
+  const QString refusal = refusal_(text());
+  if (refusal.isEmpty()) {
+    held_ = text();
+    return true;
+  }
+  // Back first, so that whatever runs while the refusal is told (another box's leaving, the
+  // window's activation) meets the held text and tells nothing again.
+  setText(held_);
+  tellRefusal(refusal);
+  return false;
 }
 
 void TextBox::setNameLimit(bool on) { setMaxLength(on ? NameLength : kUnlimited); }
 
 void TextBox::focusInEvent(QFocusEvent* event) {
+  // Coming back to its window, the box keeps what it held before the user typed.
+  if (event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason)
+    held_ = text();
   QLineEdit::focusInEvent(event);
   if (selectAllOnFocus_) {
     selectAll();
@@ -31,7 +62,10 @@ void TextBox::focusInEvent(QFocusEvent* event) {
 void TextBox::focusOutEvent(QFocusEvent* event) {
   QLineEdit::focusOutEvent(event);
   selectOnClick_ = false;
+  windowLeft_ =
+      event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason;
   emit lostFocus();
+  windowLeft_ = false;
 }
 
 void TextBox::mousePressEvent(QMouseEvent* event) {
@@ -89,7 +123,9 @@ void TextBox::fillBlank() {
   if (!blankPending_) return;
   blankPending_ = false;
   if (!text().isEmpty()) return;
+  fillingBlank_ = true;
   setText(QStringLiteral(" "));
+  fillingBlank_ = false;
   selectAll();  // the next key replaces the blank
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QLineEdit>
+#include <functional>
 
 namespace qv::forms {
 
@@ -14,6 +15,13 @@ namespace qv::forms {
 //   text set to "" by code stays "";                                       default on
 // - nameLimit: typed names are limited to NameLength (30) characters; QLineEdit cuts text
 //   set by code to the limit too.                                            default off
+//
+// A box may have a refusal rule (setRefusal): left with a text the rule refuses, the box takes
+// back the text it held when it took the focus (or the text set by code or taken since)
+// and the refusal is told, once, before any other lost-focus handler runs; so the text is told
+// once and the focus passing the box again says nothing. A text the user did not change is not
+// read again. A focus change that leaves the focus in the box's window (another window or a
+// popup opened over it) reads nothing.
 //
 // As with every QLineEdit, setting the text by code fires textChanged() (the change handler),
 // and typing fires textEdited() and textChanged(). gotFocus() and lostFocus() fire on every
@@ -35,6 +43,14 @@ class TextBox : public QLineEdit {
   bool blankWhenEmptied() const { return blankWhenEmptied_; }
   void setNameLimit(bool on);
   bool nameLimit() const { return maxLength() == NameLength; }
+  // The refusal of a text ("" when it is taken); an empty rule refuses nothing.
+  using Refusal = std::function<QString(const QString& text)>;
+  void setRefusal(Refusal rule) { refusal_ = std::move(rule); }
+  // The text the box goes back to when a refused text is left.
+  const QString& heldText() const { return held_; }
+  // Reads the box's text by its refusal rule now, as leaving the box does: refused, the box
+  // takes back its held text and the refusal is told. True when the text is taken.
+  bool checkRefusal();
 
  signals:
   void gotFocus();  // after the text was selected
@@ -49,12 +65,17 @@ class TextBox : public QLineEdit {
  private:
   void onEdited(const QString& text);
   void fillBlank();
+  void textSet(const QString& text);
 
   bool selectAllOnFocus_ = true;
   bool movesOnEnter_ = true;
   bool blankWhenEmptied_ = true;
   bool blankPending_ = false;
   bool selectOnClick_ = false;  // the click that gave the focus must not undo the selection
+  bool fillingBlank_ = false;
+  bool windowLeft_ = false;  // the focus goes to another window or a popup, not another box
+  Refusal refusal_;
+  QString held_;
 };
 
 }  // namespace qv::forms

@@ -15,6 +15,7 @@
 #include "payroll/reports/Split94.h"
 #include "payroll/reports/Split94Final.h"
 #include "platform/basic/Money.h"
+#include "platform/db/Recordset.h"
 #include "support/FaultLoop.h"
 
 namespace {

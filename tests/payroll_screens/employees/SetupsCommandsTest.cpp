@@ -253,7 +253,7 @@ TEST_F(SetupsCommandsTest, AnUnknownBirthdayStaysUnknown) {
 }
 
 // A figure box left with what the amount rule refuses says so at once, naming the box, as the
-// other amount boxes of the program do; the text stays for the user to mend.
+// other amount boxes of the program do; the box takes back what it held, so it is told once.
 TEST_F(SetupsCommandsTest, AnHourlyRateThatIsNoNumberIsToldOnLeavingTheBox) {
   s->addButton->click();
   s->pageOptions[3]->click();
@@ -262,7 +262,7 @@ TEST_F(SetupsCommandsTest, AnHourlyRateThatIsNoNumberIsToldOnLeavingTheBox) {
   ASSERT_EQ(prompter_.texts().size(), 1u);
   EXPECT_TRUE(prompter_.texts()[0].startsWith(QStringLiteral("Hourly Rate")))
       << prompter_.texts()[0].toStdString();
-  EXPECT_EQ(s->hourlyRateBox->text(), QStringLiteral("abc"));
+  EXPECT_EQ(s->hourlyRateBox->text(), QStringLiteral("0.00"));
   prompter_.clear();
   type(s->hourlyRateBox, QStringLiteral("12.5"));
   EXPECT_TRUE(prompter_.texts().isEmpty());

@@ -435,6 +435,56 @@ TEST_F(SetupsTest, NumberBoxesTakeTheirPatternsWhenLeft) {
   }
 }
 
+// Every figure box of the pages, left with what its rule refuses, tells it once, naming the
+// box, and takes back what it held: passing the boxes again and again says nothing more, and
+// the next box's refusal comes alone ("1,5" then "1e3" in the two overtime factors).
+TEST_F(SetupsTest, ARefusedFigureIsToldOnceAndTheBoxTakesBackWhatItHeld) {
+  struct Case {
+    Page page;
+    TextBox* box;
+    const char* typed;
+    const char* told;
+  };
+  const Case cases[] = {
+      {Page::Wages, screen->overtime1Box, "1,5", "1 Ovtime Factor: \"1,5\" is not an amount."},
+      {Page::Wages, screen->overtime2Box, "1e3", "2 Ovtime Factor: \"1e3\" is not an amount."},
+      {Page::Wages, screen->hourlyRateBox, "x8", "Hourly Rate: \"x8\" is not an amount."},
+      {Page::Wages, screen->salaryBox, "12abc", "Salary: \"12abc\" is not an amount."},
+      {Page::Wages, screen->perUnitBox, "NaN", "Rate Per Unit: \"NaN\" is not an amount."},
+      {Page::Federal, screen->fedAllowancesBox, "1,5",
+       "Under 17 W/H Allowances: \"1,5\" is not an amount."},
+      {Page::Federal, screen->fedAdjustmentBox, "5x",
+       "Adjust +/- Per Check In $ Fed: \"5x\" is not an amount."},
+      {Page::StateLocal, screen->stateAllowancesBox, "1e3",
+       "State Allowances: \"1e3\" is not an amount."},
+      {Page::StateLocal, screen->stateAdditionalBox, "1,5",
+       "Additional State Withholding: \"1,5\" is not an amount."},
+      {Page::StateLocal, screen->local1AllowancesBox, "x",
+       "Local Allowances: \"x\" is not an amount."},
+      {Page::StateLocal, screen->local2AdditionalBox, "1.2.3",
+       "Additional Local Withholding: \"1.2.3\" is not an amount."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    screen->selectPage(c.page);
+    c.box->setFocus();
+    const QString held = c.box->text();
+    const qsizetype before = messages().size();
+    QTest::keyClicks(c.box, QString::fromLatin1(c.typed));
+    QTest::keyClick(c.box, Qt::Key_Tab);
+    EXPECT_FALSE(c.box->hasFocus());
+    // The focus passes the box and the page's other boxes again, by keys and by code.
+    for (int pass = 0; pass < 3; ++pass) {
+      c.box->setFocus();
+      QTest::keyClick(c.box, pass % 2 ? Qt::Key_Backtab : Qt::Key_Tab);
+      screen->pageOptions[0]->setFocus();
+    }
+    ASSERT_EQ(messages().size(), before + 1) << messages().mid(before).join(" | ").toStdString();
+    EXPECT_EQ(messages().last(), QString::fromUtf8(c.told));
+    EXPECT_EQ(c.box->text(), held);
+  }
+}
+
 TEST_F(SetupsTest, ApostrophesNeverStayInTheIdentityBoxes) {
   for (TextBox* box : {screen->ssnBox, screen->insBox, screen->phoneBox,
                        screen->unemploymentCodeBox, screen->fedAdjustmentBox}) {

@@ -101,6 +101,27 @@ TEST(DateReading, ATypedDateHasNoSignAndAYearABusinessYearHolds) {
   EXPECT_EQ(iso(parseDate("1/1/100")), "0100-01-01");
 }
 
+// A sign inside a date is no separator: every reading of a date, typed or literal, refuses
+// it as it refuses "1/+3/2026"; the dashes that part a date still do.
+TEST(DateReading, ASignInsideADateIsNoDate) {
+  const char* const signed_[] = {"1/-3/2026", "1/3/-2026",    "1.3.-2026",       "1/+3/2026",
+                                 "1/3/+2026", "1--3-2026",    "1-3--2026",       "1/3/ -2026",
+                                 "1/3 -2026", "Jan -3, 2026", "January 3, -2026"};
+  for (const char* text : signed_) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(iso(parseTypedDate(text)), "invalid");
+    EXPECT_EQ(iso(parseDate(text)), "invalid");
+    EXPECT_FALSE(IsDate(text));
+  }
+  for (const auto& [text, date] :
+       {std::pair{"1-3-2026", "2026-01-03"}, std::pair{"3-Jan-26", "2026-01-03"},
+        std::pair{"2026-01-03", "2026-01-03"},
+        std::pair{"1/3/2026 10:30 PM", "2026-01-03 22:30:00"}}) {
+    EXPECT_EQ(iso(parseTypedDate(text)), date) << text;
+    EXPECT_TRUE(IsDate(text)) << text;
+  }
+}
+
 TEST(DateReading, SixDigitEntry) {
   struct C {
     const char* text;

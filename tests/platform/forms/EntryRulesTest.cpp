@@ -107,6 +107,19 @@ TEST(SixDigitDateRule, ReadsSixAndEightDigitDates) {
   EXPECT_EQ(SixDigitDateEntry::shownText("030724", 6, "mm/dd/yyyy"), "03/07/2024");
 }
 
+// A date box takes the digits 0-9 alone and no sign anywhere in a date: six digits of another
+// width or script, and a date with a sign inside, are no date.
+TEST(SixDigitDateRule, TakesNoOtherDigitsAndNoSign) {
+  for (const char* typed :
+       {"\uFF10\uFF13\uFF13\uFF11\uFF12\uFF16", "\u0660\u0663\u0663\u0661\u0662\u0666", "1/-3/2026",
+        "1/3/-2026", "1.3.-2026", "1/+3/2026", "03/31/-26"}) {
+    SCOPED_TRACE(typed);
+    EXPECT_FALSE(SixDigitDateEntry::read(QString::fromUtf8(typed)).has_value());
+    EXPECT_FALSE(SixDigitDateEntry::read(QString::fromUtf8(typed), 8).has_value());
+  }
+  EXPECT_TRUE(SixDigitDateEntry::read("1-3-2026").has_value());
+}
+
 TEST_F(EntryRulesTest, DateBoxRewritesAValidDateWhenLeft) {
   Date accepted;
   SixDigitDateEntry::attach(box, {.accepted = [&](const Date& d) { accepted = d; }});

@@ -4,15 +4,20 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPalette>
+#include <QTest>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <stdexcept>
 #include <vector>
 
 #include "platform/basic/DialogOpening.h"
 #include "platform/forms/MsgForm.h"
+#include "platform/forms/Prompter.h"
 #include "platform/forms/Screens.h"
 #include "platform/forms/ScriptedPrompter.h"
+#include "support/qt/Wait.h"
 
 using namespace qv::forms;
 
@@ -142,4 +147,38 @@ TEST_F(MsgFormTest, TheWaitWindowStepsAsideForEveryMessageAndInputBox) {
   EXPECT_TRUE(form.isVisible());
   EXPECT_EQ(shownWhileAsked, (std::vector<bool>{false, false, false}));
   EXPECT_EQ(form.messageLabel->text(), "Processing W2 Info");
+}
+
+// The wait window, taken away, gives the activation and the focus back to the window the user
+// worked in, whatever the window system does as it goes (without a window manager the focus
+// would be left to no window); a box asked while it stands aside changes nothing of that.
+TEST_F(MsgFormTest, TakenAwayItGivesTheFocusBackToTheWindowThatHadIt) {
+  QWidget window;
+  auto* layout = new QVBoxLayout(&window);
+  QLineEdit* boxes[2] = {new QLineEdit(&window), new QLineEdit(&window)};
+  for (QLineEdit* b : boxes) layout->addWidget(b);
+  QWidget elsewhere;
+  elsewhere.show();
+  window.show();
+  for (bool askInBetween : {false, true}) {
+    SCOPED_TRACE(askInBetween);
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window, qv::test::kWaitLimitMs));
+    boxes[1]->setFocus();
+    {
+      WaitWindow wait("Updating.  Please Wait");
+      if (askInBetween) {
+        ScriptedPrompter prompter;
+        Prompter::install(&prompter);
+        msgBox("Saved.");
+        Prompter::install(nullptr);
+      }
+      // The window system puts the activation elsewhere as the wait window goes.
+      elsewhere.activateWindow();
+      ASSERT_TRUE(QTest::qWaitForWindowActive(&elsewhere, qv::test::kWaitLimitMs));
+    }
+    EXPECT_TRUE(qv::test::waitFor([&] {
+      return QApplication::activeWindow() == &window && QApplication::focusWidget() == boxes[1];
+    }));
+  }
 }

@@ -10,11 +10,15 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
+#include <QVBoxLayout>
+#include <functional>
 
 #include "platform/forms/MousePointer.h"
 #include "platform/forms/Prompter.h"
 #include "platform/forms/ScriptedPrompter.h"
+#include "support/qt/Wait.h"
 
 using namespace qv::forms;
 
@@ -283,4 +287,79 @@ TEST(QtBoxes, AreAsWideAsTheirWholeTitle) {
   QApplication::processEvents();
   EXPECT_GE(box->width(), titleText(longTitle) + 100);
   box->hide();
+}
+
+// After a message, a question or an input box, the window that asked is the active one again
+// with the focus where it was, so the next keys reach it, whatever the window system does
+// with a closed box (without a window manager it gives the focus to no window).
+TEST(QtPrompter, TheWindowThatAskedTakesTheFocusBack) {
+  QWidget window;
+  auto* layout = new QVBoxLayout(&window);
+  QLineEdit* boxes[2] = {new QLineEdit(&window), new QLineEdit(&window)};
+  for (QLineEdit* b : boxes) layout->addWidget(b);
+  QWidget other;  // a second window of the program, as the menu beside a screen
+  other.show();
+  window.show();
+  const struct {
+    const char* what;
+    std::function<void()> ask;
+  } cases[] = {
+      {"message", [] { msgBox("Backup of Sample Farm is finished."); }},
+      {"question answered No",
+       [] {
+         msgBox("Do you want to backup company\rSample Farm", Buttons::YesNo, Icon::Critical, {},
+                DefaultButton::Second);
+       }},
+      {"input box", [] { inputBox("Group name", "Groups", "Cash"); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window, qv::test::kWaitLimitMs));
+    boxes[1]->setFocus();
+    boxes[1]->clear();
+    bool asked = false;
+    QTimer::singleShot(0, [&] {
+      QWidget* box = QApplication::activeModalWidget();
+      ASSERT_NE(box, nullptr);
+      asked = true;
+      // The window system puts the activation elsewhere as the box goes.
+      other.activateWindow();
+      box->close();
+    });
+    c.ask();
+    EXPECT_TRUE(asked);
+    EXPECT_TRUE(qv::test::waitFor([&] {
+      return QApplication::activeWindow() == &window && QApplication::focusWidget() == boxes[1];
+    }));
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    QTest::keyClicks(focus, "12");
+    EXPECT_EQ(boxes[1]->text(), "12");
+  }
+}
+
+// A question shows the question mark, also one written with the stop sign; a message keeps its
+// icon.
+TEST(QtBoxes, AQuestionShowsTheQuestionMark) {
+  struct Case {
+    Buttons buttons;
+    Icon icon;
+    QMessageBox::Icon shown;
+  };
+  const Case cases[] = {
+      {Buttons::YesNo, Icon::Critical, QMessageBox::Question},
+      {Buttons::YesNoCancel, Icon::Critical, QMessageBox::Question},
+      {Buttons::YesNo, Icon::Question, QMessageBox::Question},
+      {Buttons::YesNo, Icon::Exclamation, QMessageBox::Warning},
+      {Buttons::Ok, Icon::Critical, QMessageBox::Critical},
+      {Buttons::RetryCancel, Icon::Critical, QMessageBox::Critical},
+      {Buttons::Ok, Icon::Information, QMessageBox::Information},
+  };
+  for (const Case& c : cases) {
+    const auto box = makeMessageBox("Do you want to backup company\rSample Farm", c.buttons, c.icon,
+                                    {}, DefaultButton::Second);
+    EXPECT_EQ(box->icon(), c.shown)
+        << static_cast<int>(c.buttons) << " " << static_cast<int>(c.icon);
+  }
 }

@@ -9,6 +9,8 @@
 #include <QWidget>
 
 #include "platform/forms/Controls.h"
+#include "platform/forms/Prompter.h"
+#include "platform/forms/ScriptedPrompter.h"
 #include "platform/forms/TextBox.h"
 #include "support/qt/Wait.h"
 
@@ -149,4 +151,46 @@ TEST_F(TextBoxTest, LostFocusRunsBeforeTheClickThatTookTheFocus) {
   boxes[0]->setFocus();  // unchanged text: still both focus signals
   QTest::mouseClick(update, Qt::LeftButton);
   EXPECT_EQ(order, QStringList({"got", "lost", "click"}));
+}
+
+// A box with a refusal rule, left with a text the rule refuses, tells it once and takes back
+// what it held; the focus passing it again, by Tab or by a click elsewhere, says nothing, and
+// the lost-focus handlers meet the held text. A taken text is what the box holds from then on.
+TEST_F(TextBoxTest, ARefusedTextIsToldOnceAndTheBoxTakesBackWhatItHeld) {
+  ScriptedPrompter prompter;
+  Prompter::install(&prompter);
+  boxes[1]->setRefusal([](const QString& text) {
+    return text == "1.5" || text == "2.0" ? QString() : "Factor: \"" + text + "\" is no factor.";
+  });
+  boxes[1]->setText("1.5");
+  QStringList seen;
+  QObject::connect(boxes[1], &TextBox::lostFocus, [&] { seen << boxes[1]->text(); });
+  struct Case {
+    const char* typed;
+    const char* held;
+    int told;
+  };
+  const Case cases[] = {{"1,5", "1.5", 1}, {"1e3", "1.5", 1}, {"2.0", "2.0", 0}, {"x8", "2.0", 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    prompter.clear();
+    seen.clear();
+    boxes[1]->setFocus();
+    QTest::keyClicks(boxes[1], c.typed);
+    QTest::keyClick(boxes[1], Qt::Key_Tab);
+    ASSERT_TRUE(boxes[2]->hasFocus());
+    for (int pass = 0; pass < 3; ++pass) {
+      QTest::keyClick(boxes[2], Qt::Key_Backtab);
+      ASSERT_TRUE(boxes[1]->hasFocus());
+      QTest::keyClick(boxes[1], pass % 2 ? Qt::Key_Tab : Qt::Key_Backtab);
+      boxes[2]->setFocus();
+    }
+    EXPECT_EQ(boxes[1]->text(), c.held);
+    EXPECT_EQ(prompter.texts().size(), c.told) << prompter.texts().join(" | ").toStdString();
+    if (c.told) {
+      EXPECT_EQ(prompter.texts().value(0), QString("Factor: \"%1\" is no factor.").arg(c.typed));
+    }
+    EXPECT_EQ(seen.value(0), c.held);
+  }
+  Prompter::install(nullptr);
 }

@@ -267,7 +267,7 @@ bool Setups::stateLeft() {
 
 void Setups::zipLeft(TextBox* box) {
   if (box->text().isEmpty()) box->setText(kBlank);
-  if (box->text() == kBlank || numeric(box->text())) {
+  if (EmployeeEntryRules::zipTaken(box->text())) {
     EmployeeMailingLines();
     return;
   }

@@ -248,9 +248,8 @@ void Setups::tellRefusedFigures() {
   for (const auto& [box, name] : rates) {
     TextBox* b = box;
     const QString label = QString::fromLatin1(name);
-    connect(b, &TextBox::lostFocus, this, [b, label] {
-      qv::forms::tellRefusal(qv::shell::ReadTypedRate(b->text(), label).refusal);
-    });
+    b->setRefusal(
+        [label](const QString& text) { return qv::shell::ReadTypedRate(text, label).refusal; });
   }
   const std::pair<TextBox*, const char*> amounts[] = {
       {fedAdjustmentBox, "Adjust +/- Per Check In $ Fed"},
@@ -260,9 +259,8 @@ void Setups::tellRefusedFigures() {
   for (const auto& [box, name] : amounts) {
     TextBox* b = box;
     const QString label = QString::fromLatin1(name);
-    connect(b, &TextBox::lostFocus, this, [b, label] {
-      qv::forms::tellRefusal(qv::shell::ReadTypedAmount(b->text(), label).refusal);
-    });
+    b->setRefusal(
+        [label](const QString& text) { return qv::shell::ReadTypedAmount(text, label).refusal; });
   }
 }
 
