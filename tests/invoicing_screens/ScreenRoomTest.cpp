@@ -184,8 +184,8 @@ TEST_F(ScreenRoomTest, TheReportsScreenKeepsItsOptionsInPlaceAndWhole) {
   keepPicture(s, QStringLiteral("QvSimpleReports-tracking"));
 }
 
-// Add hides the customer list while a new customer is typed: the boxes and the buttons stay
-// where they were, as wide as they were.
+// Add holds the customer list still while a new customer is typed: the boxes and the buttons
+// stay where they were, as wide as they were.
 TEST_F(ScreenRoomTest, TheCustomerScreenKeepsItsPlace) {
   auto& s = shown<QvSimpleCustomer>();
   showOnDisplay(s);
@@ -199,11 +199,11 @@ TEST_F(ScreenRoomTest, TheCustomerScreenKeepsItsPlace) {
   const std::vector<std::string> listed = places();
   s.addButton->click();
   QApplication::processEvents();
-  ASSERT_TRUE(s.customerList->isHidden());
+  ASSERT_FALSE(s.customerList->isEnabled());
   EXPECT_EQ(places(), listed);
   s.cancelButton->click();
   QApplication::processEvents();
-  ASSERT_TRUE(s.customerList->isVisible());
+  ASSERT_TRUE(s.customerList->isEnabled());
   EXPECT_EQ(places(), listed);
 }
 

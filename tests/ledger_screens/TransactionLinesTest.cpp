@@ -236,6 +236,26 @@ TEST_F(TransactionsScreenTest, GridLinesArePickedAndTheAmountProposedBalances) {
   click("RCancel");
 }
 
+// A line's comment keeps 10 characters: the box takes no more, so what is typed is what is
+// kept, and a pasted text is cut to them.
+TEST_F(TransactionsScreenTest, TheCommentBoxStopsAtTheTenCharactersKept) {
+  auto* grid = control<qv::forms::FlexGrid>("Grid1");
+  screen().tabStrip->setTab(Tab::Receipts);
+  click("RAdd");
+  setLine(1, QStringLiteral("Partnership"), QStringLiteral("Shares"), QStringLiteral("5"));
+  clickCell(1, 10);
+  auto* comment = screen().commentEditor;
+  ASSERT_FALSE(comment->isHidden());
+  comment->clear();
+  QTest::keyClicks(comment, QStringLiteral("Fertilizer applied"));
+  EXPECT_EQ(comment->text(), QStringLiteral("Fertilizer"));
+  EXPECT_EQ(grid->TextMatrix(1, 10), QStringLiteral("Fertilizer"));
+  comment->clear();
+  comment->insert(QStringLiteral("Seed for the south field"));
+  EXPECT_EQ(comment->text(), QStringLiteral("Seed for t"));
+  EXPECT_EQ(grid->TextMatrix(1, 10), QStringLiteral("Seed for t"));
+}
+
 TEST_F(TransactionsScreenTest, EditorKeysMoveAlongTheLine) {
   auto press = [](QWidget* w, int key) {
     QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);

@@ -12,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
 #include <QStyleHints>
 #include <memory>
 
@@ -19,9 +20,37 @@
 
 namespace qv::forms {
 
+namespace {
+
+// Alt+X is Exit on every screen. A caption that marks another letter ("&Exit") keeps it, and
+// Alt+X presses the button as well, while it is in sight and enabled.
+void giveExitItsKey(QAbstractButton* button) {
+  const QKeySequence altX(Qt::ALT | Qt::Key_X);
+  QString plain = button->text();
+  plain.remove(QLatin1Char('&'));
+  auto* shortcut =
+      button->findChild<QShortcut*>(QStringLiteral("exitKey"), Qt::FindDirectChildrenOnly);
+  const bool wanted =
+      plain == QLatin1String("Exit") && QKeySequence::mnemonic(button->text()) != altX;
+  if (!wanted) {
+    delete shortcut;
+    return;
+  }
+  if (shortcut) return;
+  shortcut = new QShortcut(altX, button);
+  shortcut->setObjectName(QStringLiteral("exitKey"));
+  shortcut->setContext(Qt::WindowShortcut);
+  QObject::connect(shortcut, &QShortcut::activated, button, [button] {
+    if (button->isVisible() && button->isEnabled()) button->animateClick();
+  });
+}
+
+}  // namespace
+
 void setCaption(QWidget* control, const QString& caption) {
   if (auto* button = qobject_cast<QAbstractButton*>(control)) {
     button->setText(caption);
+    giveExitItsKey(button);
   } else if (auto* label = qobject_cast<QLabel*>(control)) {
     label->setText(caption);
   } else if (auto* edit = qobject_cast<QLineEdit*>(control)) {
