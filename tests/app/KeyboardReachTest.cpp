@@ -64,6 +64,9 @@ class KeyboardReachTest : public qv::test::ProgramWindowsFolder {
       }
       const QStringList missed = qv::test::inputControlsNotReachedByTab(*form);
       EXPECT_TRUE(missed.isEmpty()) << "not reached by Tab: " << missed.join("; ").toStdString();
+      const QStringList outOfOrder = qv::test::tabStopsOutOfOrder(*form);
+      EXPECT_TRUE(outOfOrder.isEmpty())
+          << "Tab out of reading order: " << outOfOrder.join("; ").toStdString();
     }
     return static_cast<int>(shown.size());
   }

@@ -104,6 +104,38 @@ void tabIntoChosenOption(QAbstractButton* option) {
   });
 }
 
+// Option buttons that each run a command (none stays chosen) are still one group: Tab and
+// Shift+Tab pass the options of a frame whole, as a radio group's one Tab stop; the arrows move
+// among them.
+void passCommandOptionsWhole(QRadioButton* option) {
+  watchEvents(option, [option](QEvent* event) {
+    if (event->type() != QEvent::KeyPress || option->autoExclusive() || option->group())
+      return false;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->modifiers() & (Qt::AltModifier | Qt::ControlModifier)) return false;
+    const bool back = key->key() == Qt::Key_Backtab ||
+                      (key->key() == Qt::Key_Tab && (key->modifiers() & Qt::ShiftModifier));
+    if (!back && key->key() != Qt::Key_Tab) return false;
+    QWidget* frame = option->parentWidget();
+    if (!frame) return false;
+    QList<QWidget*> members;
+    for (QRadioButton* b : frame->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly))
+      if (!b->autoExclusive() && !b->group()) members << b;
+    if (members.size() < 2) return false;
+    const auto takesTab = [&](QWidget* w) {
+      return w->window() == option->window() && (w->focusPolicy() & Qt::TabFocus) &&
+             w->isVisible() && w->isEnabled() && !members.contains(w) && !w->focusProxy();
+    };
+    QWidget* next = option;
+    do {
+      next = back ? next->previousInFocusChain() : next->nextInFocusChain();
+    } while (next != option && !takesTab(next));
+    if (next == option) return false;
+    next->setFocus(back ? Qt::BacktabFocusReason : Qt::TabFocusReason);
+    return true;
+  });
+}
+
 }  // namespace
 
 void prepareControl(QWidget* control, const QString& name) {
@@ -121,6 +153,7 @@ void prepareControl(QWidget* control, const QString& name) {
     keepControlCharactersOut(lines);
   } else if (auto* option = qobject_cast<QRadioButton*>(control)) {
     tabIntoChosenOption(option);
+    passCommandOptionsWhole(option);
   }
 }
 
