@@ -1,5 +1,8 @@
 #include "reports/Report1099Payer.h"
 
+#include <QRegularExpression>
+#include <QStringList>
+
 #include "platform/basic/Format.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
@@ -43,6 +46,37 @@ Report1099Payer::Boxes Report1099Payer::Load() {
   for (const auto& f : kFields)
     boxes[static_cast<size_t>(f.box)] = QString::fromStdString(rs->field(f.field).toString());
   return boxes;
+}
+
+bool Report1099Payer::HasSavedPayer() {
+  return books_.hasTable("PayerInfo") && !books_.openRecordset("PayerInfo")->EOF();
+}
+
+Report1099Payer::Boxes Report1099Payer::ProposalFromRegister(qv::db::Database& registerDb,
+                                                             const QString& company) {
+  Boxes boxes;
+  boxes.fill(QString());
+  auto rs = registerDb.openRecordset("Select * from Company where Company = ?",
+                                     {qv::db::Value(company.toStdString())});
+  if (rs->EOF()) return Normalised(boxes);
+  const auto text = [&](const char* field) {
+    const qv::db::Value v = rs->field(field);
+    return v.isNull() ? QString() : QString::fromStdString(v.toString()).trimmed();
+  };
+  const auto firstOf = [](const QString& a, const QString& b) { return a.isEmpty() ? b : a; };
+  boxes[0] = firstOf(text("Company"), company);
+  QStringList lines;
+  for (const QString& line : text("Address").split(QRegularExpression(QStringLiteral("[\r\n]+"))))
+    if (!line.trimmed().isEmpty()) lines << line.trimmed();
+  QString cityLine = text("City");
+  const QString stateZip = (text("State") + QLatin1Char(' ') + text("ZIP")).trimmed();
+  if (!stateZip.isEmpty())
+    cityLine += (cityLine.isEmpty() ? QString() : QStringLiteral(", ")) + stateZip;
+  if (!cityLine.isEmpty()) lines << cityLine;
+  for (int i = 0; i < 3 && i < lines.size(); ++i) boxes[static_cast<size_t>(1 + i)] = lines[i];
+  boxes[4] = firstOf(text("WorkPhone"), text("HomePhone"));
+  boxes[5] = firstOf(text("CompanyFederalID"), text("TaxpayerID"));
+  return Normalised(boxes);
 }
 
 Report1099Payer::Boxes Report1099Payer::Normalised(Boxes boxes) {

@@ -26,6 +26,12 @@ class Report1099Payer {
   void CreatePayerInfo();
   // The saved payer block; seven blanks when none is saved.
   Boxes Load();
+  // Whether a payer block is saved.
+  bool HasSavedPayer();
+  // The payer block proposed for a company that has none saved: its name, address, phone and
+  // federal ID as the company register (table Company of registerDb) holds them; blanks where
+  // the register has nothing. The address's own line breaks give its lines, then the city line.
+  static Boxes ProposalFromRegister(qv::db::Database& registerDb, const QString& company);
 
   // Each box: empty becomes one blank, longer than 30 characters is cut to 30.
   static Boxes Normalised(Boxes boxes);

@@ -61,13 +61,17 @@ bool Vendor1099Setup::CheckVendorAddresses() {
   return false;
 }
 
-QStringList Vendor1099Setup::Years() {
+QStringList Vendor1099Setup::Years(std::optional<int> businessYear) {
   qv::db::TransactionGuard guard(books_);
   books_.replaceQueryDef("TheYear",
                          "Select Date , Year ( [Details]![Date]) as TheYears from Details");
-  const QStringList years = column(
+  QStringList years = column(
       books_, "Select Distinct TheYears from TheYear where TheYears > 1998 Order By TheYears Desc");
   guard.commit();
+  // Books without a transaction yet offer their business year, so that a new company can
+  // have its first 1099s.
+  if (years.isEmpty() && businessYear && *businessYear > 1998)
+    years << QString::number(*businessYear);
   return years;
 }
 

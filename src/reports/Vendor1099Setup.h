@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <vector>
 
 namespace qv::db {
@@ -33,8 +34,8 @@ class Vendor1099Setup {
   bool CheckVendorAddresses();
 
   // TheYear re-created; the years after 1998 in which the books have transactions, newest
-  // first.
-  QStringList Years();
+  // first; the business year when there are none yet.
+  QStringList Years(std::optional<int> businessYear = std::nullopt);
 
   // Names with a federal ID of more than 8 characters, off and on the 1099.
   QStringList NamesOffThe1099();

@@ -1,6 +1,6 @@
 // Every window of the two menus, of the invoicing menu and of the backup utility, opened as a
 // user opens it: every button in sight has an access key, no two of its controls share one, and
-// Tab reaches every enabled control the user types into or chooses with.
+// Tab reaches every enabled control the user types into or chooses with; Alt+X is Exit.
 
 #include <gtest/gtest.h>
 
@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "ProgramWindowsFolder.h"
 #include "app/QvAcct/ProgramScreens.h"
 #include "backup/screens/BackupLoader.h"
 #include "backup/screens/CompanyCopy.h"
@@ -28,7 +29,6 @@
 #include "support/qt/TabReach.h"
 #include "support/qt/Wait.h"
 #include "support/shell/ShellProgramFolder.h"
-#include "ProgramWindowsFolder.h"
 
 namespace {
 
@@ -54,6 +54,9 @@ class KeyboardReachTest : public qv::test::ProgramWindowsFolder {
       const QStringList keyless = qv::test::buttonsWithoutAccessKey(*form);
       EXPECT_TRUE(keyless.isEmpty())
           << "buttons without an access key: " << keyless.join("; ").toStdString();
+      const QStringList exits = qv::test::exitsWithoutAltX(*form);
+      EXPECT_TRUE(exits.isEmpty())
+          << "Exit not pressed by Alt+X: " << exits.join("; ").toStdString();
       form->activateWindow();
       if (!QTest::qWaitForWindowActive(form, qv::test::kWaitLimitMs)) {
         ADD_FAILURE() << "the window does not become active";
@@ -61,6 +64,9 @@ class KeyboardReachTest : public qv::test::ProgramWindowsFolder {
       }
       const QStringList missed = qv::test::inputControlsNotReachedByTab(*form);
       EXPECT_TRUE(missed.isEmpty()) << "not reached by Tab: " << missed.join("; ").toStdString();
+      const QStringList outOfOrder = qv::test::tabStopsOutOfOrder(*form);
+      EXPECT_TRUE(outOfOrder.isEmpty())
+          << "Tab out of reading order: " << outOfOrder.join("; ").toStdString();
     }
     return static_cast<int>(shown.size());
   }

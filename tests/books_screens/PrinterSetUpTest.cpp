@@ -216,7 +216,7 @@ TEST_F(PrinterSetUpTest, ACheckPrinterIsSetForAnAccountByTheKeysAlone) {
   auto& s = Screens::get<QvPrinterSetUp>();
   ASSERT_TRUE(activate(&s));
   QWidget* table = s.printerGrid->table();
-  pressKeys(Qt::Key_Tab, 2);  // the report printer, the default printer, the accounts
+  pressKey(Qt::Key_Tab);  // the report printer to the accounts, past the default printer
   ASSERT_EQ(QApplication::focusWidget(), table);
   pressKeys(Qt::Key_Down, 3);
   EXPECT_EQ(s.printerGrid->Row(), 4);  // First Bank

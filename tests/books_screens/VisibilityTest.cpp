@@ -14,6 +14,7 @@
 #include "support/OtherProgram.h"
 #include "support/WriteLock.h"
 #include "support/qt/Keys.h"
+#include "support/qt/Wait.h"
 
 namespace qv::test {
 namespace {
@@ -178,6 +179,16 @@ TEST_F(VisibilityTest, ExitShowsTheBannerAndTheMenu) {
   s.exitButton->click();
   EXPECT_TRUE(s.exitingLabel->isVisibleTo(&s));
   EXPECT_FALSE(Screens::isLoaded<AccountVisibility>());
+}
+
+// Alt+X is Exit here too, beside the caption's own Alt+E.
+TEST_F(VisibilityTest, AltXExitsAsOnEveryScreen) {
+  setLastPath(std::string("Sample Farm"));
+  AccountVisibility& s = screen();
+  s.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&s, kWaitLimitMs));
+  QTest::keyClick(&s, Qt::Key_X, Qt::AltModifier);
+  EXPECT_TRUE(waitFor([] { return !Screens::isLoaded<AccountVisibility>(); }));
 }
 
 }  // namespace

@@ -771,6 +771,31 @@ TEST_F(InvoiceScreenTest, TrackingPickAndPaymentKeys) {
   EXPECT_TRUE(s.dateBox->hasFocus());
 }
 
+// A charge to an account by the keys: the customer found by its number keeps its address in
+// sight while Tab passes the name list, and the Tracking # list opens as Tab enters the box.
+TEST_F(InvoiceScreenTest, AChargeKeepsTheCustomersAddressInSightAndOpensTheTrackingList) {
+  invoices()->execute("Insert Into Tracking (Tracking, Active) Values ('Barn', True)");
+  Screens::reset();
+  processDeletes();
+  Screens::get<QvSimpleInvoiceMenu>().showForm();
+  auto& s = screen();
+  s.typeOptions[1]->click();
+  s.addButton->click();
+  s.accountLookupBox->setFocus();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return s.accountLookupBox->hasFocus(); }));
+  qv::test::typeKeys(QStringLiteral("1"));
+  ASSERT_TRUE(s.addressBoxes[0]->isVisible());
+  qv::test::pressKey(Qt::Key_Tab);
+  ASSERT_TRUE(s.customerPicker->hasFocus());
+  EXPECT_EQ(s.customerPicker->Text(), QStringLiteral("Jones"));
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(s.addressBoxes[i]->isVisible()) << i;
+  EXPECT_EQ(s.addressBoxes[0]->text(), QStringLiteral("1 Main St"));
+  qv::test::pressKey(Qt::Key_Tab);
+  ASSERT_TRUE(s.trackingBox->hasFocus());
+  EXPECT_TRUE(s.trackingPicker->isVisible());
+  EXPECT_TRUE(s.addressBoxes[0]->isVisible());
+}
+
 // Tabbed into with no tracking code set up, Tracking # opens no list (it would offer " Blank"
 // alone, what the box holds already) and takes a typed code; once a code is set up, entering
 // the box shows the list of codes.

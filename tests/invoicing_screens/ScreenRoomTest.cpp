@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+
 #include <QGroupBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <cmath>
 
 #include "invoicing/CustomerFile.h"
 #include "invoicing/DocumentStore.h"
@@ -146,10 +148,10 @@ TEST_F(ScreenRoomTest, TheInvoiceGridKeepsItsPlace) {
   QApplication::processEvents();
   ASSERT_TRUE(s.addressBoxes[0]->isVisible());
   EXPECT_EQ(place(s.lineGrid, s), browsing);
-  // Going to the name list hides the address until a customer is chosen.
+  // Going to the name list keeps the address in sight, and the grid where it is.
   s.customerPicker->setFocus();
   QApplication::processEvents();
-  ASSERT_FALSE(s.addressBoxes[0]->isVisible());
+  ASSERT_TRUE(s.addressBoxes[0]->isVisible());
   EXPECT_EQ(place(s.lineGrid, s), browsing);
   for (DocumentType type : {DocumentType::Charge, DocumentType::Cash}) {
     s.chooseType(type);
@@ -184,8 +186,8 @@ TEST_F(ScreenRoomTest, TheReportsScreenKeepsItsOptionsInPlaceAndWhole) {
   keepPicture(s, QStringLiteral("QvSimpleReports-tracking"));
 }
 
-// Add hides the customer list while a new customer is typed: the boxes and the buttons stay
-// where they were, as wide as they were.
+// Add holds the customer list still while a new customer is typed: the boxes and the buttons
+// stay where they were, as wide as they were.
 TEST_F(ScreenRoomTest, TheCustomerScreenKeepsItsPlace) {
   auto& s = shown<QvSimpleCustomer>();
   showOnDisplay(s);
@@ -199,11 +201,11 @@ TEST_F(ScreenRoomTest, TheCustomerScreenKeepsItsPlace) {
   const std::vector<std::string> listed = places();
   s.addButton->click();
   QApplication::processEvents();
-  ASSERT_TRUE(s.customerList->isHidden());
+  ASSERT_FALSE(s.customerList->isEnabled());
   EXPECT_EQ(places(), listed);
   s.cancelButton->click();
   QApplication::processEvents();
-  ASSERT_TRUE(s.customerList->isVisible());
+  ASSERT_TRUE(s.customerList->isEnabled());
   EXPECT_EQ(places(), listed);
 }
 
@@ -250,6 +252,55 @@ TEST_F(ScreenRoomTest, TheSetupScreensShowEveryTextWhole) {
   auto& menu = shown<QvSimpleInvoiceMenu>();
   showOnDisplay(menu);
   expectWhole(menu, QStringLiteral("QvSimpleInvoiceMenu"));
+}
+
+}  // namespace
+}  // namespace qv::test
+namespace qv::test {
+namespace {
+
+// WCAG's relative luminance of a colour and the contrast of two.
+double luminance(const QColor& c) {
+  const auto channel = [](double v) {
+    v /= 255.0;
+    return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * channel(c.red()) + 0.7152 * channel(c.green()) + 0.0722 * channel(c.blue());
+}
+double contrast(const QColor& a, const QColor& b) {
+  const double la = luminance(a), lb = luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// On each of the three pages every caption on the page's colour and every box that only shows
+// a figure or an address is read at a contrast of 7 to 1 at least: no dark text on red, no
+// grey on grey.
+TEST_F(ScreenRoomTest, EveryPageOfTheInvoiceScreenReadsClearly) {
+  QvSimpleInvoice& s = invoice();
+  s.add();
+  s.accountLookupBox->setText(QStringLiteral("1"));
+  for (DocumentType type : {DocumentType::Cash, DocumentType::Charge, DocumentType::Payment}) {
+    SCOPED_TRACE(static_cast<int>(type));
+    s.chooseType(type);
+    QApplication::processEvents();
+    QStringList faint;
+    for (const QWidget* w : s.findChildren<QWidget*>()) {
+      if (!w->isVisibleTo(&s)) continue;
+      const QPalette p = w->palette();
+      const auto group = w->isEnabled() ? QPalette::Active : QPalette::Disabled;
+      double ratio = 0;
+      if (qobject_cast<const QLabel*>(w) || qobject_cast<const QRadioButton*>(w)) {
+        if (!w->autoFillBackground()) continue;
+        ratio = contrast(p.color(group, QPalette::WindowText), p.color(group, QPalette::Window));
+      } else if (qobject_cast<const qv::forms::TextBox*>(w) && !w->isEnabled()) {
+        ratio = contrast(p.color(group, QPalette::Text), p.color(group, QPalette::Base));
+      } else {
+        continue;
+      }
+      if (ratio < 7.0) faint << w->objectName() + QStringLiteral(" %1").arg(ratio, 0, 'f', 1);
+    }
+    EXPECT_TRUE(faint.isEmpty()) << faint.join(QStringLiteral(", ")).toStdString();
+  }
 }
 
 }  // namespace

@@ -518,12 +518,27 @@ TEST_F(CustomersTest, AddInARowGivesConsecutiveNumbers) {
   auto& s = shown<QvSimpleCustomer>();
   s.addButton->click();
   EXPECT_EQ(s.accountBox->text(), QStringLiteral("1"));
-  EXPECT_TRUE(s.customerList->isHidden());
   addCustomer(s, QStringLiteral("Jones"));
   EXPECT_EQ(prompter_.last().text, QStringLiteral("Do you want to Add Account 1?"));
   addCustomer(s, QStringLiteral("Adams"));
   EXPECT_EQ(s.accountBox->text(), QStringLiteral("3"));
   EXPECT_EQ(lines(s.customerList), (QStringList{"Adams - 2", "Jones - 1"}));
+}
+
+// While customers are added the list stays in sight with each one stored, and takes picks
+// again after Cancel.
+TEST_F(CustomersTest, ACustomerStoredIsInTheListAtOnce) {
+  auto& s = shown<QvSimpleCustomer>();
+  s.addButton->click();
+  addCustomer(s, QStringLiteral("Jones"));
+  EXPECT_TRUE(s.customerList->isVisible());
+  EXPECT_EQ(lines(s.customerList), QStringList{"Jones - 1"});
+  EXPECT_FALSE(s.customerList->isEnabled());
+  EXPECT_EQ(s.accountBox->text(), QStringLiteral("2"));
+  s.cancelButton->click();
+  EXPECT_TRUE(s.customerList->isEnabled());
+  click(s.customerList, QStringLiteral("Jones - 1"));
+  EXPECT_EQ(s.entryBoxes[0]->text(), QStringLiteral("Jones"));
 }
 
 // A customer's name is stored as it reads: the characters that show nothing are left out, so

@@ -63,13 +63,15 @@ TEST_F(KeysOnlyTest, APurchaseOfTwoLinesPickedByTyping) {
   ASSERT_EQ(screen().currentTab(), Tab::Purchases);
   ASSERT_NO_FATAL_FAILURE(beginAdd("030526"));
   pressKey(Qt::Key_Tab);
-  typeKeys("1001");
-  pressKey(Qt::Key_Tab);
-  typeKeys("Eaton Feed");
+  ASSERT_EQ(QApplication::focusWidget(), screen().groupCombo);  // the bank account paid from
+  typeKeys("Checking");
   ASSERT_TRUE(tabTo(screen().amountBox));
   typeKeys("100");
-  ASSERT_TRUE(tabTo(screen().groupCombo));  // the bank account paid from
-  typeKeys("Checking");
+  pressKey(Qt::Key_Tab);
+  ASSERT_EQ(QApplication::focusWidget(), screen().referenceBox);
+  typeKeys("1001");
+  ASSERT_TRUE(tabTo(screen().nameBox));
+  typeKeys("Eaton Feed");
   ASSERT_NO_FATAL_FAILURE(toFirstLine());
   typeLine("Far", "Feed", "60");
   EXPECT_EQ(screen().distributionGrid->Row(), 2);
@@ -99,14 +101,15 @@ TEST_F(KeysOnlyTest, ADepositDoesNotDecideTheNextCheckNumber) {
   ASSERT_EQ(screen().currentTab(), Tab::Purchases);
   ASSERT_NO_FATAL_FAILURE(beginAdd("030526"));
   pressKey(Qt::Key_Tab);
-  ASSERT_EQ(QApplication::focusWidget(), screen().referenceBox);
-  EXPECT_EQ(screen().referenceBox->text(), QStringLiteral("2105"));
-  pressKey(Qt::Key_Tab);
-  typeKeys("Eaton Feed");
+  ASSERT_EQ(QApplication::focusWidget(), screen().groupCombo);
+  typeKeys("Checking");
   ASSERT_TRUE(tabTo(screen().amountBox));
   typeKeys("60");
-  ASSERT_TRUE(tabTo(screen().groupCombo));
-  typeKeys("Checking");
+  pressKey(Qt::Key_Tab);
+  ASSERT_EQ(QApplication::focusWidget(), screen().referenceBox);
+  EXPECT_EQ(screen().referenceBox->text(), QStringLiteral("2105"));
+  ASSERT_TRUE(tabTo(screen().nameBox));
+  typeKeys("Eaton Feed");
   ASSERT_NO_FATAL_FAILURE(toFirstLine());
   typeLine("Far", "Feed", "60");
   updateTellingNothing();

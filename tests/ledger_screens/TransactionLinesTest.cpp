@@ -34,6 +34,7 @@
 #include "support/shell/ShellProgramFolder.h"
 
 #include "ledger_screens/TransactionsScreenTest.h"
+#include "support/qt/Keys.h"
 #include "support/qt/Wait.h"
 
 namespace qv::ledger {
@@ -236,6 +237,26 @@ TEST_F(TransactionsScreenTest, GridLinesArePickedAndTheAmountProposedBalances) {
   click("RCancel");
 }
 
+// A line's comment keeps 10 characters: the box takes no more, so what is typed is what is
+// kept, and a pasted text is cut to them.
+TEST_F(TransactionsScreenTest, TheCommentBoxStopsAtTheTenCharactersKept) {
+  auto* grid = control<qv::forms::FlexGrid>("Grid1");
+  screen().tabStrip->setTab(Tab::Receipts);
+  click("RAdd");
+  setLine(1, QStringLiteral("Partnership"), QStringLiteral("Shares"), QStringLiteral("5"));
+  clickCell(1, 10);
+  auto* comment = screen().commentEditor;
+  ASSERT_FALSE(comment->isHidden());
+  comment->clear();
+  QTest::keyClicks(comment, QStringLiteral("Fertilizer applied"));
+  EXPECT_EQ(comment->text(), QStringLiteral("Fertilizer"));
+  EXPECT_EQ(grid->TextMatrix(1, 10), QStringLiteral("Fertilizer"));
+  comment->clear();
+  comment->insert(QStringLiteral("Seed for the south field"));
+  EXPECT_EQ(comment->text(), QStringLiteral("Seed for t"));
+  EXPECT_EQ(grid->TextMatrix(1, 10), QStringLiteral("Seed for t"));
+}
+
 TEST_F(TransactionsScreenTest, EditorKeysMoveAlongTheLine) {
   auto press = [](QWidget* w, int key) {
     QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
@@ -398,4 +419,46 @@ TEST_F(TransactionsScreenTest, NewGroupFromALineIsAddedThroughTheGroupAdd) {
 }
 
 }  // namespace
+}  // namespace qv::ledger
+
+namespace qv::ledger {
+
+// Tab walks the header of an Add in its field order: the date, the account boxes the tab
+// shows, the vendor picker, the amount, the reference, the memo, the name and the address
+// lines; the boxes that only show a figure are passed over.
+TEST_F(TransactionsScreenTest, TabWalksTheHeaderInItsFieldOrder) {
+  const QStringList names = {"Text1",        "ComboEntity",  "ComboGroup",    "ComboEnterprise",
+                             "ComboAccount", "RComboVendor", "TextpAmount",   "Text7",
+                             "TextpMemo",    "TextpName",    "TextpAddress1", "TextpAddress2",
+                             "TextpCSZ"};
+  const struct {
+    Tab tab;
+    QStringList skipped;  // the header boxes the tab does not show
+  } cases[] = {
+      {Tab::Purchases, {"ComboEntity", "ComboEnterprise", "ComboAccount"}},
+      {Tab::Receipts,
+       {"ComboEntity", "ComboGroup", "ComboEnterprise", "ComboAccount", "TextpMemo"}},
+      {Tab::ChargeIt, {"ComboEntity", "TextpMemo"}},
+  };
+  auto& t = screen();
+  t.showForm();
+  ASSERT_TRUE(qv::test::activate(&t));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(tabIndex(c.tab));
+    t.tabStrip->setTab(c.tab);
+    click("RAdd");
+    t.dateBox->setFocus();
+    QStringList expected, walked;
+    for (const QString& name : names)
+      if (!c.skipped.contains(name)) expected << name;
+    for (int i = 0; i < expected.size(); ++i) {
+      QWidget* focus = QApplication::focusWidget();
+      walked << (focus ? focus->objectName() : QStringLiteral("none"));
+      QTest::keyClick(focus, Qt::Key_Tab);
+    }
+    EXPECT_EQ(walked.join(' ').toStdString(), expected.join(' ').toStdString());
+    click("RCancel");
+  }
+}
+
 }  // namespace qv::ledger

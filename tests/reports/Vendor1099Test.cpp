@@ -227,6 +227,14 @@ TEST_F(Vendor1099Test, YearsNewestFirst) {
   EXPECT_EQ(setup.Years(), (QStringList{QStringLiteral("2024"), QStringLiteral("2023")}));
 }
 
+// Books without a transaction yet offer their business year; once there are transactions,
+// their years.
+TEST_F(Vendor1099Test, ANewCompanysYearIsItsBusinessYear) {
+  EXPECT_EQ(setup.Years(2026), QStringList{QStringLiteral("2026")});
+  b.header("Receipts", "2024-05-01");
+  EXPECT_EQ(setup.Years(2025), QStringList{QStringLiteral("2024")});
+}
+
 TEST_F(Vendor1099Test, PayerBlockAndThe1096Figures) {
   vendor("Big Co", " ", "12-3456789", true);
   templateLine("Big Co", "Farm", "Seed", true);

@@ -316,6 +316,28 @@ TEST_F(BudgetScreenTest, UpdateAsksTheDistributionAndStoresTheLine) {
   EXPECT_EQ(s.firstMonthsGrid->TextMatrix(4, 1), "100.00");
 }
 
+TEST_F(BudgetScreenTest, AfterUpdateTheTotalAndToBalanceAreWhatIsStored) {
+  post(1, "Purchases", "2026-03-10", "Feed Purchased", 100);
+  QvBudget& s = generalOn("Feed Purchased");
+  s.totalGrid->setTextMatrix(4, 0, "1800.00");
+  s.monthlyDistributionOptions[3]->click();  // 150.00 a month
+  s.firstMonthsGrid->setCell(4, 6);
+  s.Grid1_Click();
+  s.firstMonthsEditor->setText("650");
+  QTest::keyClick(s.firstMonthsEditor, Qt::Key_Down);
+  EXPECT_EQ(s.toBalanceBox->text(), "-500.00");
+  s.accountDistributionOptions[3]->click();
+  prompter_.queueAnswer(Answer::Yes);
+  s.updateButton->click();
+  auto db = open("Sample Farm/QvBudget.MDB");
+  EXPECT_DOUBLE_EQ(db->openRecordset("Select Sum(Amount) As t from Budgets")->field("t").toDouble(),
+                   2300.0);
+  EXPECT_EQ(s.totalGrid->TextMatrix(4, 0), "2300.00");
+  EXPECT_EQ(s.toBalanceBox->text(), "0.00");
+  EXPECT_TRUE(s.toBalanceBox->styleSheet().contains("224, 224, 224"));
+  EXPECT_FALSE(s.budgetRowChanged());
+}
+
 TEST_F(BudgetScreenTest, TheYearBoxIsValidated) {
   QvBudget& s = screen();
   s.startYearBox->setText("2039");

@@ -160,5 +160,23 @@ TEST_F(CFlowTest, ExitShowsTheMenuAgain) {
   EXPECT_EQ(Screens::find<CFlow>(), nullptr);
 }
 
+// Alt+X is Exit on the screen and in the reports panel, beside the captions' own Alt+E.
+TEST_F(CFlowTest, AltXExitsFromTheScreenAndFromThePanel) {
+  for (bool panel : {false, true}) {
+    SCOPED_TRACE(panel ? "panel" : "screen");
+    auto& screen = openFromMenu();
+    if (panel) {
+      screen.calculateButton->click();
+      screen.reportsButton->click();
+      ASSERT_TRUE(screen.exitButtons[1]->isVisible());
+    }
+    screen.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&screen, kWaitLimitMs));
+    QTest::keyClick(&screen, Qt::Key_X, Qt::AltModifier);
+    EXPECT_TRUE(waitFor([] { return Screens::find<CFlow>() == nullptr; }));
+    processDeletes();
+  }
+}
+
 }  // namespace
 }  // namespace qv::test

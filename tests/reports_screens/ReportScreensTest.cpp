@@ -311,17 +311,21 @@ TEST_F(ReportScreensTest, StatementOptionPrintsItsTemplate) {
 TEST_F(ReportScreensTest, TheStatementsPrintedByTheKeys) {
   ReportForm& f = openReports(0);
   ASSERT_TRUE(qv::test::activate(&f));
-  ASSERT_TRUE(qv::test::tabTo(f.reportOptions[1]));
+  // Tab reaches a frame on its first report; the arrows move within it.
+  ASSERT_TRUE(qv::test::tabTo(f.reportOptions[2]));
   qv::test::pressKey(Qt::Key_Down);
   qv::test::pressKey(Qt::Key_Down);
   EXPECT_TRUE(sink_.requests.empty()) << sink_.requests.back().recordSource.toStdString();
-  ASSERT_EQ(QApplication::focusWidget(), f.reportOptions[3]);
-  qv::test::pressKey(Qt::Key_Up);
+  ASSERT_EQ(QApplication::focusWidget(), f.reportOptions[19]);
+  qv::test::pressKeys(Qt::Key_Up, 2);
   ASSERT_EQ(QApplication::focusWidget(), f.reportOptions[2]);
   qv::test::pressKey(Qt::Key_Space);
   ASSERT_EQ(sink_.requests.size(), 1u);
   EXPECT_EQ(last().recordSource, QStringLiteral("GeneralIncomeStatement"));
-  qv::test::pressKeys(Qt::Key_Down, 2);
+  // Tab from the frame goes on to the next frame, Net Worth Reports.
+  qv::test::pressKey(Qt::Key_Tab);
+  ASSERT_EQ(QApplication::focusWidget(), f.reportOptions[9]);
+  qv::test::pressKey(Qt::Key_Down);
   qv::test::pressKey(Qt::Key_Return);
   ASSERT_EQ(sink_.requests.size(), 2u);
   EXPECT_EQ(last().recordSource, QStringLiteral("DetailedNetWorthAfter"));

@@ -242,6 +242,53 @@ TEST_F(Screens1099Test, AddressConflictOpensTheSynchronisation) {
   EXPECT_TRUE(Screens::get<qv::shell::QvMenu>().isVisible());
 }
 
+// A company without a transaction yet is offered its business year.
+TEST_F(Screens1099Test, ANewCompanyIsOfferedItsBusinessYear) {
+  books->execute("Delete from Details");
+  const auto& begin = qv::shell::CompanyContext::current().businessYearBegin();
+  ASSERT_TRUE(begin.has_value());
+  openFromMenu();
+  auto* setup = Screens::find<Setup1099>();
+  ASSERT_NE(setup, nullptr);
+  ASSERT_EQ(setup->yearCombo->ListCount(), 1);
+  EXPECT_EQ(setup->yearCombo->List(0), QString::number(begin->year));
+}
+
+// The first 1099s of a company propose the payer from the company's own details; a payer
+// once saved is what comes back.
+TEST_F(Screens1099Test, TheFirstPayerIsProposedFromTheCompany) {
+  {
+    auto reg = open("QvDefault.MDB");
+    reg->execute("Delete from Company where Company = 'Sample Farm'");
+    reg->execute(
+        "Insert Into Company (Company, CompanyFederalID, Address, City, State, ZIP, WorkPhone) "
+        "Values ('Sample Farm', '12-7654321', ?, 'Fresno', 'CA', '93701', '559-555-0100')",
+        {qv::db::Value(std::string("RR 2 Box 40\r\nNorth Field Rd"))});
+  }
+  Setup1099* setup = openOnAcmeSupply();
+  ASSERT_NE(setup, nullptr);
+  setup->yearCombo->setListIndex(0);
+  setup->reportButton->click();
+  auto* report = Screens::find<Report1099>();
+  ASSERT_NE(report, nullptr);
+  QStringList shown;
+  for (auto* box : report->payerBoxes) shown << box->text();
+  EXPECT_EQ(shown, (QStringList{"Sample Farm", "RR 2 Box 40", "North Field Rd", "Fresno, CA 93701",
+                                "559-555-0100", "12-7654321", " "}));
+  report->payerBoxes[0]->setText(QStringLiteral("Sample Farm LLC"));
+  report->finishButton->click();
+  report->exitButton->click();
+  processDeletes();
+  openFromMenu();
+  setup = Screens::find<Setup1099>();
+  ASSERT_NE(setup, nullptr);
+  setup->yearCombo->setListIndex(0);
+  setup->reportButton->click();
+  report = Screens::find<Report1099>();
+  ASSERT_NE(report, nullptr);
+  EXPECT_EQ(report->payerBoxes[0]->text(), QStringLiteral("Sample Farm LLC"));
+}
+
 TEST_F(Screens1099Test, RunThatFindsNoVendorsSaysSo) {
   post("Purchases", "2024-03-01", "Nobody", "Test Seed", 10);
   openFromMenu();

@@ -134,6 +134,8 @@ QvPrinterSetUp::QvPrinterSetUp() : paths_(std::make_unique<Paths>()) {
                     0, 1);
   defaultPrinterBox = makeControl<QLineEdit>(this, QStringLiteral("Text1"));
   defaultPrinterBox->setReadOnly(true);
+  // It only shows the system's printer: Tab passes it.
+  defaultPrinterBox->setFocusPolicy(Qt::ClickFocus);
   layout->addWidget(defaultPrinterBox, 1, 1);
 
   instructionLabel = makeControl<QLabel>(this, QStringLiteral("lInstruction"), instructionText());

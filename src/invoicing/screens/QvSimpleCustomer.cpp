@@ -73,8 +73,6 @@ QvSimpleCustomer::QvSimpleCustomer() {
   accountList = makeControl<ListBox>(this, QStringLiteral("List2"));
   accountList->hide();
   grid->addWidget(customerList, 1, 2, 5, 1);
-  // Add hides the list while a customer is typed; the boxes and buttons beside it stay put.
-  qv::forms::keepRoomWhenHidden(customerList);
   auto* help = makeControl<QLabel>(this, QStringLiteral("Label2"), instructions());
   help->setWordWrap(true);
   help->setFrameStyle(QFrame::Box | QFrame::Plain);
@@ -165,7 +163,9 @@ void QvSimpleCustomer::add() {
   if (mode_ == Mode::List && !work_.mayReplace()) return;
   blankEntry();
   accountBox->setText(QString::number(customers_->nextAccount()));
-  customerList->hide();
+  // The list stays in sight, each customer stored showing at once, but takes no pick until
+  // Cancel: a pick would put a stored customer over the one being typed.
+  customerList->setEnabled(false);
   mode_ = Mode::Add;
   // A new customer is typed from its name on, also when Update starts the next one.
   entryBoxes[0]->setFocus();
@@ -208,7 +208,7 @@ void QvSimpleCustomer::update() {
 }
 
 void QvSimpleCustomer::cancel() {
-  customerList->show();
+  customerList->setEnabled(true);
   mode_ = Mode::List;
   blankEntry();
   accountBox->setText(QStringLiteral("0"));

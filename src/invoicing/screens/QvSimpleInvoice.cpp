@@ -66,11 +66,25 @@ QColor typeColour(DocumentType type) {
   return {};
 }
 
+// The page's colour thinned with white, behind the captions: their text reads clearly on it.
+QColor captionColour(const QColor& page) {
+  const auto thin = [](int v) { return v + (255 - v) * 3 / 4; };
+  return QColor(thin(page.red()), thin(page.green()), thin(page.blue()));
+}
+
 bool isEnterOrDown(int key) {
   return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Down;
 }
 
 }  // namespace
+
+void QvSimpleInvoice::displayOnly(TextBox* box) {
+  box->setEnabled(false);
+  QPalette p = box->palette();
+  p.setColor(QPalette::Disabled, QPalette::Text, p.color(QPalette::Active, QPalette::Text));
+  p.setColor(QPalette::Disabled, QPalette::Base, QColor(224, 224, 224));
+  box->setPalette(p);
+}
 
 QString QvSimpleInvoice::caption(const QString& company) {
   return company + QStringLiteral(" - Simple Invoicing");
@@ -150,7 +164,7 @@ void QvSimpleInvoice::buildHeader() {
   accountBox->hide();
   addressBoxes = qv::forms::makeControlArray<TextBox>(entryArea_, QStringLiteral("Text14"),
                                                       {QString(), QString(), QString()});
-  for (TextBox* a : addressBoxes) a->setEnabled(false);
+  for (TextBox* a : addressBoxes) displayOnly(a);
   QLabel* trackingLabel = label(QStringLiteral("Label2(2)"), "Tracking #");
   trackingBox = box("Text9");
   trackingBox->setMaxLength(50);
@@ -163,7 +177,7 @@ void QvSimpleInvoice::buildHeader() {
   messageBox->setMaxLength(100);
   QLabel* numberLabel = label(QStringLiteral("Label2(1)"), "Document #");
   documentNumberBox = box("Text7");
-  documentNumberBox->setEnabled(false);
+  displayOnly(documentNumberBox);
 
   header->addWidget(dateLabel, 1, 0);
   header->addWidget(dateBox, 1, 1);
@@ -245,7 +259,7 @@ void QvSimpleInvoice::buildFinder() {
                                    QStringLiteral("Selected Document")),
                0, 4);
   selectedDocumentBox = makeControl<TextBox>(finderFrame, QStringLiteral("Text20"));
-  selectedDocumentBox->setEnabled(false);
+  displayOnly(selectedDocumentBox);
   g->addWidget(selectedDocumentBox, 0, 5);
   documentListData = new qv::forms::DataControl(this);
   documentListData->setObjectName(QStringLiteral("Data6"));
@@ -317,9 +331,13 @@ void QvSimpleInvoice::chooseType(DocumentType type) {
 void QvSimpleInvoice::typeSwitch() {
   const DocumentType type = chosenType();
   const QColor colour = typeColour(type);
+  // The form and the type frame take the page's colour; the captions on it a thinner one, in
+  // black, so that they read on every page.
   for (QWidget* w : coloured_) {
     QPalette p = w->palette();
-    p.setColor(QPalette::Window, colour);
+    const bool page = w == this || w == typeFrame;
+    p.setColor(QPalette::Window, page ? colour : captionColour(colour));
+    if (!page) p.setColor(QPalette::WindowText, Qt::black);
     w->setPalette(p);
   }
   const bool payment = type == DocumentType::Payment;
@@ -746,8 +764,9 @@ void QvSimpleInvoice::wireHeader() {
   connect(accountLookupBox, &TextBox::textChanged, this, [this] { lookUpAccount(); });
   connect(customerPicker, &ComboBox::Click, this, [this] { lookUpName(); });
   qv::forms::watchEvents(customerPicker, [this](QEvent* e) {
+    // The list opens in a window of its own, over nothing of the screen: the customer's
+    // address stays in sight while the name list has the focus.
     if (e->type() == QEvent::FocusIn) {
-      for (TextBox* a : addressBoxes) a->hide();
       recalculate();
     } else if (e->type() == QEvent::FocusOut) {
       lookUpName();

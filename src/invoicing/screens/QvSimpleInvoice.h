@@ -168,6 +168,9 @@ class QvSimpleInvoice : public qv::forms::Form {
   DocumentEntry entry() const;
   std::optional<long> selectedDocument() const;
   bool headerKey(QObject* box, int key);
+  // A box that only shows (an address, a total, a rate, a number): disabled, its text dark on
+  // its grey, as an entry box reads.
+  static void displayOnly(qv::forms::TextBox* box);
 
   // Widgets that take the type's colour, and those shown for some types only.
   std::vector<QWidget*> coloured_;

@@ -88,7 +88,7 @@ void QvSimpleInvoice::buildGrid() {
     auto* l = makeControl<QLabel>(entryArea_, QStringLiteral("Label3(%1)").arg(i), captions[i]);
     l->setAutoFillBackground(true);
     coloured_.push_back(l);
-    totalBoxes[i]->setEnabled(false);
+    displayOnly(totalBoxes[i]);
     totalBoxes[i]->setText(QStringLiteral("0.00"));
     totals->addWidget(l);
     totals->addWidget(totalBoxes[i]);
@@ -102,7 +102,7 @@ void QvSimpleInvoice::buildGrid() {
   rateLabel->setAutoFillBackground(true);
   coloured_.push_back(rateLabel);
   rateBox = makeControl<TextBox>(entryArea_, QStringLiteral("Text11"));
-  rateBox->setEnabled(false);
+  displayOnly(rateBox);
   totals->addWidget(rateLabel);
   totals->addWidget(rateBox);
   amountWidgets_.push_back(rateLabel);

@@ -400,6 +400,19 @@ void Transactions::buildControls() {
   resize(
       QSize(qv::forms::fromTwips(12000), qv::forms::fromTwips(9000)).expandedTo(minimumSizeHint()));
 
+  // The header's field order, which Tab, Enter and the arrows follow: the date, the account
+  // boxes, the vendor picker, the amount, the reference, the memo, the name and address lines.
+  // The boxes that only show a figure take no Tab stop.
+  const std::initializer_list<QWidget*> fieldOrder = {
+      dateBox,     entityCombo, groupCombo,      enterpriseCombo, accountCombo,
+      vendorCombo, amountBox,   referenceBox,    memoBox,         nameBox,
+      address1Box, address2Box, cityStateZipBox, distributionGrid};
+  for (auto it = std::next(fieldOrder.begin()); it != fieldOrder.end(); ++it)
+    QWidget::setTabOrder(*std::prev(it), *it);
+  for (qv::forms::TextBox* shown :
+       {transactionNumberBox, typeBox, messageBox, toBalanceBox, accountBalanceBox})
+    shown->setFocusPolicy(Qt::ClickFocus);
+
   connect(tabStrip, &qv::forms::TabStrip::Click, this,
           [this](int previous) { SSTab1_Click(previous); });
   connect(addButton, &QPushButton::clicked, this, [this] { RAdd_Click(); });

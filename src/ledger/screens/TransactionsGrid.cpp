@@ -127,6 +127,8 @@ void Transactions::buildGridEditors() {
   weightsEditor = editor("Text9");
   amountEditor = editor("Text10");
   commentEditor = editor("Text12");
+  // A line's comment keeps 10 characters: typing stops there, a pasted text is cut to them.
+  commentEditor->setMaxLength(10);
 
   connect(distributionGrid, &qv::forms::FlexGrid::Click, this, [this] { Grid1_Click(); });
   const std::pair<QListWidget*, void (Transactions::*)()> picks[] = {

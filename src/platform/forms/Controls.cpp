@@ -12,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
 #include <QStyleHints>
 #include <memory>
 
@@ -19,9 +20,37 @@
 
 namespace qv::forms {
 
+namespace {
+
+// Alt+X is Exit on every screen. A caption that marks another letter ("&Exit") keeps it, and
+// Alt+X presses the button as well, while it is in sight and enabled.
+void giveExitItsKey(QAbstractButton* button) {
+  const QKeySequence altX(Qt::ALT | Qt::Key_X);
+  QString plain = button->text();
+  plain.remove(QLatin1Char('&'));
+  auto* shortcut =
+      button->findChild<QShortcut*>(QStringLiteral("exitKey"), Qt::FindDirectChildrenOnly);
+  const bool wanted =
+      plain == QLatin1String("Exit") && QKeySequence::mnemonic(button->text()) != altX;
+  if (!wanted) {
+    delete shortcut;
+    return;
+  }
+  if (shortcut) return;
+  shortcut = new QShortcut(altX, button);
+  shortcut->setObjectName(QStringLiteral("exitKey"));
+  shortcut->setContext(Qt::WindowShortcut);
+  QObject::connect(shortcut, &QShortcut::activated, button, [button] {
+    if (button->isVisible() && button->isEnabled()) button->animateClick();
+  });
+}
+
+}  // namespace
+
 void setCaption(QWidget* control, const QString& caption) {
   if (auto* button = qobject_cast<QAbstractButton*>(control)) {
     button->setText(caption);
+    giveExitItsKey(button);
   } else if (auto* label = qobject_cast<QLabel*>(control)) {
     label->setText(caption);
   } else if (auto* edit = qobject_cast<QLineEdit*>(control)) {
@@ -75,6 +104,38 @@ void tabIntoChosenOption(QAbstractButton* option) {
   });
 }
 
+// Option buttons that each run a command (none stays chosen) are still one group: Tab and
+// Shift+Tab pass the options of a frame whole, as a radio group's one Tab stop; the arrows move
+// among them.
+void passCommandOptionsWhole(QRadioButton* option) {
+  watchEvents(option, [option](QEvent* event) {
+    if (event->type() != QEvent::KeyPress || option->autoExclusive() || option->group())
+      return false;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->modifiers() & (Qt::AltModifier | Qt::ControlModifier)) return false;
+    const bool back = key->key() == Qt::Key_Backtab ||
+                      (key->key() == Qt::Key_Tab && (key->modifiers() & Qt::ShiftModifier));
+    if (!back && key->key() != Qt::Key_Tab) return false;
+    QWidget* frame = option->parentWidget();
+    if (!frame) return false;
+    QList<QWidget*> members;
+    for (QRadioButton* b : frame->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly))
+      if (!b->autoExclusive() && !b->group()) members << b;
+    if (members.size() < 2) return false;
+    const auto takesTab = [&](QWidget* w) {
+      return w->window() == option->window() && (w->focusPolicy() & Qt::TabFocus) &&
+             w->isVisible() && w->isEnabled() && !members.contains(w) && !w->focusProxy();
+    };
+    QWidget* next = option;
+    do {
+      next = back ? next->previousInFocusChain() : next->nextInFocusChain();
+    } while (next != option && !takesTab(next));
+    if (next == option) return false;
+    next->setFocus(back ? Qt::BacktabFocusReason : Qt::TabFocusReason);
+    return true;
+  });
+}
+
 }  // namespace
 
 void prepareControl(QWidget* control, const QString& name) {
@@ -92,6 +153,7 @@ void prepareControl(QWidget* control, const QString& name) {
     keepControlCharactersOut(lines);
   } else if (auto* option = qobject_cast<QRadioButton*>(control)) {
     tabIntoChosenOption(option);
+    passCommandOptionsWhole(option);
   }
 }
 

@@ -47,6 +47,12 @@ bool TextBox::checkRefusal() {
 
 void TextBox::setNameLimit(bool on) { setMaxLength(on ? NameLength : kUnlimited); }
 
+void TextBox::changeEvent(QEvent* event) {
+  QLineEdit::changeEvent(event);
+  if (event->type() == QEvent::ReadOnlyChange)
+    setFocusPolicy(isReadOnly() ? Qt::ClickFocus : Qt::StrongFocus);
+}
+
 void TextBox::focusInEvent(QFocusEvent* event) {
   // Coming back to its window, the box keeps what it held before the user typed.
   if (event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason)

@@ -57,6 +57,8 @@ class TextBox : public QLineEdit {
   void lostFocus();
 
  protected:
+  // A box that only shows (read-only) takes no Tab stop; a click still reaches it.
+  void changeEvent(QEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;

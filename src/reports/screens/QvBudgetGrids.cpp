@@ -546,6 +546,11 @@ void QvBudget::cUpdate_Click() {
   runGuarded([&] {
     const UpdateOutcome out =
         StoreLineBudget(*budget_, line, DetailedMode, choice, Period, budgetMonths());
+    // The months are what is stored: the total and the figure to balance follow them.
+    if (out.written) {
+      totalGrid->setTextMatrix(4, 0, AmountCell(rowTotal(4)));
+      UpdateToBalance();
+    }
     keepLoadedRow();
     if (!out.message.isEmpty()) qv::forms::msgBox(out.message);
   });

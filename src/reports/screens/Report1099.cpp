@@ -12,6 +12,8 @@
 #include <QVBoxLayout>
 
 #include "platform/db/Database.h"
+#include "platform/db/DbError.h"
+#include "platform/files/FileOps.h"
 #include "platform/files/ProgramFolder.h"
 #include "platform/forms/Controls.h"
 #include "platform/forms/MousePointer.h"
@@ -140,7 +142,18 @@ void Report1099::load() {
   books_ = qv::db::Database::open(booksPath_.toStdString());
   Report1099Payer payer(*books_);
   payer.EnsurePayerInfo();
-  const auto boxes = payer.Load();
+  // A company's first 1099s propose the payer as the company register holds the company.
+  auto boxes = payer.Load();
+  if (!payer.HasSavedPayer()) {
+    try {
+      auto register_ = qv::db::Database::open(
+          qv::files::FileOps::resolvePath(qv::files::ProgramFolder::filePath("QvDefault.MDB"))
+              .toStdString());
+      boxes = Report1099Payer::ProposalFromRegister(*register_, company);
+    } catch (const qv::db::DbError&) {
+      // No register to read: the boxes stay blank to be typed.
+    }
+  }
   for (size_t i = 0; i < 7; ++i) payerBoxes[i]->setText(boxes[i]);
   const QSize screen = QGuiApplication::primaryScreen()->size();
   const auto place = qv::report::windowPlacementFor(screen.width(), screen.height());

@@ -242,6 +242,12 @@ void ReportForm::buildControls() {
   for (int f = 1; f <= 6; ++f)
     frames->addWidget(reportFrames[static_cast<size_t>(f)], (f - 1) / 3, (f - 1) % 3);
   layout->addLayout(frames);
+  // Tab goes frame by frame as they read, left to right and down, each frame's options from
+  // the top; each frame is one stop (its options are reached by the arrows).
+  std::vector<QWidget*> tabOrder;
+  for (const std::vector<int>& options : frameOptions)
+    for (int o : options) tabOrder.push_back(reportOptions[static_cast<size_t>(o)]);
+  for (size_t i = 1; i < tabOrder.size(); ++i) QWidget::setTabOrder(tabOrder[i - 1], tabOrder[i]);
   // The market value screen is offered once it is part of the program.
   reportOptions[20]->setEnabled(hasMarketValuesScreen());
 

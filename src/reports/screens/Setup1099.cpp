@@ -1,4 +1,5 @@
 #include "reports/screens/Setup1099.h"
+#include "shell/CompanyContext.h"
 
 #include <QFont>
 #include <QGridLayout>
@@ -172,7 +173,10 @@ void Setup1099::load() {
   rules_ = std::make_unique<Vendor1099Setup>(*books_);
   rules_->NormaliseVendorFields();
   yearCombo->Clear();
-  for (const QString& year : rules_->Years()) yearCombo->AddItem(year);
+  std::optional<int> businessYear;
+  if (const auto& begin = qv::shell::CompanyContext::current().businessYearBegin())
+    businessYear = begin->year;
+  for (const QString& year : rules_->Years(businessYear)) yearCombo->AddItem(year);
   FillVendorLists();
   qv::forms::setMousePointer(MousePointer::Default);
 }

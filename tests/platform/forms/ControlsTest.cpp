@@ -179,3 +179,60 @@ TEST(Controls, TwipsBecomePixelsAtNinetySixToTheInch) {
   const Case cases[] = {{0, 0}, {15, 1}, {1440, 96}, {7, 0}, {8, 1}, {4815, 321}, {-15, -1}};
   for (const Case& c : cases) EXPECT_EQ(fromTwips(c.twips), c.pixels) << c.twips;
 }
+
+// A group of option buttons is one Tab stop, as radio groups are everywhere: Tab and Shift+Tab
+// pass it whole whatever is chosen (nothing, one option) and whether its options exclude one
+// another or each runs a command; the arrows move among its options.
+TEST(Controls, AGroupOfOptionsIsOneTabStop) {
+  struct Case {
+    const char* what;
+    bool exclusive;
+    int chosen;  // -1: none
+  } cases[] = {{"exclusive, none chosen", true, -1},
+               {"exclusive, the second chosen", true, 1},
+               {"commands", false, -1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* before = makeControl<QCheckBox>(&window, "Check1", "&Before");
+    auto* frame = makeControl<QGroupBox>(&window, "Frame1", "Choices");
+    auto* inFrame = new QVBoxLayout(frame);
+    std::vector<QRadioButton*> options =
+        makeControlArray<QRadioButton>(frame, "Option1", {"&One", "&Two", "T&hree"});
+    for (QRadioButton* o : options) {
+      o->setAutoExclusive(c.exclusive);
+      inFrame->addWidget(o);
+    }
+    if (c.chosen >= 0) options[static_cast<size_t>(c.chosen)]->setChecked(true);
+    auto* after = makeControl<QCheckBox>(&window, "Check2", "&After");
+    layout->addWidget(before);
+    layout->addWidget(frame);
+    layout->addWidget(after);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window, qv::test::kWaitLimitMs));
+    const QWidget* landing = c.chosen >= 0 ? options[static_cast<size_t>(c.chosen)] : options[0];
+    before->setFocus();
+    QTest::keyClick(before, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), landing);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), after);
+    QTest::keyClick(after, Qt::Key_Backtab, Qt::ShiftModifier);
+    // Back into the group: on the option chosen, or on one of them.
+    if (c.chosen >= 0) {
+      EXPECT_EQ(QApplication::focusWidget(), options[static_cast<size_t>(c.chosen)]);
+    } else {
+      EXPECT_EQ(QApplication::focusWidget()->parentWidget(), frame);
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), before);
+    // The arrows move among the options; a command runs only by space or Enter.
+    options[0]->setFocus();
+    QTest::keyClick(options[0], Qt::Key_Down);
+    EXPECT_EQ(QApplication::focusWidget(), options[1]);
+    if (!c.exclusive) {
+      EXPECT_FALSE(options[1]->isChecked());
+    }
+  }
+}

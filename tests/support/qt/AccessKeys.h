@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QMap>
 #include <QPushButton>
+#include <QShortcut>
 #include <QStringList>
 #include <QTabBar>
 #include <QWidget>
@@ -35,6 +36,15 @@ inline QStringList sharedAccessKeys(const QWidget& window) {
         if (tabs->isTabVisible(i) && tabs->isTabEnabled(i)) add(tabs->tabText(i));
     }
   }
+  // Keys a window gives besides its captions' (Alt+X for an Exit captioned "&Exit").
+  for (const QShortcut* shortcut : window.findChildren<QShortcut*>()) {
+    const auto* owner = qobject_cast<const QWidget*>(shortcut->parent());
+    if (!shortcut->isEnabled() || !owner || !owner->isVisibleTo(&window)) continue;
+    const auto* button = qobject_cast<const QAbstractButton*>(owner);
+    byKey[shortcut->key().toString()] << QStringLiteral("(key of ") +
+                                             (button ? button->text() : owner->objectName()) +
+                                             QLatin1Char(')');
+  }
   QStringList shared;
   for (auto it = byKey.cbegin(); it != byKey.cend(); ++it)
     if (it.value().size() > 1) shared << it.key() + QStringLiteral(": ") + it.value().join(" | ");
@@ -48,6 +58,23 @@ inline QStringList buttonsWithoutAccessKey(const QWidget& window) {
     if (button->isVisibleTo(&window) && !button->text().trimmed().isEmpty() &&
         QKeySequence::mnemonic(button->text()).isEmpty())
       missing << button->objectName() + QStringLiteral(" \"") + button->text() + QLatin1Char('"');
+  return missing;
+}
+
+// The Exit buttons in sight of a window that Alt+X does not press, by their names: Alt+X is
+// Exit on every screen, by the caption's access key or a key of its own.
+inline QStringList exitsWithoutAltX(const QWidget& window) {
+  const QKeySequence altX(Qt::ALT | Qt::Key_X);
+  QStringList missing;
+  for (const QAbstractButton* button : window.findChildren<QAbstractButton*>()) {
+    QString plain = button->text();
+    plain.remove(QLatin1Char('&'));
+    if (!button->isVisibleTo(&window) || plain != QLatin1String("Exit")) continue;
+    bool pressed = QKeySequence::mnemonic(button->text()) == altX;
+    for (const QShortcut* s : button->findChildren<QShortcut*>(Qt::FindDirectChildrenOnly))
+      pressed = pressed || (s->isEnabled() && s->key() == altX);
+    if (!pressed) missing << button->objectName() + QStringLiteral(" \"") + button->text() + '"';
+  }
   return missing;
 }
 

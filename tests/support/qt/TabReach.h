@@ -7,6 +7,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QListView>
 #include <QPlainTextEdit>
@@ -43,18 +44,19 @@ inline bool isInputControl(const QWidget* w) {
          qobject_cast<const QCheckBox*>(w) || qobject_cast<const QRadioButton*>(w);
 }
 
-// The option buttons that one choice is made among: Tab reaches the choice, the arrows move in
-// it.
+// The option buttons that one choice is made among, or that are one frame's commands: Tab
+// reaches the group, the arrows move in it.
 inline QList<QWidget*> choiceOf(QWidget* w) {
   auto* option = qobject_cast<QRadioButton*>(w);
   if (!option) return {w};
   QList<QWidget*> members;
   if (QButtonGroup* group = option->group()) {
     for (QAbstractButton* b : group->buttons()) members << b;
-  } else if (option->autoExclusive() && option->parentWidget()) {
+  } else if (option->parentWidget()) {
+    // Options that exclude one another, or that each run a command, are one Tab stop.
     for (QRadioButton* b :
          option->parentWidget()->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly))
-      if (b->autoExclusive()) members << b;
+      if (b->autoExclusive() == option->autoExclusive() && !b->group()) members << b;
   }
   return members.isEmpty() ? QList<QWidget*>{w} : members;
 }
@@ -86,6 +88,46 @@ inline QStringList inputControlsNotReachedByTab(QWidget& window, int presses = 2
       missed << w->objectName() + QStringLiteral(" (") +
                     QString::fromLatin1(w->metaObject()->className()) + QLatin1Char(')');
   return missed;
+}
+
+// Walks Tab once round an active window from where its focus is and names what breaks the
+// reading order: a frame whose controls the round enters more than once (a frame is read whole),
+// and a box that only shows (read-only) yet takes a Tab stop.
+inline QStringList tabStopsOutOfOrder(QWidget& window, int presses = 400) {
+  QStringList faults;
+  QList<QWidget*> stops;
+  for (int i = 0; i < presses; ++i) {
+    QWidget* focus = focusTaker(QApplication::focusWidget());
+    if (!focus || focus->window() != &window || stops.contains(focus)) break;
+    stops << focus;
+    if (const auto* box = qobject_cast<const QLineEdit*>(focus);
+        box && box->isReadOnly() && !qobject_cast<const QComboBox*>(box->parentWidget()))
+      faults << focus->objectName() + QStringLiteral(" only shows");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  }
+  const auto frameOf = [&](const QWidget* w) {
+    const QWidget* frame = nullptr;
+    for (const QWidget* p = w->parentWidget(); p && p != &window; p = p->parentWidget())
+      if (qobject_cast<const QGroupBox*>(p)) frame = p;  // the outermost frame
+    return frame;
+  };
+  // The round read from a frame's edge, so that a start inside a frame counts it once.
+  const int n = static_cast<int>(stops.size());
+  int start = 0;
+  while (start < n && frameOf(stops[start]) == frameOf(stops[(start + n - 1) % n])) ++start;
+  if (start == n) return faults;
+  QList<const QWidget*> framesLeft;
+  const QWidget* lastFrame = nullptr;
+  for (int k = 0; k < n; ++k) {
+    const QWidget* focus = stops[(start + k) % n];
+    const QWidget* frame = frameOf(focus);
+    if (frame == lastFrame) continue;
+    if (lastFrame) framesLeft << lastFrame;
+    if (frame && framesLeft.contains(frame))
+      faults << frame->objectName() + QStringLiteral(" entered again at ") + focus->objectName();
+    lastFrame = frame;
+  }
+  return faults;
 }
 
 }  // namespace qv::test

@@ -143,6 +143,17 @@ QvPayrollMenu::QvPayrollMenu() {
   connect(h2aModeBox, &QCheckBox::toggled, this, [this](bool on) { h2aModeChanged(on); });
 
   built.arrange(this, {Setup, Messages, Reports}, {Everyday, Support, VersionFrame});
+  // The buttons made after the menu's own list follow the last button of their frame in the
+  // Tab order, so that Tab reads each frame whole.
+  const auto lastOf = [this](int frame) -> QWidget* {
+    QWidget* last = nullptr;
+    for (const Button& spec : buttons())
+      if (spec.frame == frame) last = buttons_[QString::fromLatin1(spec.name)];
+    return last;
+  };
+  if (QWidget* last = lastOf(Everyday)) setTabOrder(last, accountingButton);
+  if (QWidget* last = lastOf(VersionFrame)) setTabOrder(last, exitButton);
+  setTabOrder(exitButton, h2aModeBox);
 }
 
 QPushButton* QvPayrollMenu::button(const QString& name) const {
