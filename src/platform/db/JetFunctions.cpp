@@ -677,13 +677,18 @@ int jetTextCompare(void*, int n1, const void* p1, int n2, const void* p2) {
   n1 = significant(a, n1);
   n2 = significant(b2, n2);
   const int n = n1 < n2 ? n1 : n2;
-  // ASCII byte by byte, as most names are; from the first character beyond it, character by
-  // character.
+  // ASCII byte by byte, as most names are; from the first byte beyond it (the start of a
+  // character in both, the texts being ASCII up to there), character by character.
   int i = 0;
-  for (; i < n && a[i] < 0x80 && b2[i] < 0x80; ++i) {
-    if (a[i] == b2[i]) continue;
-    const int x = foldedCharacter(a[i]), y = foldedCharacter(b2[i]);
-    if (x != y) return x < y ? -1 : 1;
+  for (; i < n; ++i) {
+    const unsigned char x = a[i], y = b2[i];
+    if (x == y) {
+      if (x >= 0x80) break;
+      continue;
+    }
+    if (x >= 0x80 || y >= 0x80) break;
+    const int fx = foldedCharacter(x), fy = foldedCharacter(y);
+    if (fx != fy) return fx < fy ? -1 : 1;
   }
   if (i == n) return n1 == n2 ? 0 : n1 < n2 ? -1 : 1;
   int j = i;
