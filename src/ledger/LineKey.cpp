@@ -21,18 +21,18 @@ bool keyExists(qv::db::Database& books, const char* sql, const std::vector<Value
 
 bool hasAccount(qv::db::Database& books, const LineKey& key) {
   return keyExists(books, "SELECT Entity FROM Accounts WHERE Entity = ? AND Account = ?",
-                {keyValue(key.Entity), keyValue(key.Account)});
+                   {keyValue(key.Entity), keyValue(key.Account)});
 }
 
 bool hasEnterprise(qv::db::Database& books, const LineKey& key) {
   return keyExists(books, "SELECT Entity FROM Enterprises WHERE Entity = ? AND Enterprise = ?",
-                {keyValue(key.Entity), keyValue(key.Enterprise)});
+                   {keyValue(key.Entity), keyValue(key.Enterprise)});
 }
 
 bool hasGroup(qv::db::Database& books, const LineKey& key) {
   return keyExists(books,
-                "SELECT Entity FROM [Group] WHERE Entity = ? AND Account = ? AND [Group] = ?",
-                {keyValue(key.Entity), keyValue(key.Account), keyValue(key.Group)});
+                   "SELECT Entity FROM [Group] WHERE Entity = ? AND Account = ? AND [Group] = ?",
+                   {keyValue(key.Entity), keyValue(key.Account), keyValue(key.Group)});
 }
 
 }  // namespace
