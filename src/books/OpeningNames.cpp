@@ -3,6 +3,7 @@
 #include <array>
 #include <optional>
 
+#include "books/EnterpriseFile.h"
 #include "platform/basic/Invisible.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
@@ -28,13 +29,6 @@ bool blank(const QString& text) { return text.trimmed().isEmpty(); }
 bool asks(const qv::ledger::PromptFn& ask, const QString& question) {
   return ask(question, Buttons::YesNo, Icon::Critical, QString(), DefaultButton::Second) ==
          Answer::Yes;
-}
-
-bool enterpriseExists(qv::db::Database& books, const QString& entity, const QString& name) {
-  auto rs = books.openRecordset(
-      "SELECT Count(*) AS N FROM Enterprises WHERE Entity = ? AND Enterprise = ?",
-      {v(entity), v(name)});
-  return rs->field("N").toInt() > 0;
 }
 
 using Rule = std::array<QString, 4>;
@@ -73,8 +67,12 @@ QString NewGroupQuestion(const QString& entity, const QString& account, const QS
 NameResult ConfirmNewEnterprise(qv::db::Database& books, const QString& entity,
                                 const QString& enterprise, const qv::ledger::PromptFn& ask) {
   NameResult result;
-  result.Name = CleanOpeningName(enterprise);
-  if (blank(result.Name) || enterpriseExists(books, entity, result.Name)) return result;
+  result.Name = CleanEnterpriseName(enterprise);
+  if (blank(result.Name)) return result;
+  if (auto stored = StoredEnterpriseName(books, entity, result.Name)) {
+    result.Name = *stored;
+    return result;
+  }
   if (!asks(ask, NewEnterpriseQuestion(entity, result.Name))) {
     result.Stopped = true;
     return result;
@@ -112,8 +110,11 @@ GroupResult ConfirmNewGroup(qv::db::Database& books, const QString& entity, cons
   GroupResult result;
   result.Name = CleanOpeningName(group);
   if (blank(result.Name)) return result;
+  const std::optional<QString> stored =
+      qv::ledger::storedGroupName(books, entity, account, result.Name);
+  if (stored) result.Name = *stored;
+  const bool exists = stored.has_value();
   const GroupRow row{entity, account, result.Name, qv::ledger::cleanGroupUnit(unit)};
-  const bool exists = qv::ledger::groupExists(books, entity, account, result.Name);
   if (!exists && !asks(ask, NewGroupQuestion(entity, account, result.Name))) {
     result.Stopped = true;
     return result;

@@ -27,7 +27,7 @@ QString NewGroupQuestion(const QString& entity, const QString& account, const QS
 struct NameResult {
   bool Stopped = false;  // the user answered No
   bool Added = false;    // a new row was written
-  QString Name;          // the name as cleaned (and stored)
+  QString Name;          // the name as stored (the stored spelling of one there already)
 };
 
 // The enterprise of an opening balance: nothing to do for a blank one or one the entity

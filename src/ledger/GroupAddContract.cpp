@@ -22,10 +22,11 @@ GroupAddResult addGroup(qv::db::Database& books, const QString& entity, const QS
                         const QString& group, const QString& unit) {
   const GroupRow row{entity.left(30), account.left(30), cleanGroupName(group),
                      cleanGroupUnit(unit)};
-  if (groupExists(books, row.Entity, row.Account, row.Group)) {
+  if (auto stored = storedGroupName(books, row.Entity, row.Account, row.Group)) {
     GroupAddResult r;
     r.outcome = GroupAddOutcome::AlreadyExists;
     r.row = row;
+    r.row.Group = *stored;
     return r;
   }
   if (emptyOrBlank(row.Entity))

@@ -72,13 +72,19 @@ QStringList groupUnitEntries() {
 
 QString unitFromList(const QString& entry) { return entry.toUpper(); }
 
-bool groupExists(Database& books, const QString& entity, const QString& account,
-                 const QString& group) {
+std::optional<QString> storedGroupName(Database& books, const QString& entity,
+                                       const QString& account, const QString& group) {
   auto rs = rowsOfAccount(books, GroupRow{entity, account, group, {}});
   for (; !rs->EOF(); rs->MoveNext()) {
-    if (sameBooksText(nullableText(rs->field("Group")), group)) return true;
+    const QString stored = nullableText(rs->field("Group"));
+    if (sameBooksText(stored, group)) return stored;
   }
-  return false;
+  return std::nullopt;
+}
+
+bool groupExists(Database& books, const QString& entity, const QString& account,
+                 const QString& group) {
+  return storedGroupName(books, entity, account, group).has_value();
 }
 
 std::vector<GroupRow> allGroups(Database& books) {

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <vector>
 
 #include "ledger/LedgerLine.h"
@@ -41,6 +42,10 @@ QString unitFromList(const QString& entry);
 // every later look-up.
 bool groupExists(qv::db::Database& books, const QString& entity, const QString& account,
                  const QString& group);
+// The name the entity and account keep for that group, as stored ("Smith" for "SMITH "): the
+// name every screen shows and saves once the group is there. None when there is no such group.
+std::optional<QString> storedGroupName(qv::db::Database& books, const QString& entity,
+                                       const QString& account, const QString& group);
 
 // Every row in the order the saved query GroupSort gives them.
 std::vector<GroupRow> allGroups(qv::db::Database& books);

@@ -6,6 +6,7 @@
 #include "ledger/DistributionLineWriter.h"
 #include "ledger/LedgerLine.h"
 #include "ledger/LedgerText.h"
+#include "ledger/LineKey.h"
 #include "ledger/ReconciliationRules.h"
 #include "ledger/SignRule.h"
 #include "ledger/TransactionSave.h"
@@ -140,19 +141,11 @@ QStringList JournalEntityList(qv::db::Database& books) {
 }
 
 void JournalLineCheck(qv::db::Database& books, JournalRow& row) {
-  const QString entity = row[journal::Entity];
-  const QString account = row[journal::Account];
-  const QString enterprise = row[journal::Enterprise];
-  const QString group = row[journal::Group];
-  if (!exists(books, "SELECT Entity FROM Accounts WHERE Entity = ? AND Account = ?",
-              {bound(entity), bound(account)}))
-    row[journal::Account] = Blank;
-  if (!exists(books, "SELECT Entity FROM Enterprises WHERE Entity = ? AND Enterprise = ?",
-              {bound(entity), bound(enterprise)}))
-    row[journal::Enterprise] = Blank;
-  if (!exists(books, "SELECT Entity FROM [Group] WHERE Entity = ? AND Account = ? AND [Group] = ?",
-              {bound(entity), bound(account), bound(group)}))
-    row[journal::Group] = Blank;
+  const LineKey kept = keyTheBooksHave(books, {row[journal::Entity], row[journal::Account],
+                                               row[journal::Enterprise], row[journal::Group]});
+  row[journal::Account] = kept.Account;
+  row[journal::Enterprise] = kept.Enterprise;
+  row[journal::Group] = kept.Group;
 }
 
 long NextJournalNumber(qv::db::Database& books) { return ReadLastTransactionNumber(books) + 1; }
@@ -218,13 +211,20 @@ JournalSaveResult SaveJournalEntry(qv::db::Database& books, const JournalEntry& 
       }
       continue;
     }
-    const QString account = row[journal::Account];
+    const LineKey typed{row[journal::Entity], row[journal::Account], row[journal::Enterprise],
+                        row[journal::Group]};
     JournalLineCheck(books, row);
     if (row[journal::Account] == Blank) {
       result.Outcome = JournalSaveOutcome::LineRefused;
-      result.Message = QStringLiteral("The account ") + account + QStringLiteral(" of entity ") +
-                       row[journal::Entity] + QStringLiteral(" is not in the chart of accounts.") +
-                       CR + QStringLiteral("Nothing was saved.");
+      result.Message = QStringLiteral("The account ") + typed.Account +
+                       QStringLiteral(" of entity ") + row[journal::Entity] +
+                       QStringLiteral(" is not in the chart of accounts.") + CR +
+                       QStringLiteral("Nothing was saved.");
+      return result;
+    }
+    if (auto refusal = lineKeyRefusal(books, typed, static_cast<int>(i) + 1)) {
+      result.Outcome = JournalSaveOutcome::LineRefused;
+      result.Message = *refusal + CR + QStringLiteral("Nothing was saved.");
       return result;
     }
     if (row[journal::Debit] == Mark)

@@ -1,6 +1,7 @@
 #include "ledger/JournalGroup.h"
 
 #include "ledger/BankingValues.h"
+#include "ledger/GroupFile.h"
 #include "ledger/LedgerText.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
@@ -16,19 +17,6 @@ namespace {
 // by the database half-way.
 constexpr int GroupLength = 30;
 constexpr int UnitLength = 12;
-
-std::optional<QString> storedSpelling(qv::db::Database& books, const QString& entity,
-                                      const QString& account, const QString& group) {
-  // Compared here rather than by the engine's UCase, so that letters beyond ASCII ("É", "ß")
-  // match their other case as well.
-  auto rs = books.openRecordset("SELECT * FROM GroupSort WHERE Entity = ? AND Account = ?",
-                                {bound(entity), bound(account)});
-  for (; !rs->EOF(); rs->MoveNext()) {
-    const QString stored = text(rs->field("Group"));
-    if (stored.compare(group, Qt::CaseInsensitive) == 0) return stored;
-  }
-  return std::nullopt;
-}
 
 }  // namespace
 
@@ -53,7 +41,7 @@ QString NewJournalGroup(qv::db::Database& books, const QString& entity, const QS
           input(JournalGroupUnitsPrompt(entity, account, group), JournalGroupUnitsTitle))
           .left(UnitLength);
 
-  const std::optional<QString> stored = storedSpelling(books, entity, account, group);
+  const std::optional<QString> stored = storedGroupName(books, entity, account, group);
   if (!stored) {
     books.execute("INSERT INTO [Group] (Entity, Account, [Group], Unit) VALUES (?, ?, ?, ?)",
                   {bound(entity), bound(account), bound(group), bound(unit)});
@@ -88,7 +76,7 @@ QString NewJournalGroup(qv::db::Database& books, const QString& entity, const QS
                 keys);
   // Read before the commit: a failure of this read must not report a respelling made as not
   // made.
-  const QString spelled = storedSpelling(books, entity, account, group).value_or(group);
+  const QString spelled = storedGroupName(books, entity, account, group).value_or(group);
   guard.commit();
   return spelled;
 }

@@ -4,6 +4,7 @@
 #include "ledger/DistributionLineWriter.h"
 #include "ledger/EditLocks.h"
 #include "ledger/LedgerText.h"
+#include "ledger/LineKey.h"
 #include "ledger/TransactionDelete.h"
 #include "platform/basic/Format.h"
 #include "platform/basic/Strings.h"
@@ -205,6 +206,26 @@ std::optional<qv::basic::Date> ReadEntryDate(const QString& text) {
   return qv::basic::parseTypedDate(t.toStdString());
 }
 
+namespace {
+
+// The lines the user keyed on the screen name only what the books have for their key: an
+// enterprise of the line's entity, a group of its account. The second line of an inventory
+// adjustment or a depreciation is the program's, made from the first.
+std::optional<QString> lineKeysRefusal(qv::db::Database& books, const Posting& p) {
+  const bool mirrored = p.Tab == Tab::InventoryAdjustments || p.Tab == Tab::Depreciation;
+  for (std::size_t i = 0; i < p.Lines.size() && (!mirrored || i < 1); ++i) {
+    const DistributionLine& line = p.Lines[i];
+    if (isEmptyLine(line)) continue;
+    if (auto refusal =
+            lineKeyRefusal(books, {line.Entity, line.Account, line.Enterprise, line.Group},
+                           static_cast<int>(i) + 1))
+      return *refusal + CR + NothingPosted;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
 PostingResult PostTransaction(qv::db::Database& books, const Posting& given,
                               const PostingContext& context) {
   if (!isPostingTab(given.Tab)) return {};
@@ -219,6 +240,9 @@ PostingResult PostTransaction(qv::db::Database& books, const Posting& given,
   }
   const auto date = ReadEntryDate(p.Date);
   if (!date) return refused(context.Prompt, QStringLiteral("You entered an invalid date."));
+  if (given.Typed) {
+    if (auto refusal = lineKeysRefusal(books, p)) return refused(context.Prompt, *refusal);
+  }
 
   // What the save tells the user; the last thing told before a refusal is its message.
   QString told;

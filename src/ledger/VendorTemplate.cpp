@@ -1,6 +1,7 @@
 #include "ledger/VendorTemplate.h"
 
 #include "ledger/BalanceCheck.h"
+#include "ledger/LineKey.h"
 
 #include <string>
 #include <utility>
@@ -24,12 +25,6 @@ bool shapeCell(QString& cell, CellRule rule) {
   cell = lineCellShown(cell, rule);
   return true;
 }
-
-bool exists(qv::db::Database& books, const char* sql, const std::vector<qv::db::Value>& params) {
-  return !books.openRecordset(sql, params)->EOF();
-}
-
-qv::db::Value value(const QString& s) { return qv::db::Value(s.toStdString()); }
 
 }  // namespace
 
@@ -144,22 +139,11 @@ void checkVendorLine(qv::db::Database& books, DistributionLine& line) {
     line.Group = QStringLiteral("Undistributed Cash");
     line.Side = QStringLiteral("DB");
   }
-  const QString entity = line.Entity;
-  const QString account = line.Account;
-  const QString enterprise = line.Enterprise;
-  const QString group = line.Group;
-  if (!exists(books, "SELECT Entity FROM Accounts WHERE Entity = ? AND Account = ?",
-              {value(entity), value(account)})) {
-    line.Account = QStringLiteral(" ");
-  }
-  if (!exists(books, "SELECT Entity FROM Enterprises WHERE Entity = ? AND Enterprise = ?",
-              {value(entity), value(enterprise)})) {
-    line.Enterprise = QStringLiteral(" ");
-  }
-  if (!exists(books, "SELECT Entity FROM [Group] WHERE Entity = ? AND Account = ? AND [Group] = ?",
-              {value(entity), value(account), value(group)})) {
-    line.Group = QStringLiteral(" ");
-  }
+  const LineKey kept =
+      keyTheBooksHave(books, {line.Entity, line.Account, line.Enterprise, line.Group});
+  line.Account = kept.Account;
+  line.Enterprise = kept.Enterprise;
+  line.Group = kept.Group;
 }
 
 }  // namespace qv::ledger

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "books/CompanyName.h"
+#include "books/EnterpriseFile.h"
 #include "books/EntityChart.h"
 #include "books/MarketEntry.h"
 #include "books/OpeningNames.h"
@@ -38,6 +39,7 @@ const std::vector<Kind>& kinds() {
       {"market group", [](const QString& t) { return MarketGroupName(t); }},
       {"opening group", [](const QString& t) { return CleanOpeningName(t); }},
       {"entity", [](const QString& t) { return cleanEntityName(t); }},
+      {"enterprise", [](const QString& t) { return CleanEnterpriseName(t); }},
   };
   return all;
 }

@@ -7,6 +7,7 @@
 #include "books/AccountShowHide.h"
 #include "books/BusinessYearSave.h"
 #include "books/EnterpriseFile.h"
+#include "books/OpeningNames.h"
 #include "platform/basic/Date.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
@@ -29,6 +30,43 @@ class SetupFiles : public ::testing::Test {
   qv::test::TempDir dir_;
   std::shared_ptr<Database> books_;
 };
+
+// Every add of an enterprise or a group (the enterprises screen, opening balances) returns the
+// name as the books keep it, found however it is typed, for the screen to show and save.
+TEST_F(SetupFiles, TheAddsReturnTheNameAsStored) {
+  const auto yes = [](const QString&, qv::forms::Buttons, qv::forms::Icon, const QString&,
+                      qv::forms::DefaultButton) { return qv::forms::Answer::Yes; };
+  const QString cafe = QString::fromUtf16(u"Caf\u00E9 Probe");
+  struct Case {
+    QString typed;
+    bool added;
+  } cases[] = {
+      {QString::fromUtf16(u"Cafe\u0301  Probe "), true},
+      {QString::fromUtf16(u"CAF\u00C9 PROBE"), false},
+      {QString::fromUtf16(u"Caf\u00E9\u00A0Probe"), false},
+      {QString::fromUtf16(u"Caf\u00E9 Pro\u200Bbe"), false},
+      {QString::fromUtf16(u"caf\u00E9 probe"), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed.toStdString());
+    const qv::books::EnterpriseAdd added = qv::books::AddEnterprise(*books_, "Farm", c.typed);
+    EXPECT_EQ(added.Added, c.added);
+    EXPECT_EQ(added.Name, cafe);
+    const qv::books::NameResult opening =
+        qv::books::ConfirmNewEnterprise(*books_, "Farm", c.typed, yes);
+    EXPECT_FALSE(opening.Added);
+    EXPECT_EQ(opening.Name, cafe);
+    const qv::books::GroupResult group =
+        qv::books::ConfirmNewGroup(*books_, "Cash", "Cash", c.typed, " ", yes);
+    EXPECT_EQ(group.Added, c.added);
+    EXPECT_EQ(group.Name, cafe);
+  }
+  EXPECT_EQ(qv::books::ReadEnterprises(*books_, "Farm"),
+            (std::vector<EnterpriseShown>{{cafe, true}}));
+  EXPECT_TRUE(
+      qv::books::DeleteEnterprise(*books_, "Farm", QString::fromUtf16(u"CAF\u00C9\u00A0PROBE")));
+  EXPECT_TRUE(qv::books::ReadEnterprises(*books_, "Farm").empty());
+}
 
 TEST_F(SetupFiles, AnEnterpriseIsAddedShownOncePerEntityAndDeletedByName) {
   EXPECT_TRUE(qv::books::AddEnterprise(*books_, "Farm", "Corn"));

@@ -163,13 +163,15 @@ TEST_F(EnterprisesTest, DeleteRemovesTheTypedEnterpriseOnly) {
   EXPECT_TRUE(s.enterpriseNameBox->text().isEmpty());
   EXPECT_EQ(lines(s.enterpriseLines), (QStringList{qv::books::showHideLine(true, "Beans")}));
 
-  // A name the entity does not have: nothing said, nothing deleted, the box emptied.
+  // A name the entity does not have: told, not asked; nothing deleted; the name kept in the box
+  // to be corrected.
   prompter_.clear();
   s.enterpriseNameBox->setText("Wheat");
-  prompter_.queueAnswer(Answer::Yes);
   s.deleteButton->click();
-  EXPECT_EQ(prompter_.texts().size(), 1);
-  EXPECT_TRUE(s.enterpriseNameBox->text().isEmpty());
+  EXPECT_EQ(prompter_.texts(), (QStringList{"Entity Farm in Company Acme has no Enterprise Wheat." +
+                                            CR + "Nothing was deleted."}));
+  EXPECT_EQ(prompter_.last().buttons, qv::forms::Buttons::Ok);
+  EXPECT_EQ(s.enterpriseNameBox->text(), QStringLiteral("Wheat"));
   EXPECT_EQ(enterprises("Farm").size(), 1u);
 }
 
@@ -214,11 +216,21 @@ TEST_F(EnterprisesTest, AddAndDeleteNeedACompanyAnEntityAndAName) {
   }
 }
 
-TEST_F(EnterprisesTest, BlankNamesAreNamesAndTypedNamesAreCut) {
+TEST_F(EnterprisesTest, BlankNamesAreNoNamesAndTypedNamesAreCut) {
   choose("Acme", "Farm");
-  add("   ");
-  EXPECT_EQ(enterprises("Farm"), (std::vector<std::string>{"   |-1|"}));
-  // Its line shows no name, yet a click still switches it.
+  // Blanks alone, or with what shows nothing, read as no name: refused as an empty box is.
+  for (const QString& name : {QStringLiteral("   "), QStringLiteral("\u00A0\u200B ")}) {
+    prompter_.clear();
+    screen().enterpriseNameBox->setText(name);
+    screen().addButton->click();
+    EXPECT_EQ(prompter_.texts(), (QStringList{"You must have an Enterprise Name"}));
+    EXPECT_TRUE(enterprises("Farm").empty());
+  }
+  // One stored before names were tidied still switches by its line.
+  books()->execute(
+      "INSERT INTO Enterprises (Entity, Enterprise, Visible) VALUES ('Farm', '   ', "
+      "True)");
+  click(screen().entityList, "Farm");
   clickName(screen().enterpriseLines, "   ");
   EXPECT_EQ(enterprises("Farm"), (std::vector<std::string>{"   |0|"}));
 
@@ -299,6 +311,31 @@ TEST_F(EnterprisesTest, ASwitchTheBooksRefuseLeavesTheLineAsTheBooksHoldIt) {
   clickName(s.enterpriseLines, "Corn");
   EXPECT_NE(enterprises("Farm"), storedBefore);
   EXPECT_NE(lines(s.enterpriseLines), shownBefore);
+}
+
+// A name is one name however it is typed: a letter with its accent apart, a no-break space, a
+// zero-width space or other capitals find the enterprise kept, which the add leaves alone and the
+// delete removes; the name shown and stored is the tidied one.
+TEST_F(EnterprisesTest, ANameIsOneNameHoweverTyped) {
+  choose("Acme", "Farm");
+  add(QStringLiteral("Cafe\u0301  Probe "));
+  EXPECT_EQ(prompter_.texts().last(), QStringLiteral("Do you want add Enterprise Caf\u00e9 Probe") +
+                                          CR + " to Entity Farm in Company " + CR + "Acme");
+  EXPECT_EQ(enterprises("Farm"), (std::vector<std::string>{"Caf\xC3\xA9 Probe|-1|"}));
+  for (const QString& typed :
+       {QStringLiteral("Caf\u00e9\u00A0Probe"), QStringLiteral("Caf\u00e9 Pro\u200Bbe"),
+        QStringLiteral("CAF\u00c9 PROBE"), QStringLiteral("cafe\u0301 probe")}) {
+    SCOPED_TRACE(typed.toStdString());
+    add(typed);
+    EXPECT_EQ(enterprises("Farm"), (std::vector<std::string>{"Caf\xC3\xA9 Probe|-1|"}));
+  }
+  prompter_.clear();
+  screen().enterpriseNameBox->setText(QStringLiteral("CAFE\u0301\u00A0PROBE"));
+  prompter_.queueAnswer(Answer::Yes);
+  screen().deleteButton->click();
+  EXPECT_EQ(prompter_.texts(), (QStringList{"Do you want delete Enterprise Caf\u00e9 Probe" + CR +
+                                            " from Entity Farm in Company " + CR + "Acme"}));
+  EXPECT_TRUE(enterprises("Farm").empty());
 }
 
 }  // namespace

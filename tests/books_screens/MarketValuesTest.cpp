@@ -349,6 +349,13 @@ TEST_F(MarketValuesTest, NewGroupFromTheGroupList) {
   prompter_.queueText("");
   pick(s.groupCombo, "ADD NEW GROUP");
   EXPECT_EQ(messages().last(), MarketValues::GroupExistedMessage);
+  // Under other capitals it is the group kept, shown as stored.
+  prompter_.queueText("NORTH  FIELD");
+  prompter_.queueText("");
+  pick(s.groupCombo, "ADD NEW GROUP");
+  EXPECT_EQ(messages().last(), MarketValues::GroupExistedMessage);
+  EXPECT_EQ(s.groupCombo->Text(), "North Field");
+  EXPECT_EQ(count("SELECT Count(*) FROM [Group] WHERE Entity = 'Farm' AND Account = 'Tractor'"), 1);
 }
 
 TEST_F(MarketValuesTest, ReportsPrintAndTheirOptionsClear) {

@@ -75,8 +75,9 @@ TEST_F(InvoiceFixture, ATrackingCodeThatReadsLikeAKeptOneIsADuplicate) {
   using Result = TrackingCodes::AddResult;
   TrackingCodes codes(db_);
   ASSERT_EQ(codes.add(QString::fromUtf16(u"Caf\u00E9")), Result::Added);
-  for (const char16_t* typed :
-       {u"Cafe\u0301", u"cafe\u0301", u" Caf\u00E9\u00A0", u"Caf\u200B\u00E9"})
+  // Other capitals of a letter beyond ASCII too: the books' compare folds every letter.
+  for (const char16_t* typed : {u"Cafe\u0301", u"cafe\u0301", u" Caf\u00E9\u00A0",
+                                u"Caf\u200B\u00E9", u"CAF\u00C9", u"CAFE\u0301"})
     EXPECT_EQ(codes.add(QString::fromUtf16(typed)), Result::Duplicate)
         << QString::fromUtf16(typed).toStdString();
   db_->execute("Insert Into Tracking (Tracking, Active) Values (?, True)", {"Jose\xCC\x81"});

@@ -89,10 +89,8 @@ TEST_F(GroupAddContractTest, CharactersThatShowNothingMakeNoSecondGroup) {
     const char* stored;
     bool added;
   } cases[] = {
-      {u"Wheat\u200B", "Wheat", false},
-      {u"\uFEFFWheat", "Wheat", false},
-      {u"Wh\u200Beat", "Wheat", false},
-      {u"\u200E Wheat\u2060", "Wheat", false},
+      {u"Wheat\u200B", "Wheat", false}, {u"\uFEFFWheat", "Wheat", false},
+      {u"Wh\u200Beat", "Wheat", false}, {u"\u200E Wheat\u2060", "Wheat", false},
       {u"Oats\u200D", "Oats", true},
   };
   for (const auto& c : cases) {
@@ -176,6 +174,40 @@ TEST_F(GroupAddContractTest, ANewGroupIsCopiedAlongTheRulesAndAnExistingOneIsNot
   EXPECT_EQ(again.outcome, GroupAddOutcome::AlreadyExists);
   EXPECT_TRUE(again.propagation.added.empty());
   EXPECT_EQ(count("[Group] = 'Lot 7'"), 4);
+}
+
+// The add returns the name as the group file keeps it, for the screen to show, remember and
+// post: cleaned as every name is, cut to 30 characters, or the spelling the account has already.
+TEST_F(GroupAddContractTest, TheAddReturnsTheNameAsStored) {
+  ASSERT_TRUE(addGroup(*books, QStringLiteral("Cash"), QStringLiteral("Cash"),
+                       QStringLiteral("Caf\u00e9 Bank"), QStringLiteral(" "))
+                  .added());
+  struct Case {
+    QString typed, stored;
+    bool added;
+  } cases[] = {
+      {QStringLiteral("Joe's Bank"), QStringLiteral("Joes Bank"), true},
+      {QStringLiteral("Farm  Bank"), QStringLiteral("Farm Bank"), true},
+      {QStringLiteral("Trail Bank "), QStringLiteral("Trail Bank"), true},
+      {QStringLiteral("Second Bank\u200B of the Valley and the Hills"),
+       QStringLiteral("Second Bank of the Valley and "), true},
+      {QStringLiteral("joes bank"), QStringLiteral("Joes Bank"), false},
+      {QStringLiteral("CAF\u00c9 BANK"), QStringLiteral("Caf\u00e9 Bank"), false},
+      {QStringLiteral("Cafe\u0301 bank"), QStringLiteral("Caf\u00e9 Bank"), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed.toStdString());
+    const GroupAddResult r = addGroup(*books, QStringLiteral("Cash"), QStringLiteral("Cash"),
+                                      c.typed, QStringLiteral(" "));
+    EXPECT_EQ(r.added(), c.added);
+    EXPECT_EQ(r.row.Group, c.stored.trimmed());
+    EXPECT_EQ(storedGroupName(*books, QStringLiteral("Cash"), QStringLiteral("Cash"),
+                              cleanGroupName(c.typed)),
+              c.stored.trimmed());
+    EXPECT_EQ(count("Entity = 'Cash' AND StrComp([Group], ?, 0) = 0",
+                    {Value(c.stored.trimmed().toStdString())}),
+              1);
+  }
 }
 
 }  // namespace

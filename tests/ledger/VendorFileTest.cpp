@@ -242,6 +242,20 @@ TEST_F(VendorFileTest, CharactersThatShowNothingMakeNoSecondVendor) {
             1);
 }
 
+// Other capitals of a letter beyond ASCII make no second vendor: the books' compare folds every
+// letter.
+TEST_F(VendorFileTest, EveryLetterFoldsAndNoSecondVendorIsMade) {
+  ASSERT_TRUE(
+      saveNewVendor(*books, vendor(QStringLiteral("Caf\u00e9 Probe")), {emptyRow(), emptyRow()})
+          .saved());
+  for (const QString& name : {QStringLiteral("CAF\u00c9 PROBE"), QStringLiteral("caf\u00e9 probe"),
+                              QStringLiteral("CAFE\u0301 PROBE")}) {
+    const auto r = saveNewVendor(*books, vendor(name), {emptyRow(), emptyRow()});
+    EXPECT_EQ(r.outcome, VendorSaveOutcome::KeyTaken) << name.toStdString();
+  }
+  EXPECT_EQ(count("SELECT Count(*) FROM VendorDescription"), 1);
+}
+
 TEST_F(VendorFileTest, AnEditCannotTakeANameTheBooksHoldEqualToAnother) {
   ASSERT_TRUE(saveNewVendor(*books, vendor("Smith"), {emptyRow(), emptyRow()}).saved());
   const auto jones = saveNewVendor(*books, vendor("Jones"), {emptyRow(), emptyRow()});

@@ -507,6 +507,42 @@ TEST_F(CapitalPurchasesTest, PickListsAndEditorsOfThePages) {
   EXPECT_EQ(s.Pages.at(c::AssetsTraded, 1, c::Amount), "0.00");
 }
 
+// A capital line's new group is the name as the group file keeps it: cleaned and cut to its
+// 30 characters, or the spelling the account has already.
+TEST_F(CapitalPurchasesTest, ALinesNewGroupIsTheNameKept) {
+  books()->execute(
+      "INSERT INTO [Group] (Entity, Account, [Group], Unit) VALUES ('Farm', 'Cap Pur Machinery & "
+      "Equip', 'Baler', 'EA')");
+  auto& s = screen();
+  s.addButtons[0]->click();
+  s.purchaseOption->setChecked(true);
+  s.tabStrip->setTab(c::AssetsPurchased);
+  clickCell(1, c::Entity);
+  pick(s.entityList, QStringLiteral("Farm"));
+  clickCell(1, c::Account);
+  pick(s.accountList, QStringLiteral("Cap Pur Machinery & Equip"));
+  struct Case {
+    QString typed, kept;
+  } cases[] = {
+      {QStringLiteral("BALER"), QStringLiteral("Baler")},
+      {QStringLiteral("Mower  of the North Quarter Section"),
+       QStringLiteral("Mower of the North Quarter Sec")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed.toStdString());
+    clickCell(1, c::Group);
+    prompter_.queueText(c.typed);
+    prompter_.queueText(QStringLiteral("EA"));
+    pick(s.groupList, QStringLiteral("ADD NEW GROUP"));
+    EXPECT_EQ(s.Pages.at(c::AssetsPurchased, 1, c::Group), c.kept);
+    EXPECT_EQ(s.linesGrid->TextMatrix(1, c::Group), c.kept);
+    EXPECT_EQ(count("Select * from [Group] where Account = 'Cap Pur Machinery & Equip' and "
+                    "StrComp([Group], ?, 0) = 0",
+                    {Value(c.kept.toStdString())}),
+              1);
+  }
+}
+
 TEST_F(CapitalPurchasesTest, HeaderFieldRules) {
   auto& s = screen();
   s.addButtons[0]->click();

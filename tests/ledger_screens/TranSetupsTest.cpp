@@ -680,5 +680,24 @@ TEST_F(TranSetupsTest, ANewGroupOfThirtyLettersTypedWithAnAccentApartIsKeptWhole
             1);
 }
 
+// A template line's new group that the account has under other capitals is the group kept: the
+// line and the group remembered for the transaction name it as stored, and nothing is added.
+TEST_F(TranSetupsTest, ATemplateLinesNewGroupTheAccountHasIsTheNameKept) {
+  TranSetups& s = screen();
+  books_->execute(
+      "INSERT INTO [Group] (Entity, Account, [Group], Unit) VALUES ('Farm', ?, "
+      "'North Bin', ' ')",
+      {Value(kExpense.toStdString())});
+  ASSERT_NO_FATAL_FAILURE(toGroupOfANewTemplateLine());
+  prompter_.queueText(QStringLiteral("NORTH  BIN"));
+  prompter_.queueText(QStringLiteral(" "));
+  s.groupList->setListIndex(1);
+  EXPECT_EQ(s.vendorGrid->TextMatrix(1, 3), QStringLiteral("North Bin"));
+  EXPECT_EQ(s.LastGroupName, QStringLiteral("North Bin"));
+  EXPECT_EQ(count("SELECT Count(*) AS n FROM [Group] WHERE Entity = 'Farm' AND Account = ?",
+                  {Value(kExpense.toStdString())}),
+            1);
+}
+
 }  // namespace
 }  // namespace qv::ledger

@@ -5,6 +5,7 @@
 #include "payroll/PayrollFolder.h"
 #include "payroll/employees/SsnCheck.h"
 #include "payroll/paychecks/PaycheckSearch.h"
+#include "payroll/setup/PayrollCodes.h"
 #include "payroll/setup/PayrollSettings.h"
 #include "payroll/setup/TaxLiabilityGroups.h"
 #include "platform/db/Recordset.h"
@@ -13,6 +14,7 @@ namespace {
 
 using qv::db::Value;
 using qv::payroll::PaycheckSearch;
+using qv::payroll::PayrollCodes;
 using qv::payroll::PayrollSettings;
 using qv::payroll::SsnCheck;
 using qv::payroll::TaxLiabilityGroups;
@@ -34,6 +36,30 @@ class PayrollShellRules : public qv::test::PayrollFolder {
                                                      qfile("QvTaxDescriptions.MDB"));
   }
 };
+
+// A labor code is a name: saved again under other capitals, letters beyond ASCII included, it
+// is the code kept, under its stored name, and no second code.
+TEST_F(PayrollShellRules, ALaborCodeUnderOtherCapitalsIsTheCodeKept) {
+  qv::payroll::LaborCode code;
+  code.code = QString::fromUtf16(u"Caf\u00E9 Crew");
+  code.typeofPay = QStringLiteral("Hourly");
+  code.pmtType = QStringLiteral("Hourly");
+  code.key = {QStringLiteral("Farm"), QStringLiteral("Labor Hired"), QStringLiteral(" "),
+              QStringLiteral(" ")};
+  PayrollCodes::saveLaborCode(payroll(), qfile("Farm/CompanyDefault.MDB"), code);
+  const qsizetype before = PayrollCodes::laborCodeNames(payroll()).size();
+  for (const char16_t* typed : {u"CAF\u00C9 CREW", u"caf\u00E9 crew"}) {
+    code.code = QString::fromUtf16(typed);
+    code.units = qv::basic::Money::fromUnits(500);
+    PayrollCodes::saveLaborCode(payroll(), qfile("Farm/CompanyDefault.MDB"), code);
+  }
+  const QStringList names = PayrollCodes::laborCodeNames(payroll());
+  EXPECT_EQ(names.size(), before);
+  EXPECT_TRUE(names.contains(QString::fromUtf16(u"Caf\u00E9 Crew")));
+  const auto kept = PayrollCodes::loadLaborCode(payroll(), QString::fromUtf16(u"Caf\u00E9 Crew"));
+  ASSERT_TRUE(kept);
+  EXPECT_EQ(kept->units, qv::basic::Money::fromUnits(500));
+}
 
 TEST_F(PayrollShellRules, LeavingAddsEachUsedStateAndLocalGroupOnce) {
   auto tax = open("QvTaxDescriptions.MDB");

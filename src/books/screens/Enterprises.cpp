@@ -159,7 +159,8 @@ bool Enterprises::checksPass(const QString& emptyNameMessage) {
     msgBox(QStringLiteral("You must select an Entity"));
     return false;
   }
-  if (enterpriseNameBox->text().isEmpty()) {
+  // Blanks alone, or what shows nothing, are no name either.
+  if (CleanEnterpriseName(enterpriseNameBox->text()).trimmed().isEmpty()) {
     msgBox(emptyNameMessage);
     return false;
   }
@@ -168,7 +169,8 @@ bool Enterprises::checksPass(const QString& emptyNameMessage) {
 
 void Enterprises::cAdd_Click() {
   if (!checksPass(QStringLiteral("You must have an Enterprise Name"))) return;
-  const QString name = enterpriseNameBox->text();
+  // Asked, added and shown as it is kept.
+  const QString name = CleanEnterpriseName(enterpriseNameBox->text());
   const Answer answer = msgBox(
       QStringLiteral("Do you want add Enterprise ") + name + CR + QStringLiteral(" to Entity ") +
           choice_.entity + QStringLiteral(" in Company ") + CR + choice_.company,
@@ -184,7 +186,18 @@ void Enterprises::cAdd_Click() {
 
 void Enterprises::cDelete_Click() {
   if (!checksPass(QStringLiteral("You must enter an Enterprise Name"))) return;
-  const QString name = enterpriseNameBox->text();
+  const std::optional<QString> stored =
+      StoredEnterpriseName(*choice_.books, choice_.entity, enterpriseNameBox->text());
+  // Nothing to delete is told, not asked; the name stays in the box to be corrected.
+  if (!stored) {
+    msgBox(QStringLiteral("Entity ") + choice_.entity + QStringLiteral(" in Company ") +
+           choice_.company + QStringLiteral(" has no Enterprise ") +
+           CleanEnterpriseName(enterpriseNameBox->text()) + QStringLiteral(".") + CR +
+           QStringLiteral("Nothing was deleted."));
+    enterpriseNameBox->setFocus();
+    return;
+  }
+  const QString name = *stored;
   if (msgBox(QStringLiteral("Do you want delete Enterprise ") + name + CR +
                  QStringLiteral(" from Entity ") + choice_.entity + QStringLiteral(" in Company ") +
                  CR + choice_.company,

@@ -15,6 +15,7 @@
 #include "books/MarketEntry.h"
 #include "books/MarketReports.h"
 #include "ledger/AssetRegister.h"
+#include "ledger/GroupFile.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Recordset.h"
@@ -434,7 +435,8 @@ void MarketValues::ComboGroup_Click() {
   } else {
     fillList(groupCombo, MarketGroupList(*books_, entity, account));
   }
-  groupCombo->setText(name);
+  // The group as the books keep it, also when it was there already in another case.
+  groupCombo->setText(qv::ledger::storedGroupName(*books_, entity, account, name).value_or(name));
 }
 
 void MarketValues::Option_Click(MarketReport report) {

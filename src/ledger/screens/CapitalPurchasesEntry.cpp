@@ -394,7 +394,12 @@ void CapitalPurchases::AddCapitalGroup() {
   } restore{this};
   // The one group add: the group, and its copies along the adjustment rules.
   const GroupAddResult added = addGroup(*books_, entity, account, NewCapitalGroupName, units);
-  if (!added.message.isEmpty()) qv::forms::msgBox(added.message);
+  if (!added.message.isEmpty()) {
+    qv::forms::msgBox(added.message);
+    return;
+  }
+  NewCapitalGroupName = added.row.Group;
+  writeCell(c::Group, NewCapitalGroupName);
 }
 
 void CapitalPurchases::editorChanged(qv::forms::TextBox* editor, int column) {

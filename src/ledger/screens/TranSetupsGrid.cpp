@@ -376,7 +376,12 @@ void TranSetups::Listv4_Click() {
     // Tidied before it is cut, so that a letter typed with its accent apart counts as one.
     LastGroupName = cleanGroupName(typed);
     vendorGrid->setTextMatrix(row, 3, LastGroupName);
-    if (LastGroupName != QStringLiteral(" ")) AddVendorLineGroup();
+    if (LastGroupName == QStringLiteral(" ")) return;
+    AddVendorLineGroup();
+    // The line names the group as the books keep it, also one the account had already.
+    LastGroupName = storedGroupName(*books_, VendorLineEntity, VendorLineAccount, LastGroupName)
+                        .value_or(LastGroupName);
+    vendorGrid->setTextMatrix(row, 3, LastGroupName);
     return;
   }
   vendorGrid->setTextMatrix(row, 3, chosen == QStringLiteral(" Blank") ? QString() : chosen);

@@ -636,9 +636,12 @@ void Transactions::ComboGroup_Click() {
     const GroupAddResult added = addGroup(*books_, entity, account, name, QStringLiteral(" "));
     if (!added.message.isEmpty()) qv::forms::msgBox(added.message);
     fillHeaderGroupList(entity, account);
-    groupCombo->setEditText(name);
-    if (tab == Tab::Purchases) LastCashGroup = name;
-    if (liability) LastLiabilityGroup = name;
+    // The name as the books keep it, which a bank account's balance, check numbers and
+    // reconciliation find: never the answer as typed.
+    const QString kept = added.message.isEmpty() ? added.row.Group : previous;
+    groupCombo->setEditText(kept);
+    if (tab == Tab::Purchases) LastCashGroup = kept;
+    if (liability) LastLiabilityGroup = kept;
     showGroupBalance();
     return;
   }

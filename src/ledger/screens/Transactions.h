@@ -147,6 +147,8 @@ class Transactions : public qv::forms::Form {
   void List4_Click();
   // A new group for the entity and account of the grid's current line, through the group add.
   void AddLineGroup();
+  // The line's account, enterprise and group kept only where the books have them for its key.
+  void DistributionLineCheck(int row);
   QString NewGroupEntity, NewGroupAccount, NewGroupName, NewGroupUnits;
   // "To Balance": the header amount less the line amounts.
   void ShowToBalance();

@@ -12,6 +12,7 @@
 #include "ledger/BalanceCheck.h"
 #include "ledger/GroupAddContract.h"
 #include "ledger/LedgerText.h"
+#include "ledger/LineKey.h"
 #include "ledger/screens/LookupWindow.h"
 #include "ledger/screens/Transactions.h"
 #include "platform/basic/Format.h"
@@ -583,8 +584,10 @@ void Transactions::List1_Click() {
     groupList->addItem(QStringLiteral("Undistributed Cash"));
     CashListsPreset = true;
   }
+  DistributionLineCheck(row);
   if (mirrorTab(tab) && distributionGrid->Rows() > 2) {
     distributionGrid->setTextMatrix(2, 0, entry);
+    DistributionLineCheck(2);
     referenceBox->setText(entry);
     if (tab == Tab::Depreciation) entityCombo->setEditText(entry);
   }
@@ -621,6 +624,17 @@ void Transactions::List2_Click() {
     distributionGrid->setTextMatrix(2, 1, QStringLiteral("Depreciation"));
     distributionGrid->setTextMatrix(2, 9, QStringLiteral("DB"));
   }
+  DistributionLineCheck(row);
+}
+
+void Transactions::DistributionLineCheck(int row) {
+  if (!books_ || row < 1 || row >= distributionGrid->Rows()) return;
+  const LineKey kept = keyTheBooksHave(
+      *books_, {distributionGrid->TextMatrix(row, 0), distributionGrid->TextMatrix(row, 1),
+                distributionGrid->TextMatrix(row, 2), distributionGrid->TextMatrix(row, 3)});
+  distributionGrid->setTextMatrix(row, 1, kept.Account);
+  distributionGrid->setTextMatrix(row, 2, kept.Enterprise);
+  distributionGrid->setTextMatrix(row, 3, kept.Group);
 }
 
 void Transactions::AddLineGroup() {
@@ -651,7 +665,12 @@ void Transactions::AddLineGroup() {
   const GroupAddResult added =
       addGroup(*books_, NewGroupEntity, NewGroupAccount, NewGroupName, NewGroupUnits);
   qv::forms::setMousePointer(qv::forms::MousePointer::Default);
-  if (!added.message.isEmpty()) qv::forms::msgBox(added.message);
+  if (!added.message.isEmpty()) {
+    qv::forms::msgBox(added.message);
+    return;
+  }
+  NewGroupName = added.row.Group;
+  distributionGrid->setTextMatrix(row, 3, NewGroupName);
 }
 
 void Transactions::List3_Click() {

@@ -2,6 +2,7 @@
 
 #include "platform/db/Database.h"
 #include "platform/db/FieldInfo.h"
+#include "platform/db/JetSql.h"
 #include "platform/db/NameLists.h"
 #include "platform/db/Recordset.h"
 
@@ -147,13 +148,24 @@ void PayrollCodes::saveLaborCode(const QString& payrollDbPath, const QString& bo
   const bool core = business == QLatin1String("Default Core");
   auto db = Database::open(s8(payrollDbPath));
   qv::db::TransactionGuard tx(*db);
-  auto rs = db->openRecordset("Select * from LaborCodes where LaborCode = ?",
-                              {s8(c.code.left(NameLength))});
+  // A code kept under other capitals ("CAFÉ" for "Café", every letter folded as the books
+  // compare names) is that code, and keeps its name as stored.
+  std::string code = s8(c.code.left(NameLength));
+  for (auto kept = db->openRecordset("Select LaborCode from LaborCodes"); !kept->EOF();
+       kept->MoveNext()) {
+    const std::string stored = kept->field("LaborCode").toString();
+    if (qv::db::jetTextEquals(stored, code)) {
+      code = stored;
+      break;
+    }
+  }
+  auto rs =
+      db->openRecordset("Select * from LaborCodes where StrComp(LaborCode, ?, 0) = 0", {code});
   if (rs->EOF())
     rs->AddNew();
   else
     rs->Edit();
-  rs->setField("LaborCode", s8(c.code.left(NameLength)));
+  rs->setField("LaborCode", code);
   writeKey(*rs, c.key);
   rs->setField("Units", c.units);
   rs->setField("Weight", c.weight);

@@ -51,8 +51,9 @@ class PayrollCodes {
   static void UpgradeLaborCodes(const QString& payrollDbPath);
   static QStringList laborCodeNames(const QString& payrollDbPath);
   static std::optional<LaborCode> loadLaborCode(const QString& payrollDbPath, const QString& code);
-  // Stores the code (a new row, or the stored row of that name rewritten), with ShowBox13 from
-  // the category and C941/C943 from the entity's type of business in the books.
+  // Stores the code (a new row, or the stored row of that name, as the books compare names,
+  // rewritten under its stored name), with ShowBox13 from the category and C941/C943 from the
+  // entity's type of business in the books.
   static void saveLaborCode(const QString& payrollDbPath, const QString& booksDbPath,
                             const LaborCode& code);
   // Why the code can only be hidden: named by an employee's standing lines or by a line of a

@@ -104,11 +104,15 @@ PayrollDistribution::NewGroup PayrollDistribution::addGroup(const QString& books
                                                             const QString& account,
                                                             const QString& answer,
                                                             const QString& units) {
-  NewGroup result{qv::shell::CleanNameText(answer)};
+  NewGroup result{qv::ledger::cleanGroupName(answer)};
   if (result.name == QLatin1String(" ")) return result;
   auto db = Database::open(s8(booksDbPath));
   qv::db::TransactionGuard save(*db);
-  if (qv::ledger::groupExists(*db, entity, account, result.name)) return result;
+  // A group the account has already is named as it is stored.
+  if (auto stored = qv::ledger::storedGroupName(*db, entity, account, result.name)) {
+    result.name = *stored;
+    return result;
+  }
   // The unit column holds twelve characters; a longer answer keeps its first twelve. A
   // cancelled units box is an empty unit, never a missing one.
   const QString unit = units.isEmpty() ? QStringLiteral("") : units.left(12);

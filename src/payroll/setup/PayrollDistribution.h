@@ -31,9 +31,10 @@ class PayrollDistribution {
   // sound. Enterprise and group may be one blank.
   static std::optional<QString> keyRefusal(const QString& booksDbPath, const Key& key);
 
-  // The new-group dialogue's add (answer as typed, already cut to 30 characters): the name is
-  // the answer through CleanEntryText. Nothing is written when the name is one blank or the
-  // account has a group of that name already (as the books compare names). Otherwise the
+  // The new-group dialogue's add (answer as typed): the name is the answer as every group name
+  // is cleaned (qv::ledger::cleanGroupName). Nothing is written when the name is one blank or
+  // the account has a group of that name already (as the books compare names); the name is
+  // then the one stored. Otherwise the
   // group's own row, with the units answer as its unit (one blank when empty), and copies of it
   // on every account the adjustment rules link by their four account columns, each with the
   // units answer as typed (empty when it was). One transaction.

@@ -1,6 +1,8 @@
 #include "platform/db/JetFunctions.h"
 
 #include <sqlite3.h>
+#include <unicode/uchar.h>
+#include <unicode/utf8.h>
 
 #include <cctype>
 #include <cmath>
@@ -636,6 +638,31 @@ void spreadFinal(sqlite3_context* ctx, bool root) {
 void stdevFinal(sqlite3_context* ctx) { spreadFinal(ctx, true); }
 void varFinal(sqlite3_context* ctx) { spreadFinal(ctx, false); }
 
+// A character of a text as the compare of names takes it: every letter folded to one case by
+// Unicode's simple case folding ("É" is "é", "Ω" is "ω"), no locale. A letter beyond ASCII
+// never folds into an ASCII one (the long s, the Kelvin sign stay themselves), so that a text
+// of ASCII letters matches exactly the texts it matched when only ASCII letters folded: the
+// NOCASE range beside an "=" still holds all of them, and a stored condition against such a
+// text (a partial index's) keeps its rows.
+UChar32 foldedCharacter(UChar32 c) {
+  if (c < 0x80) return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c;
+  const UChar32 folded = u_foldCase(c, U_FOLD_CASE_DEFAULT);
+  return folded < 0x80 ? c : folded;
+}
+
+// The next character of a UTF-8 text; a byte that begins no character counts as itself, apart
+// from every character (in the range of the surrogates, which UTF-8 never holds).
+UChar32 nextCharacter(const unsigned char* t, int& i, int n) {
+  UChar32 c = 0;
+  const int at = i;
+  U8_NEXT(t, i, n, c);
+  if (c < 0) {
+    i = at + 1;
+    return 0xDC00 + t[at];
+  }
+  return c;
+}
+
 // Jet's text order: case-blind, and blanks at the end do not count ("Expense     " is
 // "Expense"). A text of blanks alone keeps them, so that "", " " and "  " stay apart as the
 // books keep them apart.
@@ -649,15 +676,29 @@ int jetTextCompare(void*, int n1, const void* p1, int n2, const void* p2) {
   };
   n1 = significant(a, n1);
   n2 = significant(b2, n2);
-  int n = n1 < n2 ? n1 : n2;
-  // Only ASCII letters fold, as SQLite's NOCASE does, so both orders agree (and no locale).
-  auto folded = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; };
-  for (int i = 0; i < n; ++i) {
-    if (a[i] == b2[i]) continue;
-    const int x = folded(a[i]), y = folded(b2[i]);
+  const int n = n1 < n2 ? n1 : n2;
+  // ASCII byte by byte, as most names are; from the first byte beyond it (the start of a
+  // character in both, the texts being ASCII up to there), character by character.
+  int i = 0;
+  for (; i < n; ++i) {
+    const unsigned char x = a[i], y = b2[i];
+    if (x == y) {
+      if (x >= 0x80) break;
+      continue;
+    }
+    if (x >= 0x80 || y >= 0x80) break;
+    const int fx = foldedCharacter(x), fy = foldedCharacter(y);
+    if (fx != fy) return fx < fy ? -1 : 1;
+  }
+  if (i == n) return n1 == n2 ? 0 : n1 < n2 ? -1 : 1;
+  int j = i;
+  while (i < n1 && j < n2) {
+    const UChar32 x = foldedCharacter(nextCharacter(a, i, n1));
+    const UChar32 y = foldedCharacter(nextCharacter(b2, j, n2));
     if (x != y) return x < y ? -1 : 1;
   }
-  return n1 == n2 ? 0 : n1 < n2 ? -1 : 1;
+  const bool aLeft = i < n1, bLeft = j < n2;
+  return aLeft == bLeft ? 0 : aLeft ? 1 : -1;
 }
 
 }  // namespace

@@ -162,11 +162,11 @@ TEST_F(PayrollCodeScreensTest, ANewGroupGoesOnlyToTheAccountsItsRulesName) {
                                              "Farm/Wages Payable/[]", "Farm/Crew A/[]",
                                              "Farm/Parts/[]", "Farm/Crew E/[]", "Farm/Crew F/[]"}));
 
-  // A name the account has under other capitals adds nothing, and the box shows it as typed.
+  // A name the account has under other capitals adds nothing, and the box shows it as stored.
   prompter_.queueText(QStringLiteral("MILKERS"));
   prompter_.queueText(QStringLiteral("Hd"));
   choose(s->distribution->groupBox, QStringLiteral(" ADD NEW GROUP"));
-  EXPECT_EQ(s->distribution->groupBox->Text(), QStringLiteral("MILKERS"));
+  EXPECT_EQ(s->distribution->groupBox->Text(), QStringLiteral("Milkers"));
   EXPECT_EQ(books->openRecordset("Select Count(*) as N from [Group] where [Group] = 'Milkers'")
                 ->field("N")
                 .toInt(),

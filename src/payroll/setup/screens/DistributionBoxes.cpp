@@ -2,6 +2,7 @@
 
 #include <QLineEdit>
 
+#include "ledger/GroupFile.h"
 #include "platform/forms/ComboBox.h"
 #include "platform/forms/Controls.h"
 #include "platform/forms/Prompter.h"
@@ -144,7 +145,7 @@ void DistributionBoxes::groupChosen() {
                                           cr + QStringLiteral("and for Account ") + cr + account,
                                       QStringLiteral("Click Cancel and no group will be added."));
   if (blank(group)) return;
-  group = group.left(30);
+  group = qv::ledger::cleanGroupName(group);
   const QString units =
       qv::forms::inputBox(QStringLiteral("Enter the units for Entity") + cr + entity + cr +
                               QStringLiteral("and Account ") + cr + account + cr +
