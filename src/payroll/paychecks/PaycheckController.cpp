@@ -196,13 +196,23 @@ bool PaycheckController::startUp() {
 
 // ---- modes
 
+void PaycheckController::clearToNewRecord() {
+  dropEmployee();
+  clearPaycheck();
+  storedPosition_ = 0;
+  overridden_ = false;
+  hoursWorked_ = hoursOffered_ = QStringLiteral("0.00");
+  // The figures of no check: those of the check before are not this one's.
+  shownFigures_ = PaycheckResult();
+  figures_.clear();
+  figuresComplete_ = true;
+}
+
 void PaycheckController::add() {
   newCheckMode_ = true;
   taxTableMissing_ = false;
   setCheckDate(dateText(defaultCheckDate_));
-  clearPaycheck();
-  dropEmployee();
-  storedPosition_ = 0;
+  clearToNewRecord();
   setAccountType(lastCashEntity_);
   setPayFromGroup(lastCashAccount_);
   proposeCheckNumber();
@@ -213,13 +223,10 @@ void PaycheckController::add() {
 void PaycheckController::cancel() {
   newCheckMode_ = false;
   taxTableMissing_ = false;
-  dropEmployee();
-  clearPaycheck();
+  clearToNewRecord();
   rowAmounts_[0] = {};
   rowHours_[0] = {};
   totalRegularPay_ = ratePerHour_ = toMinimumWage_ = QStringLiteral("0.00");
-  overridden_ = false;
-  storedPosition_ = 0;
 }
 
 // ---- the employee

@@ -290,7 +290,12 @@ void PayLineTable::clearRow(int row) {
 
 void PayLineTable::clear() {
   typing_ = {};
-  for (int r = 1; r < rows_; ++r) clearRow(r);
+  for (int r = 1; r < rows_; ++r) {
+    clearRow(r);
+    // The account and flags of the line before are not the next one's: a row typed without a
+    // code must not be charged where the line it replaced was.
+    for (int c = visibleCols(); c < cols_; ++c) setCell(r, c, QString());
+  }
   setCurrent(1, 0);
 }
 

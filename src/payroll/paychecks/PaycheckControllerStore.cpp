@@ -157,7 +157,8 @@ PaycheckController::UpdateResult PaycheckController::update() {
   for (const auto& [grid, tab] : {std::pair{PayGrid::Regular, PaycheckTab::TimeSheet},
                                   std::pair{PayGrid::Other, PaycheckTab::OtherPay},
                                   std::pair{PayGrid::Deductions, PaycheckTab::Deductions}})
-    if (const QString why = GridRefusal(lines(grid), withholding_); !why.isEmpty()) return refuse(why, tab);
+    if (const QString why = GridRefusal(lines(grid), withholding_); !why.isEmpty())
+      return refuse(why, tab);
   // The figures stored are this computation's; a refused one stores nothing.
   const ComputeResult computed = compute();
   if (!computed.Done) {
@@ -243,12 +244,9 @@ void PaycheckController::holdTransaction(Database* books) {
 }
 
 void PaycheckController::backToEntry() {
-  dropEmployee();
-  overridden_ = false;
-  storedPosition_ = 0;
+  clearToNewRecord();
   if (newCheckMode_) {
     setCheckDate(dateText(defaultCheckDate_));
-    clearPaycheck();
     checkNumber_ = ProposedCheckNumberText(lastCheckNumber_ + 1);
     proposedCheckNumber_ = lastCheckNumber_ + 1;
   }

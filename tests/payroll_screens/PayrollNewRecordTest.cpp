@@ -1,0 +1,265 @@
+// A new record on the payroll screens starts as the first new one did: the paycheck, the group
+// time sheet and the employee, each filled box by box, then stored or cancelled; the next new
+// record shows nothing of it but what carries over by design (the last check date, the last
+// pay-from account, the next free number).
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <functional>
+
+#include "payroll/batch/screens/TimeSheetAuto.h"
+#include "payroll/employees/screens/Setups.h"
+#include "payroll/paychecks/PaycheckController.h"
+#include "payroll/paychecks/screens/PayLineGrid.h"
+#include "payroll/paychecks/screens/TimeSheet.h"
+#include "payroll/screens/PayrollScreens.h"
+#include "payroll/setup/screens/QvPayrollMenu.h"
+#include "payroll_screens/PayrollScreensFolder.h"
+#include "platform/forms/ComboBox.h"
+#include "platform/forms/FlexGrid.h"
+#include "platform/forms/ListBox.h"
+#include "platform/forms/Screens.h"
+#include "platform/forms/TabStrip.h"
+#include "platform/forms/TextBox.h"
+#include "support/qt/NewRecordBoxes.h"
+
+namespace {
+
+using qv::forms::Screens;
+using qv::payroll::Setups;
+using qv::payroll::TimeSheet;
+using qv::payroll::TimeSheetAuto;
+using qv::test::processDeletes;
+
+class PayrollNewRecordTest : public qv::test::PayrollScreensFolder {
+ protected:
+  void SetUp() override {
+    PayrollScreensFolder::SetUp();
+    installBatchFiles();
+    auto payroll = open("Sample Farm/CompanyPayroll.MDB");
+    for (const char* table : {"Employees", "EmployeeTS", "EmployeeDeductions", "PayRecord"})
+      payroll->execute(std::string("Delete From ") + table);
+    qv::test::addJoField(*payroll);
+    qv::test::addJoFieldsHealthInsurance(*payroll);
+    payroll->execute(
+        "Insert Into Employees (ID, FirstLast, LastFirst, address1, Phone, SSN, INS, Active, "
+        "StateTaxTable, Local1TaxTable, Local2TaxTable, PayCycle, HourlyRate, OT1) Values (4, "
+        "'Al Barn', 'Barn Al', '2 Road', '556', '123-45-6790', ' ', True, ' ', ' ', ' ', 52, "
+        "14, 1.5)");
+    qv::payroll::registerPayrollScreens();
+    openPayrollMenu();
+  }
+};
+
+// A payroll menu button pressed; the screen it opens, or null.
+template <class S>
+S* fromPayrollMenu(const char* button) {
+  Screens::find<qv::payroll::QvPayrollMenu>()->button(QString::fromLatin1(button))->click();
+  processDeletes();
+  return Screens::find<S>();
+}
+
+// ---- the paycheck
+
+TimeSheet* openPaycheck() { return fromPayrollMenu<TimeSheet>("Command18"); }
+
+void addPaycheck(TimeSheet* s) { s->addButton->click(); }
+
+// Every box of a paycheck typed: the dates, the employee, a pay line's hours, a manual tax, the
+// pay-from account, the check number, print check, and the check date changed on Check/Update.
+void fillPaycheck(TimeSheet* s) {
+  s->checkDateBox->setText(QStringLiteral("03, 13, 2026"));
+  s->periodEndBox->setText(QStringLiteral("03, 13, 2026"));
+  s->idPicker->setListIndex(0);  // Jo Field
+  s->tabs->setTab(1);
+  s->regularGrid->clickCell(1, 4);
+  s->regularGrid->editor()->selectAll();
+  QTest::keyClicks(s->regularGrid->editor(), QStringLiteral("38"));
+  QTest::keyClick(s->regularGrid->editor(), Qt::Key_Return);
+  s->tabs->setTab(4);
+  s->accountTypeBox->setListIndex(0);  // Cash
+  s->payFromGroupBox->setListIndex(1);
+  s->checkNumberBox->setText(QStringLiteral("2001"));
+  s->printCheckBox->setChecked(false);
+  s->changeDateBox->setFocus();
+  QTest::keyClicks(s->changeDateBox, QStringLiteral("031426"));
+  s->manualTaxBoxes[0]->setFocus();
+  s->manualTaxBoxes[0]->selectAll();
+  QTest::keyClicks(s->manualTaxBoxes[0], QStringLiteral("12.00"));
+  s->checkNumberBox->setFocus();
+}
+
+// ---- the group time sheet
+
+TimeSheetAuto* openGroupSheet() { return fromPayrollMenu<TimeSheetAuto>("Command11"); }
+
+void fillGroupSheet(TimeSheetAuto* s) {
+  s->employeeIdBox->setFocus();
+  QTest::keyClicks(s->employeeIdBox, QStringLiteral("3"));
+  s->regularGrid->clickCell(1, 4);
+  s->regularGrid->editor()->selectAll();
+  QTest::keyClicks(s->regularGrid->editor(), QStringLiteral("38"));
+  QTest::keyClick(s->regularGrid->editor(), Qt::Key_Return);
+  s->tabs->setTab(int(TimeSheetAuto::Tab::OtherPay));
+  s->tabs->setTab(int(TimeSheetAuto::Tab::Deductions));
+  s->tabs->setTab(int(TimeSheetAuto::Tab::TimeSheet));
+}
+
+// ---- the employee
+
+Setups* openEmployees() {
+  auto* s = fromPayrollMenu<Setups>("Command3");
+  if (s) s->show();
+  return s;
+}
+
+void addEmployee(Setups* s) { s->addButton->click(); }
+
+// Every page of a new employee typed, with what Update takes.
+void fillEmployee(Setups* s) {
+  s->selectPage(Setups::Page::NameAddress);
+  s->firstNameBox->setText(QStringLiteral("ANA"));
+  s->middleNameBox->setText(QStringLiteral("M"));
+  s->lastNameBox->setText(QStringLiteral("ROW"));
+  s->locationBox->setText(QStringLiteral("SUITE 2"));
+  s->deliveryBox->setText(QStringLiteral("3 HILL RD"));
+  s->cityBox->setText(QStringLiteral("MASON"));
+  for (int i = 0; i < s->stateBox->ListCount(); ++i)
+    if (s->stateBox->List(i).startsWith(QStringLiteral("MI"))) s->stateBox->setListIndex(i);
+  s->zipBox->setText(QStringLiteral("48854"));
+  s->zipExtensionBox->setText(QStringLiteral("1234"));
+  s->w2Boxes[1]->setChecked(true);
+  s->selectPage(Setups::Page::Federal);
+  s->ssnBox->setText(QStringLiteral("123-45-6791"));
+  s->insBox->setText(QStringLiteral("A1"));
+  s->phoneBox->setText(QStringLiteral("5175550101"));
+  s->unemploymentCodeBox->setText(QStringLiteral("U-2"));
+  s->statusOptions[2]->setChecked(true);
+  s->eicOptions[1]->setChecked(true);
+  s->payCycleOptions[2]->setChecked(true);
+  s->fedAllowancesBox->setText(QStringLiteral("2"));
+  s->fedAdjustmentBox->setText(QStringLiteral("5.00"));
+  s->exemptFicaBox->setChecked(true);
+  s->birthdayBox->setText(QStringLiteral("03, 04, 1990"));
+  s->selectPage(Setups::Page::StateLocal);
+  s->stateAllowancesBox->setText(QStringLiteral("1"));
+  s->stateAdditionalBox->setText(QStringLiteral("2.00"));
+  s->selectPage(Setups::Page::Wages);
+  s->hourlyRateBox->setText(QStringLiteral("14.00"));
+  s->salaryBox->setText(QStringLiteral("10.00"));
+  s->perUnitBox->setText(QStringLiteral("0.5000"));
+  s->payTypeBoxes[0]->setListIndex(1);
+  s->lineHoursBoxes[0]->setText(QStringLiteral("40.00"));
+  s->selectPage(Setups::Page::Deductions);
+  s->deductionAmountBoxes[0]->setText(QStringLiteral("3.00"));
+  s->selectPage(Setups::Page::Federal);
+}
+
+// ---- the table
+
+// The grids' cell editors, hidden between cells: each takes its cell's text as it opens.
+const QStringList kCellEditors{"TextRegInput", "TextOtherInput", "TextDeductionInput"};
+
+struct NewRecordCase {
+  const char* name;
+  std::function<QWidget*()> open;
+  std::function<void(QWidget*)> newRecord;  // the screen's way to its next new record
+  std::function<void(QWidget*)> fill;
+  std::function<void(QWidget*)> finish;  // store, or cancel, and start the next new record
+  QStringList carryOvers;                // what the next new record takes from the one before
+};
+
+TEST_F(PayrollNewRecordTest, ANewRecordShowsNothingOfTheRecordBefore) {
+  const QStringList paycheckDates{"MyDate1", "Label40", "Text9", "MyDate2"};
+  const NewRecordCase cases[] = {
+      {"paycheck stored", [] { return openPaycheck(); },
+       [](QWidget* w) { addPaycheck(static_cast<TimeSheet*>(w)); },
+       [](QWidget* w) { fillPaycheck(static_cast<TimeSheet*>(w)); },
+       [](QWidget* w) {
+         // Update leaves the screen at the next new paycheck.
+         static_cast<TimeSheet*>(w)->updateButton->click();
+       },
+       // The last check date and period end, the pay-from account with its options, and its
+       // next check number.
+       paycheckDates + QStringList{"Combo6", "ComboGroup", "Text17", "Check1", "Check2"}},
+      {"paycheck cancelled", [] { return openPaycheck(); },
+       [](QWidget* w) { addPaycheck(static_cast<TimeSheet*>(w)); },
+       [](QWidget* w) { fillPaycheck(static_cast<TimeSheet*>(w)); },
+       [](QWidget* w) {
+         auto* s = static_cast<TimeSheet*>(w);
+         s->cancelButtons[4]->click();
+         addPaycheck(s);
+       },
+       paycheckDates},
+      {"group time sheet stored",
+       [] { return openGroupSheet(); },
+       [](QWidget*) {},
+       [](QWidget* w) { fillGroupSheet(static_cast<TimeSheetAuto*>(w)); },
+       [](QWidget* w) { static_cast<TimeSheetAuto*>(w)->updateButton->click(); },
+       // The check date stays for the next employee's sheet; the list holds it now.
+       {"Text1", "Text9", "List1"}},
+      {"group time sheet cancelled",
+       [] { return openGroupSheet(); },
+       [](QWidget*) {},
+       [](QWidget* w) { fillGroupSheet(static_cast<TimeSheetAuto*>(w)); },
+       [](QWidget* w) { static_cast<TimeSheetAuto*>(w)->cancelButtons[1]->click(); },
+       {"Text1", "Text9"}},
+      {"employee stored",
+       [] { return openEmployees(); },
+       [](QWidget* w) { addEmployee(static_cast<Setups*>(w)); },
+       [](QWidget* w) { fillEmployee(static_cast<Setups*>(w)); },
+       [](QWidget* w) {
+         auto* s = static_cast<Setups*>(w);
+         s->updateButton->click();
+         addEmployee(s);
+       },
+       // The next free employee number.
+       {"TextENumber(0)", "TextENumber(1)", "TextENumber(2)", "TextENumber(3)", "TextENumber(4)"}},
+      {"stored employee shown, typed over and cancelled",
+       [] { return openEmployees(); },
+       [](QWidget* w) { addEmployee(static_cast<Setups*>(w)); },
+       [](QWidget* w) {
+         auto* s = static_cast<Setups*>(w);
+         s->cancelButton->click();
+         s->numberPicker->setListIndex(1);  // Jo Field
+         fillEmployee(s);
+       },
+       [](QWidget* w) {
+         auto* s = static_cast<Setups*>(w);
+         s->cancelButton->click();
+         addEmployee(s);
+       },
+       {}},
+  };
+  for (const NewRecordCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    QWidget* screen = c.open();
+    ASSERT_NE(screen, nullptr);
+    if (c.name == std::string("group time sheet stored") ||
+        c.name == std::string("group time sheet cancelled")) {
+      prompter_.queueText(QStringLiteral("031526"));
+      static_cast<TimeSheetAuto*>(screen)->dateList->setListIndex(0);
+    }
+    c.newRecord(screen);
+    const auto first = qv::test::newRecordBoxes(*screen);
+    c.fill(screen);
+    c.finish(screen);
+    const auto next = qv::test::newRecordBoxes(*screen);
+    QStringList carried = qv::test::carriedOver(first, next, c.carryOvers + kCellEditors);
+    for (QString& line : carried)
+      if (line.size() > 160) line = line.left(160) + QStringLiteral("...");
+    EXPECT_EQ(carried.join(u'\n').toStdString(), "") << messages().join(u'|').toStdString();
+    // Back to the menu for the next screen, the record dropped.
+    prompter_.queueAnswer(qv::forms::Answer::Yes);
+    prompter_.queueAnswer(qv::forms::Answer::Yes);
+    screen->close();
+    processDeletes();
+    prompter_.clear();
+  }
+}
+
+}  // namespace
