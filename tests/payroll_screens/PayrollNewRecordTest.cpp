@@ -25,6 +25,7 @@
 #include "platform/forms/Screens.h"
 #include "platform/forms/TabStrip.h"
 #include "platform/forms/TextBox.h"
+#include "platform/forms/UnsavedWork.h"
 #include "support/qt/NewRecordBoxes.h"
 
 namespace {
@@ -263,3 +264,126 @@ TEST_F(PayrollNewRecordTest, ANewRecordShowsNothingOfTheRecordBefore) {
 }
 
 }  // namespace
+
+// ---- another record over typed work
+
+struct TypedWorkCase {
+  const char* name;
+  std::function<QWidget*()> typeWork;         // the screen with work typed, not saved
+  std::function<void(QWidget*)> showAnother;  // what loads another record over it
+  std::function<QString(QWidget*)> work;      // what the work shows
+  std::function<QString(QWidget*)> shown;     // whom or what the screen shows
+};
+
+TEST_F(PayrollNewRecordTest, AnotherRecordOverTypedWorkIsShownOnlyWhenTheUserAgrees) {
+  auto typeHours = [](qv::payroll::PayLineGrid* grid, const char* hours) {
+    grid->clickCell(1, 4);
+    grid->editor()->selectAll();
+    QTest::keyClicks(grid->editor(), QString::fromLatin1(hours));
+    QTest::keyClick(grid->editor(), Qt::Key_Return);
+  };
+  auto groupSheetTyped = [this, typeHours] {
+    auto* s = openGroupSheet();
+    if (!s) return s;
+    prompter_.queueText(QStringLiteral("031526"));
+    s->dateList->setListIndex(0);
+    s->employeeIdBox->setFocus();
+    QTest::keyClicks(s->employeeIdBox, QStringLiteral("3"));
+    typeHours(s->regularGrid, "38");
+    return s;
+  };
+  auto paycheckTyped = [typeHours] {
+    auto* s = openPaycheck();
+    if (!s) return s;
+    s->addButton->click();
+    s->idPicker->setListIndex(0);  // Jo Field, 3
+    s->tabs->setTab(1);
+    typeHours(s->regularGrid, "38");
+    s->tabs->setTab(0);
+    return s;
+  };
+  auto employeeTyped = [](bool adding) {
+    auto* s = openEmployees();
+    if (!s) return s;
+    if (adding) {
+      s->addButton->click();
+      QTest::keyClicks(s->firstNameBox, QStringLiteral("ANA"));
+    } else {
+      s->numberPicker->setListIndex(1);  // Jo Field, 3
+      s->selectPage(Setups::Page::Federal);
+      s->phoneBox->selectAll();
+      QTest::keyClicks(s->phoneBox, QStringLiteral("5175550199"));
+    }
+    s->selectPage(Setups::Page::Federal);
+    return s;
+  };
+  const TypedWorkCase cases[] = {
+      {"new employee, a digit typed into Type Employee Number", [&] { return employeeTyped(true); },
+       [](QWidget* w) { QTest::keyClicks(static_cast<Setups*>(w)->numberLookupBox, "3"); },
+       [](QWidget* w) { return static_cast<Setups*>(w)->firstNameBox->text(); },
+       [](QWidget* w) { return static_cast<Setups*>(w)->numberBoxes[0]->text(); }},
+      {"stored employee changed, another picked", [&] { return employeeTyped(false); },
+       [](QWidget* w) { static_cast<Setups*>(w)->firstLastPicker->setListIndex(1); },
+       [](QWidget* w) { return static_cast<Setups*>(w)->phoneBox->text(); },
+       [](QWidget* w) { return static_cast<Setups*>(w)->numberBoxes[0]->text(); }},
+      {"paycheck lines typed, another ID typed", paycheckTyped,
+       [](QWidget* w) {
+         auto* s = static_cast<TimeSheet*>(w);
+         s->typedIdBox->setFocus();
+         s->typedIdBox->selectAll();
+         QTest::keyClicks(s->typedIdBox, QStringLiteral("4"));
+         QTest::keyClick(s->typedIdBox, Qt::Key_Return);
+       },
+       [](QWidget* w) { return static_cast<TimeSheet*>(w)->regularGrid->grid()->TextMatrix(1, 4); },
+       [](QWidget* w) { return static_cast<TimeSheet*>(w)->employeeBoxes[1]->text(); }},
+      {"paycheck lines typed, another employee picked", paycheckTyped,
+       [](QWidget* w) { static_cast<TimeSheet*>(w)->lastFirstPicker->setListIndex(0); },
+       [](QWidget* w) { return static_cast<TimeSheet*>(w)->regularGrid->grid()->TextMatrix(1, 4); },
+       [](QWidget* w) { return static_cast<TimeSheet*>(w)->employeeBoxes[1]->text(); }},
+      {"group time sheet typed, another ID typed", groupSheetTyped,
+       [](QWidget* w) { QTest::keyClicks(static_cast<TimeSheetAuto*>(w)->employeeIdBox, "4"); },
+       [](QWidget* w) {
+         return static_cast<TimeSheetAuto*>(w)->regularGrid->grid()->TextMatrix(1, 4);
+       },
+       [](QWidget* w) { return static_cast<TimeSheetAuto*>(w)->employeeNameBox->text(); }},
+      {"group time sheet typed, another date typed", groupSheetTyped,
+       [](QWidget* w) {
+         auto* s = static_cast<TimeSheetAuto*>(w);
+         s->checkDateBox->selectAll();
+         QTest::keyClicks(s->checkDateBox, QStringLiteral("0"));
+       },
+       [](QWidget* w) {
+         return static_cast<TimeSheetAuto*>(w)->regularGrid->grid()->TextMatrix(1, 4);
+       },
+       [](QWidget* w) { return static_cast<TimeSheetAuto*>(w)->checkDateBox->text(); }},
+  };
+  for (const TypedWorkCase& c : cases) {
+    for (const auto answer : {qv::forms::Answer::No, qv::forms::Answer::Yes}) {
+      SCOPED_TRACE(std::string(c.name) + (answer == qv::forms::Answer::Yes ? ": Yes" : ": No"));
+      QWidget* screen = c.typeWork();
+      ASSERT_NE(screen, nullptr);
+      const QString work = c.work(screen);
+      const QString shown = c.shown(screen);
+      prompter_.clear();
+      prompter_.queueAnswer(answer);
+      c.showAnother(screen);
+      ASSERT_EQ(messages().count(qv::forms::UnsavedWork::question()), 1)
+          << messages().join(u'|').toStdString();
+      for (const auto& p : prompter_.prompts())
+        if (p.text == qv::forms::UnsavedWork::question()) {
+          EXPECT_EQ(p.defaultButton, qv::forms::DefaultButton::Second);
+        }
+      if (answer == qv::forms::Answer::No) {
+        EXPECT_EQ(c.work(screen), work);
+        EXPECT_EQ(c.shown(screen), shown);
+      } else {
+        EXPECT_NE(c.shown(screen), shown);
+      }
+      prompter_.clear();
+      for (int i = 0; i < 3; ++i) prompter_.queueAnswer(qv::forms::Answer::Yes);
+      screen->close();
+      processDeletes();
+      prompter_.clear();
+    }
+  }
+}

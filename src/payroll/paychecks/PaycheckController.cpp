@@ -196,9 +196,15 @@ bool PaycheckController::startUp() {
 
 // ---- modes
 
+void PaycheckController::clearLines() {
+  clearPaycheck();
+  // The accounts and flags of the lines before go too: none is this paycheck's.
+  for (PayLineTable* table : {&regular_, &other_, &deductions_}) table->emptyHiddenColumns();
+}
+
 void PaycheckController::clearToNewRecord() {
   dropEmployee();
-  clearPaycheck();
+  clearLines();
   storedPosition_ = 0;
   overridden_ = false;
   hoursWorked_ = hoursOffered_ = QStringLiteral("0.00");
@@ -284,7 +290,7 @@ bool PaycheckController::loadChosen(long id) {
                            : EmployeeRecord::load(QString::fromStdString(paths_->payroll), id);
   if (!e) return false;
   selectedEmployeeId_ = id;
-  clearPaycheck();
+  clearLines();
   PaycheckEmployeeShown shown;
   shown.ID = id;
   shown.FirstLast = e->firstLast;

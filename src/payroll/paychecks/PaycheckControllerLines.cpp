@@ -290,13 +290,13 @@ void PayLineTable::clearRow(int row) {
 
 void PayLineTable::clear() {
   typing_ = {};
-  for (int r = 1; r < rows_; ++r) {
-    clearRow(r);
-    // The account and flags of the line before are not the next one's: a row typed without a
-    // code must not be charged where the line it replaced was.
-    for (int c = visibleCols(); c < cols_; ++c) setCell(r, c, QString());
-  }
+  for (int r = 1; r < rows_; ++r) clearRow(r);
   setCurrent(1, 0);
+}
+
+void PayLineTable::emptyHiddenColumns() {
+  for (int r = 1; r < rows_; ++r)
+    for (int c = visibleCols(); c < cols_; ++c) setCell(r, c, QString());
 }
 
 void PickPayType(PayLineTable& table, int row, const QString& item) {

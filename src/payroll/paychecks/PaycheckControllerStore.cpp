@@ -266,7 +266,7 @@ bool PaycheckController::loadStoredCheck(int position) {
   const auto stored = store_->load(storedChecks_[static_cast<size_t>(position - 1)].Sequence);
   if (!stored) return false;
   taxTableMissing_ = false;
-  clearPaycheck();
+  clearLines();
   storedPosition_ = position;
   paycheckSequence_ = stored->Sequence;
   currentTransaction_ = stored->Transaction;
