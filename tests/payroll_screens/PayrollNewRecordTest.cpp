@@ -367,7 +367,7 @@ TEST_F(PayrollNewRecordTest, AnotherRecordOverTypedWorkIsShownOnlyWhenTheUserAgr
       prompter_.clear();
       prompter_.queueAnswer(answer);
       c.showAnother(screen);
-      ASSERT_EQ(messages().count(qv::forms::UnsavedWork::question()), 1)
+      EXPECT_EQ(messages().count(qv::forms::UnsavedWork::question()), 1)
           << messages().join(u'|').toStdString();
       for (const auto& p : prompter_.prompts())
         if (p.text == qv::forms::UnsavedWork::question()) {
