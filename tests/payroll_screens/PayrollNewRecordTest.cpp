@@ -17,6 +17,8 @@
 #include "payroll/paychecks/screens/PayLineGrid.h"
 #include "payroll/paychecks/screens/TimeSheet.h"
 #include "payroll/screens/PayrollScreens.h"
+#include "payroll/setup/screens/DeductionSetup.h"
+#include "payroll/setup/screens/LaborCodeSetup.h"
 #include "payroll/setup/screens/QvPayrollMenu.h"
 #include "payroll_screens/PayrollScreensFolder.h"
 #include "platform/forms/ComboBox.h"
@@ -46,6 +48,11 @@ class PayrollNewRecordTest : public qv::test::PayrollScreensFolder {
       payroll->execute(std::string("Delete From ") + table);
     qv::test::addJoField(*payroll);
     qv::test::addJoFieldsHealthInsurance(*payroll);
+    // A second deduction to choose.
+    payroll->execute(
+        "Insert Into DefaultDeductions (DeductionName, Active, Units, Weight, Amount, Entity, "
+        "Account, Enterprise, [Group]) Values ('Advance', True, 0, 0, 10, 'Farm', 'Insurance', "
+        "' ', ' ')");
     payroll->execute(
         "Insert Into Employees (ID, FirstLast, LastFirst, address1, Phone, SSN, INS, Active, "
         "StateTaxTable, Local1TaxTable, Local2TaxTable, PayCycle, HourlyRate, OT1) Values (4, "
@@ -317,7 +324,47 @@ TEST_F(PayrollNewRecordTest, AnotherRecordOverTypedWorkIsShownOnlyWhenTheUserAgr
     s->selectPage(Setups::Page::Federal);
     return s;
   };
+  // A code setup screen with its first stored code shown and a default typed over.
+  auto codeTyped = [](auto* s, const char* nameBox, const char* defaultBox) -> QWidget* {
+    if (!s) return nullptr;
+    s->show();
+    auto* names = s->template findChild<qv::forms::ComboBox*>(QString::fromLatin1(nameBox));
+    auto* box = s->template findChild<qv::forms::TextBox*>(QString::fromLatin1(defaultBox));
+    if (!names || !box || names->ListCount() < 2) return nullptr;
+    names->setListIndex(0);
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClicks(box, QStringLiteral("7.25"));
+    return s;
+  };
+  auto codeBox = [](QWidget* w, const char* name) {
+    return w->findChild<qv::forms::TextBox*>(QString::fromLatin1(name))->text();
+  };
+  auto codeName = [](QWidget* w, const char* name) {
+    return w->findChild<qv::forms::ComboBox*>(QString::fromLatin1(name))->Text();
+  };
   const TypedWorkCase cases[] = {
+      {"labor code's default typed, another code chosen",
+       [codeTyped] {
+         return codeTyped(fromPayrollMenu<qv::payroll::LaborCodeSetup>("Command2"),
+                          "ComboLaborCode", "DefaulPAmount");
+       },
+       [](QWidget* w) {
+         w->findChild<qv::forms::ComboBox*>(QStringLiteral("ComboLaborCode"))->setListIndex(1);
+       },
+       [codeBox](QWidget* w) { return codeBox(w, "DefaulPAmount"); },
+       [codeName](QWidget* w) { return codeName(w, "ComboLaborCode"); }},
+      {"deduction's default typed, another deduction chosen",
+       [codeTyped] {
+         return codeTyped(fromPayrollMenu<qv::payroll::DeductionSetup>("Command1"),
+                          "ComboDefaultDeductions", "DefaultAmount");
+       },
+       [](QWidget* w) {
+         w->findChild<qv::forms::ComboBox*>(QStringLiteral("ComboDefaultDeductions"))
+             ->setListIndex(1);
+       },
+       [codeBox](QWidget* w) { return codeBox(w, "DefaultAmount"); },
+       [codeName](QWidget* w) { return codeName(w, "ComboDefaultDeductions"); }},
       {"new employee, a digit typed into Type Employee Number", [&] { return employeeTyped(true); },
        [](QWidget* w) { QTest::keyClicks(static_cast<Setups*>(w)->numberLookupBox, "3"); },
        [](QWidget* w) { return static_cast<Setups*>(w)->firstNameBox->text(); },
