@@ -20,6 +20,7 @@
 #include "payroll/setup/screens/DeductionSetup.h"
 #include "payroll/setup/screens/LaborCodeSetup.h"
 #include "payroll/setup/screens/QvPayrollMenu.h"
+#include "payroll/setup/screens/TaxTableSetup.h"
 #include "payroll_screens/PayrollScreensFolder.h"
 #include "platform/forms/ComboBox.h"
 #include "platform/forms/FlexGrid.h"
@@ -343,7 +344,26 @@ TEST_F(PayrollNewRecordTest, AnotherRecordOverTypedWorkIsShownOnlyWhenTheUserAgr
   auto codeName = [](QWidget* w, const char* name) {
     return w->findChild<qv::forms::ComboBox*>(QString::fromLatin1(name))->Text();
   };
+  using qv::payroll::TaxTableSetup;
+  auto taxTable = [](QWidget* w) { return static_cast<TaxTableSetup*>(w); };
   const TypedWorkCase cases[] = {
+      {"tax levels typed at the opening, a table chosen",
+       [] {
+         auto* s = fromPayrollMenu<TaxTableSetup>("Command4");
+         if (!s) return s;
+         s->show();
+         s->clickCell(1, TaxTableSetup::TaxRate);
+         s->cellEditor->selectAll();
+         QTest::keyClicks(s->cellEditor, QStringLiteral("12.5"));
+         return s;
+       },
+       [taxTable](QWidget* w) {
+         auto* list = taxTable(w)->tableList;
+         for (int i = 0; i < list->ListCount(); ++i)
+           if (list->List(i) == QLatin1String("Federal Single")) list->setListIndex(i);
+       },
+       [taxTable](QWidget* w) { return taxTable(w)->cellText(1, TaxTableSetup::TaxRate); },
+       [taxTable](QWidget* w) { return taxTable(w)->typeBox->Text(); }},
       {"labor code's default typed, another code chosen",
        [codeTyped] {
          return codeTyped(fromPayrollMenu<qv::payroll::LaborCodeSetup>("Command2"),
