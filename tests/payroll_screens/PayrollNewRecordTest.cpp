@@ -344,9 +344,38 @@ TEST_F(PayrollNewRecordTest, AnotherRecordOverTypedWorkIsShownOnlyWhenTheUserAgr
   auto codeName = [](QWidget* w, const char* name) {
     return w->findChild<qv::forms::ComboBox*>(QString::fromLatin1(name))->Text();
   };
+  // Two stored checks of Jo Field's, the first opened again and its hours typed over.
+  auto storedCheckTyped = [typeHours] {
+    auto* s = openPaycheck();
+    if (!s) return s;
+    s->addButton->click();
+    for (const char* number : {"2001", "2002"}) {
+      s->checkDateBox->setText(QStringLiteral("03, 13, 2026"));
+      s->periodEndBox->setText(QStringLiteral("03, 13, 2026"));
+      s->idPicker->setListIndex(0);
+      s->tabs->setTab(4);
+      s->accountTypeBox->setListIndex(0);
+      s->payFromGroupBox->setListIndex(1);
+      s->checkNumberBox->setText(QString::fromLatin1(number));
+      s->updateButton->click();
+    }
+    s->cancelButtons[5]->click();
+    s->idPicker->setListIndex(0);
+    emit s->storedCheckPicker->gotFocus();
+    if (s->storedCheckPicker->ListCount() != 3) return static_cast<TimeSheet*>(nullptr);
+    s->storedCheckPicker->setListIndex(1);
+    s->tabs->setTab(1);
+    typeHours(s->regularGrid, "38");
+    s->tabs->setTab(0);
+    return s;
+  };
   using qv::payroll::TaxTableSetup;
   auto taxTable = [](QWidget* w) { return static_cast<TaxTableSetup*>(w); };
   const TypedWorkCase cases[] = {
+      {"stored paycheck's lines typed over, another stored check chosen", storedCheckTyped,
+       [](QWidget* w) { static_cast<TimeSheet*>(w)->storedCheckPicker->setListIndex(2); },
+       [](QWidget* w) { return static_cast<TimeSheet*>(w)->regularGrid->grid()->TextMatrix(1, 4); },
+       [](QWidget* w) { return static_cast<TimeSheet*>(w)->checkNumberBox->text(); }},
       {"tax levels typed at the opening, a table chosen",
        [] {
          auto* s = fromPayrollMenu<TaxTableSetup>("Command4");
