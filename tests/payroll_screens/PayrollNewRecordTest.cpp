@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -281,6 +282,8 @@ struct TypedWorkCase {
   std::function<void(QWidget*)> showAnother;  // what loads another record over it
   std::function<QString(QWidget*)> work;      // what the work shows
   std::function<QString(QWidget*)> shown;     // whom or what the screen shows
+  // The window box over the same work asks too (false: it asked already before).
+  bool windowBoxAsks = true;
 };
 
 TEST_F(PayrollNewRecordTest, AnotherRecordOverTypedWorkIsShownOnlyWhenTheUserAgrees) {
@@ -392,7 +395,7 @@ TEST_F(PayrollNewRecordTest, AnotherRecordOverTypedWorkIsShownOnlyWhenTheUserAgr
            if (list->List(i) == QLatin1String("Federal Single")) list->setListIndex(i);
        },
        [taxTable](QWidget* w) { return taxTable(w)->cellText(1, TaxTableSetup::TaxRate); },
-       [taxTable](QWidget* w) { return taxTable(w)->typeBox->Text(); }},
+       [taxTable](QWidget* w) { return taxTable(w)->typeBox->Text(); }, false},
       {"labor code's default typed, another code chosen",
        [codeTyped] {
          return codeTyped(fromPayrollMenu<qv::payroll::LaborCodeSetup>("Command2"),
@@ -417,11 +420,11 @@ TEST_F(PayrollNewRecordTest, AnotherRecordOverTypedWorkIsShownOnlyWhenTheUserAgr
       {"new employee, a digit typed into Type Employee Number", [&] { return employeeTyped(true); },
        [](QWidget* w) { QTest::keyClicks(static_cast<Setups*>(w)->numberLookupBox, "3"); },
        [](QWidget* w) { return static_cast<Setups*>(w)->firstNameBox->text(); },
-       [](QWidget* w) { return static_cast<Setups*>(w)->numberBoxes[0]->text(); }},
+       [](QWidget* w) { return static_cast<Setups*>(w)->numberBoxes[0]->text(); }, false},
       {"stored employee changed, another picked", [&] { return employeeTyped(false); },
        [](QWidget* w) { static_cast<Setups*>(w)->firstLastPicker->setListIndex(1); },
        [](QWidget* w) { return static_cast<Setups*>(w)->phoneBox->text(); },
-       [](QWidget* w) { return static_cast<Setups*>(w)->numberBoxes[0]->text(); }},
+       [](QWidget* w) { return static_cast<Setups*>(w)->numberBoxes[0]->text(); }, false},
       {"paycheck lines typed, another ID typed", paycheckTyped,
        [](QWidget* w) {
          auto* s = static_cast<TimeSheet*>(w);
@@ -431,11 +434,11 @@ TEST_F(PayrollNewRecordTest, AnotherRecordOverTypedWorkIsShownOnlyWhenTheUserAgr
          QTest::keyClick(s->typedIdBox, Qt::Key_Return);
        },
        [](QWidget* w) { return static_cast<TimeSheet*>(w)->regularGrid->grid()->TextMatrix(1, 4); },
-       [](QWidget* w) { return static_cast<TimeSheet*>(w)->employeeBoxes[1]->text(); }},
+       [](QWidget* w) { return static_cast<TimeSheet*>(w)->employeeBoxes[1]->text(); }, false},
       {"paycheck lines typed, another employee picked", paycheckTyped,
        [](QWidget* w) { static_cast<TimeSheet*>(w)->lastFirstPicker->setListIndex(0); },
        [](QWidget* w) { return static_cast<TimeSheet*>(w)->regularGrid->grid()->TextMatrix(1, 4); },
-       [](QWidget* w) { return static_cast<TimeSheet*>(w)->employeeBoxes[1]->text(); }},
+       [](QWidget* w) { return static_cast<TimeSheet*>(w)->employeeBoxes[1]->text(); }, false},
       {"group time sheet typed, another ID typed", groupSheetTyped,
        [](QWidget* w) { QTest::keyClicks(static_cast<TimeSheetAuto*>(w)->employeeIdBox, "4"); },
        [](QWidget* w) {
@@ -453,6 +456,32 @@ TEST_F(PayrollNewRecordTest, AnotherRecordOverTypedWorkIsShownOnlyWhenTheUserAgr
        },
        [](QWidget* w) { return static_cast<TimeSheetAuto*>(w)->checkDateBox->text(); }},
   };
+  // The window box over the same work asks too; No keeps the window and the work.
+  for (const TypedWorkCase& c : cases) {
+    if (!c.windowBoxAsks) continue;
+    SCOPED_TRACE(std::string(c.name) + ": the window box");
+    QWidget* screen = c.typeWork();
+    ASSERT_NE(screen, nullptr);
+    const QString work = c.work(screen);
+    prompter_.clear();
+    prompter_.queueAnswer(qv::forms::Answer::No);
+    const QPointer<QWidget> alive(screen);
+    screen->close();
+    processDeletes();
+    EXPECT_EQ(prompter_.prompts().size(), 1u) << messages().join(u'|').toStdString();
+    if (alive.isNull()) {
+      ADD_FAILURE() << "the window went, and the work with it";
+      prompter_.clear();
+      continue;
+    }
+    EXPECT_TRUE(screen->isVisible());
+    EXPECT_EQ(c.work(screen), work);
+    prompter_.clear();
+    for (int i = 0; i < 3; ++i) prompter_.queueAnswer(qv::forms::Answer::Yes);
+    screen->close();
+    processDeletes();
+    prompter_.clear();
+  }
   for (const TypedWorkCase& c : cases) {
     for (const auto answer : {qv::forms::Answer::No, qv::forms::Answer::Yes}) {
       SCOPED_TRACE(std::string(c.name) + (answer == qv::forms::Answer::Yes ? ": Yes" : ": No"));

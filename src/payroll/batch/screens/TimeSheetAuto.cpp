@@ -523,6 +523,10 @@ void TimeSheetAuto::showNewSheet() {
   work_.markShown();
 }
 
+bool TimeSheetAuto::entryInProgress() const {
+  return sheet_ && sheet_->sheetOpen() && work_.typed();
+}
+
 bool TimeSheetAuto::mayLeaveSheet() {
   if (!sheet_->sheetOpen()) return true;
   if (!work_.mayReplace()) return false;

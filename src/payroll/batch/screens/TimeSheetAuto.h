@@ -78,6 +78,8 @@ class TimeSheetAuto : public qv::forms::Form {
  protected:
   void load() override;
   void exitByWindowBox() override { cTSExit_Click(); }
+  // A sheet with lines typed and not saved: the window box asks before it goes.
+  bool entryInProgress() const override;
   void resizeEvent(QResizeEvent* event) override;
 
  private:

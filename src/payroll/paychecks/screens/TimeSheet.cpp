@@ -617,7 +617,8 @@ void TimeSheet::layGrids() {
 }
 
 bool TimeSheet::entryInProgress() const {
-  return paycheck_ && paycheck_->newCheckMode() && paycheck_->hasEmployee();
+  // A new check with its employee, or a stored one typed over since it was opened.
+  return paycheck_ && paycheck_->hasEmployee() && (paycheck_->newCheckMode() || work_.typed());
 }
 
 void TimeSheet::exitByWindowBox() {

@@ -97,6 +97,8 @@ class CodeSetupScreen : public qv::forms::Form {
   // Exit: back to the payroll menu.
   void returnToMenu();
   void exitByWindowBox() override;
+  // Something typed since the code on the screen was shown: the window box asks first.
+  bool entryInProgress() const override { return work_.typed(); }
 
   QString payrollDb_, booksDb_;
   QString loadedName_;  // the stored code on the screen, empty for a new one
