@@ -17,9 +17,9 @@ void UnsavedWork::markShown() {
 
 bool UnsavedWork::typed() const { return seen_ && shown_ && shown_() != *seen_; }
 
-bool UnsavedWork::mayReplace(bool workOpen) {
+bool UnsavedWork::mayReplace(bool workOpen, const QString& asked) {
   if (!workOpen) return true;
-  return msgBox(question(), Buttons::YesNo, Icon::Question, QString(), DefaultButton::Second) ==
+  return msgBox(asked, Buttons::YesNo, Icon::Question, QString(), DefaultButton::Second) ==
          Answer::Yes;
 }
 

@@ -30,8 +30,9 @@ class UnsavedWork {
   // Before another record is loaded over the screen's: true when nothing was typed, or when
   // the user agrees to put the typed work aside.
   bool mayReplace() const { return mayReplace(typed()); }
-  // The same question for a screen that knows by itself that work is open (an Add or Edit).
-  static bool mayReplace(bool workOpen);
+  // The same question for a screen that knows by itself that work is open (an Add or Edit);
+  // a screen may word it for what it holds.
+  static bool mayReplace(bool workOpen, const QString& asked = question());
   static QString question();
 
   // What the boxes show: a text box's or combo box's text, a check or option button's mark,
