@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+
 #include "ledger/CheckNumbers.h"
 #include "payroll/batch/TimeSheetBatchDates.h"
 #include "payroll/batch/TimeSheetBatchStore.h"
@@ -90,7 +92,16 @@ QString BatchPosting::Result::summary(const qv::basic::Date& date) const {
   if (refused() > 0)
     text += u'\r' + QString::number(refused()) +
             QStringLiteral(" time sheet(s) were not posted and are kept for the date.");
+  for (const Sheet& s : sheets)
+    if (!s.stored && s.toldAtTheEnd) text += u'\r' + s.message;
   return text;
+}
+
+QString BatchPosting::InactiveEmployeeNotice(long long employeeId) {
+  return QStringLiteral("Employee ") + QString::number(employeeId) +
+         QStringLiteral(
+             " is an In-Active Employee.  Its timesheet is kept, but no check is made from it "
+             "until the employee is made active in Setup Employees.");
 }
 
 long long BatchPosting::FreeCheckNumber(Database& books, Database& payroll,
@@ -200,6 +211,16 @@ BatchPosting::Sheet BatchPosting::postOne(PaycheckController& paycheck,
     const long long number =
         FreeCheckNumber(books, books, choices.accountType, choices.account, wanted);
     done.checkNumber = QString::number(number);
+    // An in-active employee's sheet was told of when it was entered; the run says it once, at
+    // its end, rather than stopping at each such sheet.
+    const auto& active = paycheck.activeEmployees();
+    if (std::none_of(active.begin(), active.end(), [&](const PaycheckController::EmployeeItem& e) {
+          return e.ID == sheet.employeeId;
+        })) {
+      done.message = InactiveEmployeeNotice(sheet.employeeId);
+      done.toldAtTheEnd = true;
+      return done;
+    }
     if (!paycheck.chooseEmployee(static_cast<long>(sheet.employeeId))) {
       done.message = QStringLiteral("Employee ") + QString::number(sheet.employeeId) +
                      QStringLiteral(" could not be paid.");

@@ -41,6 +41,8 @@ class BatchPosting {
     long paycheck = 0;     // the stored paycheck's number
     QString checkNumber;
     QString message;  // why it was not stored, as it was told
+    // The reason was not told while the run went on: the end of the run tells it (once).
+    bool toldAtTheEnd = false;
     // Another check of the account carried the number the run came to: what the user is told
     // of the number this paycheck took instead.
     QString checkNumberNotice;
@@ -55,7 +57,8 @@ class BatchPosting {
     // The notices of the numbers passed over, in the order of the sheets.
     QStringList checkNumberNotices() const;
     // What the end of a run tells of it: how many checks were made for the date, with their
-    // first and last numbers, and how many sheets were kept.
+    // first and last numbers, how many sheets were kept, and why, for a sheet the run passed
+    // over without a word (an in-active employee's).
     QString summary(const qv::basic::Date& date) const;
   };
   // Told before each sheet that reaches the paycheck ("<date> Employee - <id>").
@@ -80,6 +83,8 @@ class BatchPosting {
   // What the user is told of a check that takes `given` because another check of the account
   // carries `wanted`.
   static QString CheckNumberNotice(const QString& account, long long wanted, long long given);
+  // Why an in-active employee's sheet makes no check.
+  static QString InactiveEmployeeNotice(long long employeeId);
 
  private:
   struct PendingSheet {

@@ -76,9 +76,11 @@ const PayLineTable& TimeSheetBatchSheet::lines(PayGrid grid) const {
 }
 
 void TimeSheetBatchSheet::clearPaycheck() {
-  regular_.clear();
-  other_.clear();
-  deductions_.clear();
+  // Every sheet is loaded into cleared tables: none keeps the accounts of the sheet before.
+  for (PayLineTable* table : {&regular_, &other_, &deductions_}) {
+    table->clear();
+    table->emptyHiddenColumns();
+  }
 }
 
 void TimeSheetBatchSheet::setCheckDate(const std::optional<Date>& date) {

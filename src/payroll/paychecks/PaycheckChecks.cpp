@@ -218,9 +218,9 @@ BatchCheckResult RunBatchChecks(const BatchCheckFiles& files, const BatchCheckCh
                   header->field("CSZ"),  header->field("CheckMemo"), header->field("Group")};
     check.Stub = c.Pay;
     // The stub's tax rows are labelled as the single check labels them.
-    for (const auto& [column, tax] : {std::pair{"State", StubTax::State},
-                                      std::pair{"Local1", StubTax::Local1},
-                                      std::pair{"Local2", StubTax::Local2}})
+    for (const auto& [column, tax] :
+         {std::pair{"State", StubTax::State}, std::pair{"Local1", StubTax::Local1},
+          std::pair{"Local2", StubTax::Local2}})
       check.Stub[column] = dbText(StubTaxCaption(text(c.Pay.at(column)), tax));
     for (const char* f : {"Date", "Amount", "Name", "Address1", "Address2", "CSZ", "CheckMemo"})
       check.Stub[f] = header->field(f);

@@ -196,13 +196,29 @@ bool PaycheckController::startUp() {
 
 // ---- modes
 
+void PaycheckController::clearLines() {
+  clearPaycheck();
+  // The accounts and flags of the lines before go too: none is this paycheck's.
+  for (PayLineTable* table : {&regular_, &other_, &deductions_}) table->emptyHiddenColumns();
+}
+
+void PaycheckController::clearToNewRecord() {
+  dropEmployee();
+  clearLines();
+  storedPosition_ = 0;
+  overridden_ = false;
+  hoursWorked_ = hoursOffered_ = QStringLiteral("0.00");
+  // The figures of no check: those of the check before are not this one's.
+  shownFigures_ = PaycheckResult();
+  figures_.clear();
+  figuresComplete_ = true;
+}
+
 void PaycheckController::add() {
   newCheckMode_ = true;
   taxTableMissing_ = false;
   setCheckDate(dateText(defaultCheckDate_));
-  clearPaycheck();
-  dropEmployee();
-  storedPosition_ = 0;
+  clearToNewRecord();
   setAccountType(lastCashEntity_);
   setPayFromGroup(lastCashAccount_);
   proposeCheckNumber();
@@ -213,13 +229,10 @@ void PaycheckController::add() {
 void PaycheckController::cancel() {
   newCheckMode_ = false;
   taxTableMissing_ = false;
-  dropEmployee();
-  clearPaycheck();
+  clearToNewRecord();
   rowAmounts_[0] = {};
   rowHours_[0] = {};
   totalRegularPay_ = ratePerHour_ = toMinimumWage_ = QStringLiteral("0.00");
-  overridden_ = false;
-  storedPosition_ = 0;
 }
 
 // ---- the employee
@@ -277,7 +290,7 @@ bool PaycheckController::loadChosen(long id) {
                            : EmployeeRecord::load(QString::fromStdString(paths_->payroll), id);
   if (!e) return false;
   selectedEmployeeId_ = id;
-  clearPaycheck();
+  clearLines();
   PaycheckEmployeeShown shown;
   shown.ID = id;
   shown.FirstLast = e->firstLast;

@@ -307,6 +307,11 @@ class PaycheckController {
   // The manual boxes filled from the stored check follow it; true when it is unchanged.
   bool followOpenedCheck();
   PaycheckRecord recordToStore() const;
+  // ClearPaycheck, and the hidden columns emptied: before another employee's or check's lines.
+  void clearLines();
+  // Every new paycheck, and the screen with none, starts from here: nobody on it, blank lines,
+  // no stored check open, no figures, the H-2A hours at 0.00.
+  void clearToNewRecord();
   void backToEntry();
 
   std::shared_ptr<void> showWait(const QString& text) const;

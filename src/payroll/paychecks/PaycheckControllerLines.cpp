@@ -294,6 +294,11 @@ void PayLineTable::clear() {
   setCurrent(1, 0);
 }
 
+void PayLineTable::emptyHiddenColumns() {
+  for (int r = 1; r < rows_; ++r)
+    for (int c = visibleCols(); c < cols_; ++c) setCell(r, c, QString());
+}
+
 void PickPayType(PayLineTable& table, int row, const QString& item) {
   table.setCell(row, PayType, item);
   table.setCurrent(row, PayType);

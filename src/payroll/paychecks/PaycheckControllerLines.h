@@ -89,9 +89,12 @@ class PayLineTable {
   // A row is in use when its amount reads as a number other than 0.
   bool inUse(int row) const;
   // The visible columns of every data row take their blank values (" ", "0.0000", "0.00");
-  // the hidden columns keep what they hold. The current cell is the first line's first cell,
-  // where the next entry begins.
+  // the hidden columns keep what they hold. The current cell is the first line's first
+  // cell, where the next entry begins.
   void clear();
+  // The hidden columns (account and flags) of every data row emptied, as a new record has
+  // them: a row typed without a code is then charged nowhere, not where the line before was.
+  void emptyHiddenColumns();
   // One row's visible columns to their blank values.
   void clearRow(int row);
   // True when the row's visible columns hold their blank values since it was last cleared.

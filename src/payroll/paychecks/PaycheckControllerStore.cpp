@@ -157,7 +157,8 @@ PaycheckController::UpdateResult PaycheckController::update() {
   for (const auto& [grid, tab] : {std::pair{PayGrid::Regular, PaycheckTab::TimeSheet},
                                   std::pair{PayGrid::Other, PaycheckTab::OtherPay},
                                   std::pair{PayGrid::Deductions, PaycheckTab::Deductions}})
-    if (const QString why = GridRefusal(lines(grid), withholding_); !why.isEmpty()) return refuse(why, tab);
+    if (const QString why = GridRefusal(lines(grid), withholding_); !why.isEmpty())
+      return refuse(why, tab);
   // The figures stored are this computation's; a refused one stores nothing.
   const ComputeResult computed = compute();
   if (!computed.Done) {
@@ -243,12 +244,9 @@ void PaycheckController::holdTransaction(Database* books) {
 }
 
 void PaycheckController::backToEntry() {
-  dropEmployee();
-  overridden_ = false;
-  storedPosition_ = 0;
+  clearToNewRecord();
   if (newCheckMode_) {
     setCheckDate(dateText(defaultCheckDate_));
-    clearPaycheck();
     checkNumber_ = ProposedCheckNumberText(lastCheckNumber_ + 1);
     proposedCheckNumber_ = lastCheckNumber_ + 1;
   }
@@ -268,7 +266,7 @@ bool PaycheckController::loadStoredCheck(int position) {
   const auto stored = store_->load(storedChecks_[static_cast<size_t>(position - 1)].Sequence);
   if (!stored) return false;
   taxTableMissing_ = false;
-  clearPaycheck();
+  clearLines();
   storedPosition_ = position;
   paycheckSequence_ = stored->Sequence;
   currentTransaction_ = stored->Transaction;

@@ -607,10 +607,10 @@ PaycheckSaveResult PaycheckStore::saveWithin(Database& books, const PaycheckSave
       // anything is stored.
       const bool same =
           context.Prompt &&
-          context.Prompt(qv::ledger::CheckNumberTypedQuestion(r.CashAccount,
-                                                              CheckNumberText(r.Reference)),
-                         qv::forms::Buttons::YesNo, qv::forms::Icon::Question, QString(),
-                         qv::forms::DefaultButton::Second) == qv::forms::Answer::Yes;
+          context.Prompt(
+              qv::ledger::CheckNumberTypedQuestion(r.CashAccount, CheckNumberText(r.Reference)),
+              qv::forms::Buttons::YesNo, qv::forms::Icon::Question, QString(),
+              qv::forms::DefaultButton::Second) == qv::forms::Answer::Yes;
       if (!same) {
         Result refused;
         refused.LastTransactionNumber = context.LastTransactionNumber;

@@ -148,13 +148,15 @@ TEST_F(BatchPostingScreenTest, AnInactiveEmployeesSheetIsRefusedAtProcessAndKept
   screen->firstCheckBox->setText(QStringLiteral("1001"));
   screen->updateButton->click();
   ASSERT_TRUE(screen->reviewFrame->isVisibleTo(screen)) << messages().join(u'|').toStdString();
+  const qsizetype before = messages().size();
   screen->processButton->click();
-  EXPECT_TRUE(
-      messages().contains("There is no active employee with the ID 41; no employee is selected."))
+  // Told once, at the end of the run, with why.
+  EXPECT_EQ(messages().mid(before),
+            QStringList{"No check was made for 3/13/2026.\r1 time sheet(s) were not posted and are "
+                        "kept for the date.\rEmployee 41 is an In-Active Employee.  Its timesheet "
+                        "is kept, but no check is made from it until the employee is made active "
+                        "in Setup Employees."})
       << messages().join(u'|').toStdString();
-  EXPECT_EQ(messages().last(),
-            "No check was made for 3/13/2026.\r1 time sheet(s) were not posted and are kept for "
-            "the date.");
   EXPECT_EQ(screen->firstCheckBox->text(), "1001");
   EXPECT_EQ(screen->dateBox->ListCount(), 1);
   EXPECT_TRUE(open("Sample Farm/CompanyPayroll.MDB")

@@ -397,3 +397,44 @@ TEST_F(TimeSheetKeysTest, ACancelPressedWhileUpdateWaitsForAHeldFileRunsAfterThe
 }
 
 }  // namespace
+
+// The next paycheck after one whose date was changed on Check/Update: "Change Date Here" is
+// empty, so passing it by Tab leaves the new check's own date; the title names no employee
+// until one is chosen. The check tab is tabbed as it reads: the account, its balance, the check
+// number, the date box.
+TEST_F(TimeSheetKeysTest, TheNextCheckKeepsItsOwnDateWhenChangeDateIsPassed) {
+  open("Sample Farm/CompanyPayroll.MDB")
+      ->execute(
+          "Insert Into Employees (ID, FirstLast, LastFirst, address1, Phone, SSN, INS, Active, "
+          "StateTaxTable, Local1TaxTable, Local2TaxTable, PayCycle, HourlyRate, OT1) Values (4, "
+          "'Sam Hand', 'Hand Sam', '2 Lane', '556', '123-45-6780', ' ', True, ' ', ' ', ' ', 52, "
+          "10, 1.5)");
+  TimeSheet& s = newCheckFor("3");
+  ASSERT_NO_FATAL_FAILURE(toCheckTab(s));
+  ASSERT_TRUE(tabTo(s.changeDateBox));
+  typeKeys("031326");
+  pressKey(Qt::Key_Tab);
+  ASSERT_EQ(s.checkDateBox->text(), "03, 13, 2026");
+  update(s);
+  ASSERT_EQ(rows("Select Count(*) from PayRecord"), "1");
+  EXPECT_EQ(s.windowTitle(), "Time Sheet Input for Sample Farm");
+
+  // The next check: its own date, another employee.
+  ASSERT_TRUE(tabTo(s.checkDateBox));
+  typeKeys("033126");
+  pressKey(Qt::Key_Tab);
+  employeeTyped(s, "4");
+  ASSERT_EQ(s.employeeBoxes[1]->text(), "Sam Hand");
+  ASSERT_TRUE(ctrlTabTo(s, 4));
+  EXPECT_EQ(s.changeDateBox->text(), "");
+  ASSERT_TRUE(tabTo(s.accountTypeBox));
+  QStringList order;
+  for (int i = 0; i < 8 && QApplication::focusWidget() != s.changeDateBox; ++i) {
+    pressKey(Qt::Key_Tab);
+    order << QApplication::focusWidget()->objectName();
+  }
+  EXPECT_EQ(order.join(u' ').toStdString(), "ComboGroup TAccountBalance Text17 Text11");
+  pressKey(Qt::Key_Tab);
+  EXPECT_EQ(s.checkDateBox->text(), "03, 31, 2026");
+  EXPECT_EQ(prompter_.texts().count("You entered an invalid date."), 0);
+}

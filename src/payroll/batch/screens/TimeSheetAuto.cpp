@@ -31,6 +31,7 @@
 #include "platform/forms/Screens.h"
 #include "platform/forms/TabStrip.h"
 #include "platform/forms/TextBox.h"
+#include "platform/forms/UnsavedWork.h"
 #include "platform/report/ReportControl.h"
 #include "shell/CompanyContext.h"
 #include "shell/Module1.h"
@@ -55,7 +56,12 @@ bool yes(const QString& text, const QString& title) {
 
 }  // namespace
 
-TimeSheetAuto::TimeSheetAuto() : report_(std::make_unique<qv::report::ReportControl>()) {
+TimeSheetAuto::TimeSheetAuto()
+    : report_(std::make_unique<qv::report::ReportControl>()), work_([this] {
+        return qv::forms::UnsavedWork::textsOf({regularGrid->grid(), otherGrid->grid(),
+                                                deductionGrid->grid(), hoursOfferedBox,
+                                                overriddenBox});
+      }) {
   setObjectName(QStringLiteral("TimeSheetAuto"));
   setWindowState(Qt::WindowMaximized);
   setWindowTitle(QStringLiteral("Auto Time Sheet Entry"));
@@ -333,9 +339,8 @@ void TimeSheetAuto::load() {
   tabs->setTabVisible(static_cast<int>(Tab::Employee), false);
   tabs->setTabVisible(static_cast<int>(Tab::CheckUpdate), false);
   checkDateBox->setText(QStringLiteral(" "));
-  employeeNameBox->setText(QStringLiteral(" "));
   sheet_->store().RecreateDatesUsed();
-  showNewSheet();
+  showNewRecord();
   qv::forms::setMousePointer(qv::forms::MousePointer::Default);
 }
 
@@ -346,7 +351,15 @@ void TimeSheetAuto::BatchDateList() {
 }
 
 void TimeSheetAuto::checkDateChanged() {
+  if (settingDate_) return;
   const auto date = BatchDates::read(checkDateBox->text());
+  if (!sheet_->loadedFor(sheet_->employeeId(), date) && !mayLeaveSheet()) {
+    settingDate_ = true;
+    checkDateBox->setText(dateShown_);
+    settingDate_ = false;
+    return;
+  }
+  dateShown_ = checkDateBox->text();
   sheet_->setCheckDate(date);
   yearBox->setText(date ? checkDateBox->text().trimmed().right(4) : QString());
   // Another date for the employee in the box: that employee's sheet of the new date.
@@ -362,6 +375,7 @@ void TimeSheetAuto::checkDateChanged() {
 void TimeSheetAuto::List1_Click() {
   const int index = dateList->ListIndex();
   if (index < 0) return;
+  if (!mayLeaveSheet()) return;
   if (index > 0) {
     const QString entry = dateList->List(index);
     checkDateBox->setText(entry);
@@ -407,6 +421,13 @@ void TimeSheetAuto::resizeEvent(QResizeEvent* event) {
 
 void TimeSheetAuto::employeeIdChanged() {
   if (settingId_) return;
+  bool whole = false;
+  const long long typed = employeeIdBox->text().trimmed().toLongLong(&whole);
+  if (!(whole && typed == sheet_->employeeId()) && !mayLeaveSheet()) {
+    setIdQuietly(idShown_);
+    return;
+  }
+  idShown_ = employeeIdBox->text();
   const bool chosen = sheet_->chooseEmployee(employeeIdBox->text());
   if (sheet_->employeeId() != inactiveTold_) inactiveTold_ = 0;
   employeeNameBox->setText(sheet_->employeeName());
@@ -499,6 +520,26 @@ void TimeSheetAuto::showNewSheet() {
   // A sheet just loaded or cleared is shown from its first line.
   showSheet();
   for (PayLineGrid* grid : {regularGrid, otherGrid, deductionGrid}) grid->grid()->setTopRow(1);
+  work_.markShown();
+}
+
+bool TimeSheetAuto::entryInProgress() const {
+  return sheet_ && sheet_->sheetOpen() && work_.typed();
+}
+
+bool TimeSheetAuto::mayLeaveSheet() {
+  if (!sheet_->sheetOpen()) return true;
+  if (!work_.mayReplace()) return false;
+  // Agreed once for this change: the steps that follow it load without asking again.
+  work_.markShown();
+  return true;
+}
+
+void TimeSheetAuto::setIdQuietly(const QString& text) {
+  settingId_ = true;
+  employeeIdBox->setText(text);
+  settingId_ = false;
+  idShown_ = text;
 }
 
 void TimeSheetAuto::hoursOfferedLeft() {
@@ -544,9 +585,7 @@ void TimeSheetAuto::cTSUpdate_Click() {
   // The ID is written back trimmed; the sheet on screen is the one that is saved, edits and all.
   const QString trimmed = employeeIdBox->text().trimmed();
   if (trimmed != employeeIdBox->text()) {
-    settingId_ = true;
-    employeeIdBox->setText(trimmed);
-    settingId_ = false;
+    setIdQuietly(trimmed);
   }
   const auto check = sheet_->checkSave(yearBegin_, yearEnd_);
   if (trimmed.isEmpty() || check.stop == TimeSheetBatchSheet::SaveCheck::Stop::NoEmployee) {
@@ -571,28 +610,24 @@ void TimeSheetAuto::cTSUpdate_Click() {
     qv::forms::WaitWindow wait(QStringLiteral("Updating.  Please Wait"));
     sheet_->save();
   }
-  settingId_ = true;
-  employeeIdBox->setText(QStringLiteral(" "));
-  settingId_ = false;
-  inactiveTold_ = 0;
-  employeeNameBox->setText(QStringLiteral(" "));
-  resetCaption();
-  tabs->setTab(Tab::TimeSheet);
   BatchDateList();
-  showNewSheet();
+  showNewRecord();
   qv::forms::setMousePointer(qv::forms::MousePointer::Default);
 }
 
 void TimeSheetAuto::cTSCancel_Click() {
   sheet_->cancel();
-  settingId_ = true;
-  employeeIdBox->setText(QStringLiteral(" "));
-  settingId_ = false;
+  showNewRecord();
+  employeeIdBox->setFocus();
+}
+
+void TimeSheetAuto::showNewRecord() {
+  setIdQuietly(QStringLiteral(" "));
   inactiveTold_ = 0;
   employeeNameBox->setText(QStringLiteral(" "));
   resetCaption();
+  tabs->setTab(Tab::TimeSheet);
   showNewSheet();
-  employeeIdBox->setFocus();
 }
 
 void TimeSheetAuto::cTSDelete_Click() {
@@ -609,13 +644,7 @@ void TimeSheetAuto::cTSDelete_Click() {
     qv::forms::WaitWindow wait(QStringLiteral("Deleting.  Please Wait."));
     sheet_->remove();
   }
-  settingId_ = true;
-  employeeIdBox->setText(QString());
-  settingId_ = false;
-  inactiveTold_ = 0;
-  employeeNameBox->setText(QStringLiteral(" "));
-  resetCaption();
-  showNewSheet();
+  showNewRecord();
 }
 
 void TimeSheetAuto::cTSHRUnit_Click() {

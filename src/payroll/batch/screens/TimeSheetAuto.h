@@ -8,6 +8,7 @@
 
 #include "payroll/batch/TimeSheetBatchSheet.h"
 #include "platform/forms/Form.h"
+#include "platform/forms/UnsavedWork.h"
 
 class QCheckBox;
 class QLabel;
@@ -77,6 +78,8 @@ class TimeSheetAuto : public qv::forms::Form {
  protected:
   void load() override;
   void exitByWindowBox() override { cTSExit_Click(); }
+  // A sheet with lines typed and not saved: the window box asks before it goes.
+  bool entryInProgress() const override;
   void resizeEvent(QResizeEvent* event) override;
 
  private:
@@ -90,6 +93,13 @@ class TimeSheetAuto : public qv::forms::Form {
   void tabClicked();
   void showSheet();
   void showNewSheet();
+  // Every way to the next sheet (Update, Cancel, Delete) ends here: nobody chosen, the sheet
+  // blank, the date kept for the next employee.
+  void showNewRecord();
+  // Before another sheet is loaded over lines typed since this one was shown: asked, and No
+  // (the default) keeps the sheet and the box that would have changed it takes back its text.
+  bool mayLeaveSheet();
+  void setIdQuietly(const QString& text);
   void showTotals();
   void showHours();
   void warnIncompleteLines();
@@ -104,6 +114,10 @@ class TimeSheetAuto : public qv::forms::Form {
   std::optional<qv::basic::Date> yearBegin_, yearEnd_;
   bool exitInProgress_ = false;
   bool settingId_ = false;
+  bool settingDate_ = false;
+  // What the ID and date boxes showed for the sheet on the screen.
+  QString idShown_, dateShown_;
+  qv::forms::UnsavedWork work_;
   // The in-active employee last told of (0: none).
   long long inactiveTold_ = 0;
   bool minimumWageEdited_ = false;

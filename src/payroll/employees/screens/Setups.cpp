@@ -28,6 +28,7 @@
 #include "platform/forms/Prompter.h"
 #include "platform/forms/Screens.h"
 #include "platform/forms/TextBox.h"
+#include "platform/forms/UnsavedWork.h"
 #include "platform/report/ReportControl.h"
 
 namespace qv::payroll {
@@ -138,11 +139,14 @@ Setups::Setups() : reportControl_(std::make_unique<qv::report::ReportControl>())
   connect(nameBoxes[0], &TextBox::textChanged, this, [this] { copyNames(); });
   connect(lastNameMirror, &TextBox::textChanged, this, [this] { copyNames(); });
 
-  // Anything the user changes is an entry the window box must not throw away unasked.
+  // Anything the user changes is an entry the window box must not throw away unasked; the
+  // number typed and the pickers only choose whom to show.
   for (TextBox* box : findChildren<TextBox*>())
-    QObject::connect(box, &TextBox::textEdited, this, [this] { edited_ = true; });
+    if (box != numberLookupBox)
+      QObject::connect(box, &TextBox::textEdited, this, [this] { edited_ = true; });
   for (ComboBox* box : findChildren<ComboBox*>())
-    QObject::connect(box, &ComboBox::activated, this, [this] { edited_ = true; });
+    if (box != numberPicker && box != firstLastPicker && box != lastFirstPicker)
+      QObject::connect(box, &ComboBox::activated, this, [this] { edited_ = true; });
   for (QAbstractButton* b : findChildren<QAbstractButton*>())
     if (qobject_cast<QCheckBox*>(b) ||
         (qobject_cast<QRadioButton*>(b) && b->parentWidget() != pageSelector &&
@@ -273,6 +277,11 @@ void Setups::pickerChosen(int which) {
       for (ComboBox* p : {numberPicker, firstLastPicker, lastFirstPicker}) p->setText(kBlank);
     return;
   }
+  if (!mayShowAnother()) {
+    const std::array<ComboBox*, 3> pickers{numberPicker, firstLastPicker, lastFirstPicker};
+    for (size_t i = 0; i < pickers.size(); ++i) pickers[i]->setText(pickersShown_[i]);
+    return;
+  }
   clearNumberLookup();
   ClearEmployeeForm();
   std::optional<long long> id;
@@ -293,12 +302,28 @@ void Setups::clearNumberLookup() {
 }
 
 void Setups::numberLookupChanged(const QString& text) {
+  if (restoringLookup_) return;
+  const bool names = !isBlank(text) && SetupsRules::leadingNumber(text) != 0;
+  if (names && !mayShowAnother()) {
+    restoringLookup_ = true;
+    numberLookupBox->setText(lookupShown_);
+    restoringLookup_ = false;
+    return;
+  }
+  lookupShown_ = text;
   reportsButton->setEnabled(false);
-  if (isBlank(text) || SetupsRules::leadingNumber(text) == 0) return;
+  if (!names) return;
   ClearEmployeeForm();
   // Only the employee of exactly that number is loaded: a nearer one would be edited and
   // rewritten in its place.
   if (const auto id = EmployeeEntryRules::typedEmployeeNumber(text)) loadEmployee(*id);
+}
+
+bool Setups::mayShowAnother() {
+  if (!qv::forms::UnsavedWork::mayReplace(edited_)) return false;
+  // The new employee is put aside with the work: the one shown next is a stored one.
+  if (addMode_) leaveAddMode();
+  return true;
 }
 
 // ---- commands -----------------------------------------------------------------------------
@@ -327,6 +352,9 @@ void Setups::ClearEmployeeForm() {
   perUnitBox->setText(kZero4);
   birthdayBox->setText(QString());
   hireDateBox->setText(QString());
+  // The new-hire reports are for the employee shown; none is shown now.
+  newHireHeading->clear();
+  reportEmployeeId_ = 0;
   storedId_.reset();
   edited_ = false;
 }
@@ -336,6 +364,7 @@ void Setups::commonClear() {
                      mailingLineBoxes[1], mailingLineBoxes[2], ssnBox, insBox, phoneBox})
     b->setText(kBlank);
   for (ComboBox* p : {numberPicker, firstLastPicker, lastFirstPicker}) p->setText(kBlank);
+  pickersShown_.fill(kBlank);
   for (ComboBox* t : {stateTableBox, local1TableBox, local2TableBox}) t->setText(kBlank);
   fedAdjustmentBox->setText(kZero2);
   fedAllowancesBox->setText(QStringLiteral("0"));
@@ -437,6 +466,7 @@ void Setups::cEUpdate_Click() {
   const bool adding = addMode_;
   leaveAddMode();
   if (result.saved) {
+    edited_ = false;  // stored: nothing typed is lost by showing it as stored
     // The screen shows the employee as stored.
     if (adding)
       numberLookupBox->setText(QString::number(result.id));
@@ -489,6 +519,7 @@ bool Setups::loadEmployee(long long id) {
   numberPicker->setText(QString::number(employee->id));
   firstLastPicker->setText(employee->firstLast);
   lastFirstPicker->setText(employee->lastFirst);
+  pickersShown_ = {QString::number(employee->id), employee->firstLast, employee->lastFirst};
   showEntry(EmployeeEntryRules::fromRecord(*employee, lists));
   newHireHeading->setText(EmployeeCommands::newHireHeading(employee->id, employee->firstLast));
   reportEmployeeId_ = employee->id;

@@ -198,6 +198,9 @@ class Setups : public qv::forms::Form {
   void pickerChosen(int which);
   void numberLookupChanged(const QString& text);
   void clearNumberLookup();
+  // Before another employee is shown over what was typed since this one was: asked, and No
+  // (the default) keeps the work; a new employee put aside leaves the Add.
+  bool mayShowAnother();
 
   void composeName();
   void copyNames();
@@ -238,6 +241,10 @@ class Setups : public qv::forms::Form {
   long long reportEmployeeId_ = 0;
   // The stored employee on the screen (none when cleared or adding): Update replaces its rows.
   std::optional<long long> storedId_;
+  // What the number box and the pickers showed before the last change (put back on a No).
+  QString lookupShown_;
+  bool restoringLookup_ = false;
+  std::array<QString, 3> pickersShown_;
   std::unique_ptr<qv::report::ReportControl> reportControl_;
 };
 

@@ -31,6 +31,7 @@
 #include "platform/forms/SixDigitDateEntry.h"
 #include "platform/forms/TabStrip.h"
 #include "platform/forms/TextBox.h"
+#include "platform/forms/UnsavedWork.h"
 #include "shell/CompanyContext.h"
 
 namespace qv::payroll {
@@ -77,7 +78,7 @@ void setBox(TextBox* box, const QString& text) {
 
 }  // namespace
 
-TimeSheet::TimeSheet() {
+TimeSheet::TimeSheet() : work_([this] { return shownWork(); }) {
   setObjectName(QStringLiteral("TimeSheet"));
   setWindowTitle(QStringLiteral("Time Sheet Entry"));
   setWindowState(Qt::WindowMaximized);
@@ -117,13 +118,16 @@ void TimeSheet::buildEmployeeTab(QWidget* page) {
                  employeeFrame),
       row, 0, 1, 2);
   for (ComboBox* picker : {idPicker, firstLastPicker, lastFirstPicker}) picker->setSorted(true);
-  connect(idPicker, &ComboBox::Click, this,
-          [this] { employeeChosen(paycheck_->chooseEmployeeTyped(idPicker->Text())); });
+  connect(idPicker, &ComboBox::Click, this, [this] {
+    if (mayShowAnother()) employeeChosen(paycheck_->chooseEmployeeTyped(idPicker->Text()));
+  });
   connect(firstLastPicker, &ComboBox::Click, this, [this] {
-    employeeChosen(paycheck_->chooseEmployeeByFirstLast(firstLastPicker->Text()));
+    if (mayShowAnother())
+      employeeChosen(paycheck_->chooseEmployeeByFirstLast(firstLastPicker->Text()));
   });
   connect(lastFirstPicker, &ComboBox::Click, this, [this] {
-    employeeChosen(paycheck_->chooseEmployeeByLastFirst(lastFirstPicker->Text()));
+    if (mayShowAnother())
+      employeeChosen(paycheck_->chooseEmployeeByLastFirst(lastFirstPicker->Text()));
   });
   connect(typedIdBox, &TextBox::lostFocus, this, [this] { typedIdLeft(); });
   connect(typedIdBox, &TextBox::returnPressed, this, [this] { typedIdLeft(); });
@@ -373,9 +377,10 @@ void TimeSheet::buildCheckTab(QWidget* page) {
   auto* payFrom = new QGridLayout;
   accountTypeBox = makeControl<ComboBox>(page, QStringLiteral("Combo6"));
   payFromGroupBox = makeControl<ComboBox>(page, QStringLiteral("ComboGroup"));
+  // Made in reading order, so that Tab takes them as they stand: the balance below the account.
+  accountBalanceBox = makeControl<TextBox>(page, QStringLiteral("TAccountBalance"));
   checkNumberBox = makeControl<TextBox>(page, QStringLiteral("Text17"));
   changeDateBox = makeControl<TextBox>(page, QStringLiteral("Text11"));
-  accountBalanceBox = makeControl<TextBox>(page, QStringLiteral("TAccountBalance"));
   accountBalanceBox->setReadOnly(true);
   checkDateShown = makeControl<QLabel>(page, QStringLiteral("Label40"));
   connect(accountTypeBox, &ComboBox::Click, this, [this] {
@@ -514,8 +519,9 @@ void TimeSheet::load() {
   paycheck_->setCheckPrinter([this](const PaycheckRecord& stored, const PaycheckSaveResult& saved) {
     printCheck(stored, saved);
   });
-  qv::forms::setCaption(this, QStringLiteral("Time Sheet Input for ") +
-                                  qv::shell::CompanyContext::current().company());
+  companyCaption_ =
+      QStringLiteral("Time Sheet Input for ") + qv::shell::CompanyContext::current().company();
+  qv::forms::setCaption(this, companyCaption_);
   regularGrid->setTypeItems(PayTypeList());
   otherGrid->setTypeItems(PayTypeList());
   regularGrid->setCodeItems(paycheck_->regularCodeList());
@@ -611,7 +617,8 @@ void TimeSheet::layGrids() {
 }
 
 bool TimeSheet::entryInProgress() const {
-  return paycheck_ && paycheck_->newCheckMode() && paycheck_->hasEmployee();
+  // A new check with its employee, or a stored one typed over since it was opened.
+  return paycheck_ && paycheck_->hasEmployee() && (paycheck_->newCheckMode() || work_.typed());
 }
 
 void TimeSheet::exitByWindowBox() {
@@ -696,14 +703,45 @@ void TimeSheet::employeeChosen(bool chosen) {
       picker->setText(QStringLiteral(" "));
   }
   showPaycheck();
+  work_.markShown();
 }
 
 void TimeSheet::typedIdLeft() {
   const QString typed = typedIdBox->text();
   if (typed == lastTypedId_) return;
+  if (typed.trimmed().isEmpty()) {
+    lastTypedId_ = typed;
+    return;
+  }
+  if (!mayShowAnother()) {
+    setBox(typedIdBox, lastTypedId_);
+    return;
+  }
   lastTypedId_ = typed;
-  if (typed.trimmed().isEmpty()) return;
   employeeChosen(paycheck_->chooseEmployeeTyped(typed));
+}
+
+bool TimeSheet::mayShowAnother() {
+  if (work_.mayReplace()) return true;
+  // The work stays, and so does the employee and check it is for.
+  showEmployee();
+  const QSignalBlocker quiet(storedCheckPicker);
+  storedCheckPicker->setListIndex(shownCheckIndex_);
+  return false;
+}
+
+QStringList TimeSheet::shownWork() const {
+  // What showing another employee or check puts aside: the lines and taxes; of a stored check
+  // also its dates, account and number (a new check keeps those for the next employee).
+  QStringList texts =
+      qv::forms::UnsavedWork::textsOf({regularGrid->grid(), otherGrid->grid(),
+                                       deductionGrid->grid(), hoursOfferedBox, overriddenBox});
+  for (TextBox* box : manualTaxBoxes) texts << box->text();
+  if (!paycheck_->newCheckMode())
+    texts << qv::forms::UnsavedWork::textsOf({periodEndBox, changeDateBox, accountTypeBox,
+                                              payFromGroupBox, checkNumberBox, printCheckBox,
+                                              postTransactionBox});
+  return texts;
 }
 
 void TimeSheet::checkDateLeft() {
@@ -749,19 +787,17 @@ void TimeSheet::minimumWageLeft() {
 
 void TimeSheet::cTSAdd_Click() {
   paycheck_->add();
-  setBox(checkDateBox, PaycheckController::dateText(*paycheck_->checkDate()));
-  lastTypedId_.clear();
-  for (ComboBox* picker : {idPicker, firstLastPicker, lastFirstPicker})
-    picker->setText(QStringLiteral(" "));
-  setBox(typedIdBox, QStringLiteral(" "));
-  lastTypedId_ = typedIdBox->text();
-  showMode();
-  showPaycheck();
+  showNewRecord();
   if (focusMoves()) typedIdBox->setFocus();
 }
 
 void TimeSheet::cTSCancel_Click(int) {
   paycheck_->cancel();
+  showNewRecord();
+  if (focusMoves()) typedIdBox->setFocus();
+}
+
+void TimeSheet::showNewRecord() {
   {
     const QSignalBlocker quiet(tabs);
     tabs->setTab(PaycheckTab::Employee);
@@ -771,9 +807,16 @@ void TimeSheet::cTSCancel_Click(int) {
   setBox(typedIdBox, QStringLiteral(" "));
   lastTypedId_ = typedIdBox->text();
   storedCheckPicker->setListIndex(-1);
+  shownCheckIndex_ = -1;
+  // Empty, the box changes nothing: a date typed for the check before is not this one's.
+  setBox(changeDateBox, QString());
+  // Shown again for the account chosen when the check tab is.
+  setBox(accountBalanceBox, QString());
+  qv::forms::setCaption(this, companyCaption_);
   showMode();
+  if (paycheck_->newCheckMode()) showDates();
   showPaycheck();
-  if (focusMoves()) typedIdBox->setFocus();
+  work_.markShown();
 }
 
 void TimeSheet::cTSExit_Click(int) {
@@ -837,10 +880,14 @@ void TimeSheet::listStoredChecks() {
 }
 
 void TimeSheet::storedCheckChosen() {
+  if (storedCheckPicker->ListIndex() >= 1 && !mayShowAnother()) return;
   if (!paycheck_->loadStoredCheck(storedCheckPicker->ListIndex())) return;
+  shownCheckIndex_ = storedCheckPicker->ListIndex();
+  setBox(changeDateBox, QString());
   showDates();
   showMode();
   showPaycheck();
+  work_.markShown();
 }
 
 void TimeSheet::cTSUpdate_Click() {
@@ -857,22 +904,9 @@ void TimeSheet::cTSUpdate_Click() {
     showPaycheck();
     return;
   }
-  {
-    const QSignalBlocker quiet(tabs);
-    tabs->setTab(PaycheckTab::Employee);
-  }
-  for (ComboBox* picker : {idPicker, firstLastPicker, lastFirstPicker})
-    picker->setText(QStringLiteral(" "));
-  setBox(typedIdBox, QStringLiteral(" "));
-  lastTypedId_ = typedIdBox->text();
-  storedCheckPicker->setListIndex(-1);
-  if (paycheck_->newCheckMode()) {
-    showDates();
+  showNewRecord();
+  if (paycheck_->newCheckMode())
     datesFrame->setTitle(QStringLiteral("Enter the Date for this Check"));
-  } else {
-    showMode();
-  }
-  showPaycheck();
   if (focusMoves() && paycheck_->newCheckMode()) typedIdBox->setFocus();
 }
 
@@ -883,7 +917,9 @@ void TimeSheet::cTSDelete_Click(int) {
     const QSignalBlocker quiet(tabs);
     tabs->setTab(PaycheckTab::Employee);
   }
+  setBox(changeDateBox, QString());
   showPaycheck();
+  work_.markShown();
 }
 
 void TimeSheet::printCheck(const PaycheckRecord& stored, const PaycheckSaveResult& saved) {

@@ -8,6 +8,7 @@
 
 #include "payroll/paychecks/PaycheckController.h"
 #include "platform/forms/Form.h"
+#include "platform/forms/UnsavedWork.h"
 
 class QBoxLayout;
 class QCheckBox;
@@ -111,12 +112,19 @@ class TimeSheet : public qv::forms::Form {
   QBoxLayout* gridRow(PayLineGrid* grid);
   void fillPickers();
   void employeeChosen(bool chosen);
+  // Before another employee or stored check is shown over work typed since the paycheck was
+  // shown: asked, and No (the default) keeps the work and what it is for.
+  bool mayShowAnother();
+  QStringList shownWork() const;
   void typedIdLeft();
   void tabChanged();
   void checkDateLeft();
   void manualTaxLeft(ManualTax box);
   void minimumWageLeft();
   void showMode();
+  // Every way to the next paycheck (Add, Cancel, Update) ends here: what the screen holds of
+  // its own starts as a new paycheck's, the rest shows the controller's new paycheck.
+  void showNewRecord();
   void showPaycheck();
   void showEmployee();
   void showFigures();
@@ -134,6 +142,9 @@ class TimeSheet : public qv::forms::Form {
   bool settingTab_ = false;
   bool minimumWageEdited_ = false;
   QString lastTypedId_;
+  QString companyCaption_;
+  qv::forms::UnsavedWork work_;
+  int shownCheckIndex_ = -1;  // the stored check on the screen, in the picker
 };
 
 }  // namespace qv::payroll

@@ -2,6 +2,7 @@
 
 #include <QChar>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -32,10 +33,33 @@ const QString kZero = QStringLiteral("0.00");
 
 }  // namespace
 
-CodeSetupScreen::CodeSetupScreen(const QString& objectName, const QString& title) {
+CodeSetupScreen::CodeSetupScreen(const QString& objectName, const QString& title)
+    : work_([this] { return shownWork(); }) {
   setObjectName(objectName);
   setWindowState(Qt::WindowMaximized);
   setWindowTitle(title);
+}
+
+QStringList CodeSetupScreen::shownWork() const {
+  QStringList texts;
+  for (const QWidget* w : findChildren<QWidget*>()) {
+    if (nameBox_ && (w == nameBox_ || nameBox_->isAncestorOf(w))) continue;
+    // A combo box's own text field is read with the combo box.
+    if (qobject_cast<const QComboBox*>(w->parentWidget())) continue;
+    texts << qv::forms::UnsavedWork::textsOf({w});
+  }
+  return texts;
+}
+
+bool CodeSetupScreen::mayShowAnother() {
+  if (work_.mayReplace()) return true;
+  if (nameBox_) nameBox_->setText(shownName_);
+  return false;
+}
+
+void CodeSetupScreen::markShown() {
+  if (nameBox_) shownName_ = nameBox_->Text();
+  work_.markShown();
 }
 
 void CodeSetupScreen::makeShowHide(QWidget* parent, const char* showName, const char* hideName) {

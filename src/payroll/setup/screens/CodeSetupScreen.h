@@ -7,6 +7,7 @@
 #include "payroll/setup/PayrollDistribution.h"
 #include "platform/basic/Money.h"
 #include "platform/forms/Form.h"
+#include "platform/forms/UnsavedWork.h"
 
 class QCheckBox;
 class QGridLayout;
@@ -85,18 +86,32 @@ class CodeSetupScreen : public qv::forms::Form {
   bool keyAndNameReady(qv::forms::ComboBox* nameBox);
   bool replaceChecked(const QString& kind, const QString& storedName);
 
+  // The name box whose list calls up a stored code. What is typed in the other boxes since a
+  // code was shown is work another code called up over it would throw away: asked first, and
+  // No (the default) keeps the work and puts the name shown back into the name box.
+  void setNameBox(qv::forms::ComboBox* nameBox) { nameBox_ = nameBox; }
+  bool mayShowAnother();
+  // The screen shows a code as stored, new or cleared: nothing typed since.
+  void markShown();
+
   // Exit: back to the payroll menu.
   void returnToMenu();
   void exitByWindowBox() override;
+  // Something typed since the code on the screen was shown: the window box asks first.
+  bool entryInProgress() const override { return work_.typed(); }
 
   QString payrollDb_, booksDb_;
   QString loadedName_;  // the stored code on the screen, empty for a new one
 
  private:
   QGridLayout* grid();
+  QStringList shownWork() const;
 
   QGridLayout* grid_ = nullptr;
   int row_ = 0;
+  qv::forms::ComboBox* nameBox_ = nullptr;
+  QString shownName_;
+  qv::forms::UnsavedWork work_;
 };
 
 }  // namespace qv::payroll

@@ -93,7 +93,10 @@ DeductionSetup::DeductionSetup()
   for (QWidget* box : std::initializer_list<QWidget*>{showOption, hideOption, federalBox, stateBox,
                                                       ficaBox, fed940Box, state940Box})
     keyRing(box, nullptr, nullptr);
-  connect(nameBox, &ComboBox::Click, this, [this] { ComboDefaultDeductions_Click(); });
+  setNameBox(nameBox);
+  connect(nameBox, &ComboBox::Click, this, [this] {
+    if (mayShowAnother()) ComboDefaultDeductions_Click();
+  });
   connect(typeBox, &ComboBox::Click, this, [this] { showType(typeBox->ListIndex()); });
   connect(distribution, &DistributionBoxes::startedOver, this, [this] {
     for (TextBox* box : {unitsBox, weightBox, amountBox}) box->setText(kZero);
@@ -112,6 +115,7 @@ void DeductionSetup::load() {
   for (const QString& type : PayrollCodes::deductionTypes()) typeBox->AddItem(type);
   LoadDeductionNames();
   distribution->fillEntities();
+  markShown();
   qv::forms::setMousePointer(qv::forms::MousePointer::Default);
 }
 
@@ -128,6 +132,7 @@ void DeductionSetup::ComboDefaultDeductions_Click() {
   const auto d = PayrollCodes::loadDeduction(payrollDb_, nameBox->Text());
   if (!d) {
     startNew();
+    markShown();
     return;
   }
   loadedName_ = d->name;
@@ -143,6 +148,7 @@ void DeductionSetup::ComboDefaultDeductions_Click() {
   state940Box->setChecked(d->exemptState940);
   typeBox->setListIndex(PayrollCodes::deductionTypes().indexOf(d->typeofDeduction));
   showType(typeBox->ListIndex());
+  markShown();
 }
 
 void DeductionSetup::cDeductionsUpdate_Click() {
@@ -175,6 +181,7 @@ void DeductionSetup::cDeductionsUpdate_Click() {
   loadedName_.clear();
   LoadDeductionNames();
   ClearDeductionScreen();
+  markShown();
   // The next deduction is typed from its name on.
   nameBox->setFocus();
 }

@@ -92,7 +92,10 @@ LaborCodeSetup::LaborCodeSetup()
       },
       nullptr);
   keyRing(box14Box, codeBox, nullptr);
-  connect(codeBox, &ComboBox::Click, this, [this] { ComboLaborCode_Click(); });
+  setNameBox(codeBox);
+  connect(codeBox, &ComboBox::Click, this, [this] {
+    if (mayShowAnother()) ComboLaborCode_Click();
+  });
   connect(codeBox, &ComboBox::lostFocus, this, [this] { ComboLaborCode_LostFocus(); });
   connect(categoryBox, &ComboBox::Click, this, [this] { ComboTypeofPay_Click(); });
   connect(updateButton, &QPushButton::clicked, this, [this] { cLaborUpdate_Click(); });
@@ -108,6 +111,7 @@ void LaborCodeSetup::load() {
   FillLaborCodeList();
   for (const QString& method : PayrollCodes::payMethods()) payMethodBox->AddItem(method);
   payMethodBox->setListIndex(0);
+  markShown();
   qv::forms::setMousePointer(qv::forms::MousePointer::Default);
 }
 
@@ -122,6 +126,7 @@ void LaborCodeSetup::ComboLaborCode_Click() {
   if (!code) {
     newCode_ = true;
     startNew();
+    markShown();
     return;
   }
   loadedName_ = code->code;
@@ -137,6 +142,7 @@ void LaborCodeSetup::ComboLaborCode_Click() {
   payMethodBox->setText(code->pmtType);
   categoryBox->setText(code->typeofPay);
   ComboTypeofPay_Click();
+  markShown();
 }
 
 void LaborCodeSetup::ComboLaborCode_LostFocus() {
@@ -146,6 +152,7 @@ void LaborCodeSetup::ComboLaborCode_LostFocus() {
   categoryBox->setListIndex(-1);
   categoryBox->setText(QString());
   if (distribution->entityBox->ListCount() > 0) distribution->entityBox->setListIndex(0);
+  markShown();  // a new code starts here
 }
 
 void LaborCodeSetup::ComboTypeofPay_Click() {
@@ -186,6 +193,7 @@ void LaborCodeSetup::cLaborUpdate_Click() {
   loadedName_.clear();
   FillLaborCodeList();
   ClearLaborCodeScreen();
+  markShown();
   // The next code is typed from its name on.
   codeBox->setFocus();
 }
@@ -202,6 +210,7 @@ void LaborCodeSetup::cLaborDelete_Click() {
   PayrollCodes::deleteLaborCode(payrollDb_, code);
   loadedName_.clear();
   FillLaborCodeList();
+  markShown();
 }
 
 void LaborCodeSetup::ClearLaborCodeScreen() {

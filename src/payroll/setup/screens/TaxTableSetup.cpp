@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -31,6 +32,7 @@
 #include "platform/forms/ScreenScale.h"
 #include "platform/forms/Screens.h"
 #include "platform/forms/TextBox.h"
+#include "platform/forms/UnsavedWork.h"
 #include "shell/Module1.h"
 #include "shell/ProgramState.h"
 #include "shell/TypedAmount.h"
@@ -211,7 +213,16 @@ TaxTableSetup::TaxTableSetup() {
   main->addWidget(band_, 1);
   main->addLayout(buttons);
 
-  connect(tableList, &ComboBox::Click, this, [this] { ComboTaxTable_Click(); });
+  connect(tableList, &ComboBox::Click, this, [this] {
+    // Levels typed and not saved stay, unless the user agrees to show the table chosen.
+    if (levelsTyped_ && !qv::forms::UnsavedWork::mayReplace(true)) {
+      const QSignalBlocker quiet(tableList);
+      tableList->setListIndex(shownTable_);
+      return;
+    }
+    ComboTaxTable_Click();
+    shownTable_ = tableList->ListIndex();
+  });
   connect(typeBox, &ComboBox::Click, this, [this] { ComboTypeofTax_Click(); });
   connect(typeBox, &ComboBox::Change, this, [this] { applyTypeRules(); });
   connect(groupBox, &ComboBox::Click, this, [this] { ComboTaxGroup_Click(); });

@@ -103,6 +103,7 @@ class TaxTableSetup : public qv::forms::Form {
   QWidget* band_ = nullptr;  // holds Grid1, Grid2 and Grid3
   Mode mode_ = Mode::Viewing;
   bool levelsTyped_ = false;  // levels typed while only viewing, not yet saved
+  int shownTable_ = -1;       // the table list's item shown, put back when levels are kept
   int editRow_ = 0;
   Column editColumn_ = ButNotOver;
   QString taxDb_;
