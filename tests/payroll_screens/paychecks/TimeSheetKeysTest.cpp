@@ -400,8 +400,8 @@ TEST_F(TimeSheetKeysTest, ACancelPressedWhileUpdateWaitsForAHeldFileRunsAfterThe
 
 // The next paycheck after one whose date was changed on Check/Update: "Change Date Here" is
 // empty, so passing it by Tab leaves the new check's own date; the title names no employee
-// until one is chosen. The check tab is tabbed as it reads: the account, its balance, the check
-// number, the date box.
+// until one is chosen. The check tab is tabbed as it reads: the account, the check number, the
+// date box (the balance only shows a figure and takes no Tab stop).
 TEST_F(TimeSheetKeysTest, TheNextCheckKeepsItsOwnDateWhenChangeDateIsPassed) {
   open("Sample Farm/CompanyPayroll.MDB")
       ->execute(
@@ -433,7 +433,7 @@ TEST_F(TimeSheetKeysTest, TheNextCheckKeepsItsOwnDateWhenChangeDateIsPassed) {
     pressKey(Qt::Key_Tab);
     order << QApplication::focusWidget()->objectName();
   }
-  EXPECT_EQ(order.join(u' ').toStdString(), "ComboGroup TAccountBalance Text17 Text11");
+  EXPECT_EQ(order.join(u' ').toStdString(), "ComboGroup Text17 Text11");
   pressKey(Qt::Key_Tab);
   EXPECT_EQ(s.checkDateBox->text(), "03, 31, 2026");
   EXPECT_EQ(prompter_.texts().count("You entered an invalid date."), 0);
