@@ -130,8 +130,9 @@ class StagedFiles {
   std::unique_ptr<Impl> impl_;
 };
 
-// Opens a file as a database of the engine and checks it page by page; throws TransferError
-// (transfer::NotADatabase) saying which file is not one.
+// Opens a file as a database of the engine and checks it page by page (its large tables side by
+// side, wholeFileDamageInParts); throws TransferError (transfer::NotADatabase) saying which file
+// is not one.
 void checkDatabaseFile(const QString& path, const QString& shownName);
 // Opens a file as a database of the engine and reads its header and its schema: the file must
 // be as long as the pages its header counts. For bytes known to be those of a whole database
