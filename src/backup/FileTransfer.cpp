@@ -341,10 +341,11 @@ void checkDatabase(const QString& path, const QString& shownName, Check&& check)
 
 }  // namespace
 
-void checkDatabaseFile(const QString& path, const QString& shownName) {
+void checkDatabaseFile(const QString& path, const QString& shownName,
+                       const qv::db::CheckPartRunner& around) {
   // Its large tables each on a connection and a thread of its own, side by side: the check
   // lasts as long as the largest with its indexes, so that a backup's ends with its deflating.
-  const std::string damage = qv::db::wholeFileDamageInParts(native(path));
+  const std::string damage = qv::db::wholeFileDamageInParts(native(path), around);
   if (!damage.empty()) throwNotADatabase(shownName, QString::fromStdString(damage));
 }
 

@@ -94,7 +94,13 @@ std::optional<std::vector<std::vector<std::string>>> wholeCheckParts(
   return parts;
 }
 
-std::string wholeFileDamageInParts(const std::string& path) {
+std::string wholeFileDamageInParts(const std::string& path, const CheckPartRunner& around) {
+  const auto run = [&around](const std::function<void()>& part) {
+    if (around)
+      around(part);
+    else
+      part();
+  };
   // Read as the engine always reads, never through a memory map: a read error of the disk is
   // then an error told, not the end of the program.
   const auto open = [&path](sqlite3** db) {
@@ -118,11 +124,13 @@ std::string wholeFileDamageInParts(const std::string& path) {
   std::vector<std::thread> others;
   for (std::size_t i = 0; i + 1 < parts->size(); ++i) {
     const auto checkPart = [&, i] {
-      sqlite3* own = nullptr;
-      found[i] = open(&own);
-      if (!own) return;
-      found[i] = damageOf(own, (*parts)[i]);
-      sqlite3_close_v2(own);
+      run([&] {
+        sqlite3* own = nullptr;
+        found[i] = open(&own);
+        if (!own) return;
+        found[i] = damageOf(own, (*parts)[i]);
+        sqlite3_close_v2(own);
+      });
     };
     // Without a thread of its own, the part is checked on this one.
     try {
@@ -132,7 +140,7 @@ std::string wholeFileDamageInParts(const std::string& path) {
     }
   }
   // The last part, the rest of the tables and the free pages, on this thread.
-  found.back() = damageOf(first, parts->back());
+  run([&] { found.back() = damageOf(first, parts->back()); });
   for (std::thread& t : others) t.join();
   sqlite3_close_v2(first);
   for (const std::string& damage : found)
