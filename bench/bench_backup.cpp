@@ -586,6 +586,7 @@ int main(int argc, char** argv) {
   cpu_set_t everywhere;
   const bool known = sched_getaffinity(0, sizeof everywhere, &everywhere) == 0;
   if (!asStarted) qv::bench::sameProcessorsForBothSides();
+  const unsigned roundProcessors = qv::archive::ParallelDeflate::usableProcessors();
   std::printf("the rounds on %u processors: the backup deflates on %u threads, libzip on one\n",
               qv::archive::ParallelDeflate::usableProcessors(),
               qv::archive::ParallelDeflate::usableProcessors());
@@ -723,8 +724,7 @@ int main(int argc, char** argv) {
   summary("backup with its snapshot", wholeBackupRatios, "");
   if (!pigzRatios.empty())
     summary("backup against pigz", pigzRatios,
-            qv::archive::ParallelDeflate::usableProcessors() >= 4 ? "(goal at most 0.40)"
-                                                                  : "(goal at most 1.00)");
+            roundProcessors >= 4 ? "(goal at most 0.40)" : "(goal at most 1.00)");
   summary("backup against the limit", limitRatios, "(goal at most 2.00)");
   summary("snapshot, plain copy", snapshotRatios, "");
   summary("restore", restoreRatios, "(goal under 1.20)");
