@@ -797,7 +797,7 @@ TEST_F(ArchiveBackupTest, BytesAppendedToTheNewArchiveAfterItsWriteFailTheBackup
 // The books' check runs in parts side by side, each large table with its indexes on a
 // connection of its own: damage met by any part (a page of the large table, of one of its
 // indexes, of a small table, of the list of free pages) still fails the backup before its
-// archive is trusted, and the last backup stays.
+// archive is trusted, and the last backup stays; a restore of such books refuses them.
 TEST_F(ArchiveBackupTest, DamageFoundByAnyPartOfTheBooksCheckFailsTheBackup) {
   const fs::path books = company() / "CompanyDefault.MDB";
   {
@@ -883,6 +883,20 @@ TEST_F(ArchiveBackupTest, DamageFoundByAnyPartOfTheBooksCheckFailsTheBackup) {
         << outcome.message.toStdString();
     EXPECT_TRUE(bytes(archiveFile()) == good) << "the last backup changed";
     EXPECT_EQ(contents(media.path()).size(), 1u);
+    // An archive holding those books with no seal (another installation's) is checked in the
+    // same parts as it is restored, and refused with nothing restored.
+    const std::string manifest = companyManifest() + "File=CompanyDefault.MDB\n";
+    writeRawArchive(
+        {{"QvBackup.manifest", &manifest, false}, {"CompanyDefault.MDB", &c.data, false}});
+    write(books, whole);
+    const auto restored = ArchiveBackup::restore(archive(), ArchiveManifest::Holds::Company);
+    EXPECT_FALSE(restored.done);
+    EXPECT_TRUE(
+        restored.message.contains("The file CompanyDefault.MDB is not a database of this "
+                                  "program ("))
+        << restored.message.toStdString();
+    EXPECT_TRUE(bytes(books) == whole) << "the books were replaced";
+    write(archiveFile(), good);
   }
   write(books, whole);
   ASSERT_TRUE(ArchiveBackup::backupCompany("Sample Farm", mediaPath()).done);
