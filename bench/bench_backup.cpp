@@ -38,8 +38,8 @@
 // same size (with 0 backups while saves land).
 #include <fcntl.h>
 #include <signal.h>
-#include <sys/resource.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <unistd.h>
 #include <zip.h>
 #include <zlib.h>
@@ -66,8 +66,8 @@
 #include "BenchSavers.h"
 #include "BenchTiming.h"
 #include "backup/ArchiveBackup.h"
-#include "platform/archive/ParallelDeflate.h"
 #include "backup/BackupSettings.h"
+#include "platform/archive/ParallelDeflate.h"
 #include "platform/archive/ZipArchive.h"
 #include "platform/files/ProgramFolder.h"
 
@@ -211,6 +211,54 @@ Timed plainPigz(const fs::path& out, const fs::path& folder, const std::vector<s
     if (std::system(command.c_str()) != 0) die("pigz failed: " + command);
   });
   return {wall, children() - cpu};
+}
+
+// The physical limit of the backup's work: the files read from the disk (out of the page cache:
+// each flushed, then dropped from it), and ISA-L's deflate of the same bytes in the backup's
+// blocks with the backup's own proof of each block (inflated again and compared, CRC-32) on one
+// processor, the two together divided by the processors.
+struct Limit {
+  double read = 0, deflate = 0, seconds = 0;
+};
+
+Limit limitOf(const fs::path& folder, const std::vector<std::string>& names, unsigned processors) {
+  Limit limit;
+  for (const std::string& name : names) {
+    const int fd = ::open((folder / name).c_str(), O_RDONLY);
+    if (fd < 0 || ::fdatasync(fd) != 0) die("cannot flush " + name);
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+    ::close(fd);
+  }
+  std::vector<char> buffer(1 << 20);
+  limit.read = qv::bench::seconds([&] {
+    for (const std::string& name : names) {
+      const int fd = ::open((folder / name).c_str(), O_RDONLY);
+      if (fd < 0) die("cannot read " + name);
+      while (::read(fd, buffer.data(), buffer.size()) > 0) {
+      }
+      ::close(fd);
+    }
+  });
+  const double cpu = qv::bench::processorSeconds();
+  for (const std::string& name : names) {
+    const int fd = ::open((folder / name).c_str(), O_RDONLY);
+    if (fd < 0) die("cannot read " + name);
+    qv::archive::ParallelDeflate deflate(fd, fs::file_size(folder / name), name, 1);
+    while (deflate.read(buffer.data(), buffer.size()) > 0) {
+    }
+    ::close(fd);
+  }
+  limit.deflate = qv::bench::processorSeconds() - cpu;
+  limit.seconds = (limit.read + limit.deflate) / processors;
+  return limit;
+}
+
+// The machine's load (its one-minute average), told beside each round's figures.
+std::string loadNow() {
+  std::ifstream in("/proc/loadavg");
+  std::string one;
+  in >> one;
+  return one;
 }
 
 // The plain side of a backup: the files added to a new archive, deflated at level 6.
@@ -530,7 +578,7 @@ int main(int argc, char** argv) {
   const fs::path theirs = plain / "MyBack.Zip";
   const fs::path key = program / qv::backup::BackupSettings::keyFileName().toStdString();
 
-  std::vector<double> pigzRatios;
+  std::vector<double> pigzRatios, limitRatios;
   std::vector<double> backupRatios, wholeBackupRatios, snapshotRatios, restoreRatios, flushedRatios,
       wholeRatios, copies;
   // The rounds on the same two processors for both sides (the saving loops after them run
@@ -538,10 +586,12 @@ int main(int argc, char** argv) {
   cpu_set_t everywhere;
   const bool known = sched_getaffinity(0, sizeof everywhere, &everywhere) == 0;
   if (!asStarted) qv::bench::sameProcessorsForBothSides();
+  const unsigned roundProcessors = qv::archive::ParallelDeflate::usableProcessors();
   std::printf("the rounds on %u processors: the backup deflates on %u threads, libzip on one\n",
               qv::archive::ParallelDeflate::usableProcessors(),
               qv::archive::ParallelDeflate::usableProcessors());
   for (int round = 0; round < rounds; ++round) {
+    const std::string loadBefore = loadNow();
     fs::remove(theirs);
     const Timed copy = timed([&] { plainCopy(company, names, plain / "copy"); });
     fs::remove_all(plain / "copy");
@@ -565,35 +615,46 @@ int main(int argc, char** argv) {
       fs::remove_all(unpacked);
     }
     fs::remove(gz);
+    const Limit limit = limitOf(company, names, qv::archive::ParallelDeflate::usableProcessors());
     double held = 0;
-    // With QV_BENCH_PARTS, the backup's steps as its progress tells them: the moment each
-    // step is first told, and the read-back's last word.
-    std::map<std::string, double> told;
-    double lastReadBack = 0;
+    // The backup's steps as its progress tells them: the moment each step is first told (and
+    // the processor time of the process then), and the read-back's last word.
+    struct Moment {
+      double at = 0, processor = 0;
+    };
+    std::map<std::string, Moment> told;
+    Moment lastReadBack;
     QElapsedTimer sinceStart;
+    const double processorAtStart = qv::bench::processorSeconds();
     const Timed backup = timed([&] {
       sinceStart.start();
       const auto step = [&](const QString& doing, int) {
-        const double at = sinceStart.nsecsElapsed() / 1e9;
+        const Moment now{sinceStart.nsecsElapsed() / 1e9,
+                         qv::bench::processorSeconds() - processorAtStart};
         const std::string what = doing.section(QLatin1Char(' '), 0, 0).toStdString();
-        told.try_emplace(what, at);
-        if (what == "Reading") lastReadBack = at;
+        told.try_emplace(what, now);
+        if (what == "Reading") lastReadBack = now;
       };
-      const auto outcome =
-          std::getenv("QV_BENCH_PARTS")
-              ? qv::backup::ArchiveBackup::backupCompany("Bench Farm", mediaText, step)
-              : qv::backup::ArchiveBackup::backupCompany("Bench Farm", mediaText);
+      const auto outcome = qv::backup::ArchiveBackup::backupCompany("Bench Farm", mediaText, step);
       if (!outcome.done) die(outcome.message.toStdString());
       held = outcome.heldSeconds;
     });
-    if (std::getenv("QV_BENCH_PARTS") && told.count("Compressing") && told.count("Reading") &&
-        told.count("Done")) {
-      const double writing = told.count("Writing") ? told["Writing"] : told["Reading"];
+    if (told.count("Compressing") && told.count("Reading") && told.count("Done")) {
+      const Moment writing = told.count("Writing") ? told["Writing"] : told["Reading"];
+      const Moment end{backup.wall, backup.processor};
+      const auto span = [](const Moment& from, const Moment& to) {
+        return std::make_pair(to.at - from.at, to.processor - from.processor);
+      };
+      const std::pair<double, double> steps[] = {
+          span(Moment{}, told["Compressing"]), span(told["Compressing"], writing),
+          span(writing, told["Reading"]), span(told["Reading"], lastReadBack),
+          span(lastReadBack, end)};
       std::printf(
-          "  backup's steps: to the first file compressed %.3fs, compressing %.3fs, the manifest "
-          "and the checks' end with the flush %.3fs, the read-back %.3fs, the rename %.3fs\n",
-          told["Compressing"], writing - told["Compressing"], told["Reading"] - writing,
-          lastReadBack - told["Reading"], told["Done"] - lastReadBack);
+          "  backup's steps, wall and processor: the snapshot %.3fs %.3fs, compressing %.3fs "
+          "%.3fs, the manifest and the checks' end with the flush %.3fs %.3fs, the read-back "
+          "%.3fs %.3fs, the rename %.3fs %.3fs\n",
+          steps[0].first, steps[0].second, steps[1].first, steps[1].second, steps[2].first,
+          steps[2].second, steps[3].first, steps[3].second, steps[4].first, steps[4].second);
     }
     const auto oursFigures = figuresOf(ours);
     if (!qv::bench::sameFigures("backup", oursFigures, figuresOf(theirs)) ||
@@ -635,10 +696,20 @@ int main(int argc, char** argv) {
           "  pigz -6 -p %u %.2fs (backup whole %.2fx, processor %.2fs against %.2fs); sizes %.1f "
           "MB, pigz's %.1f MB, libzip's %.1f MB\n",
           qv::archive::ParallelDeflate::usableProcessors(), pigz.wall, backup.wall / pigz.wall,
-          backup.processor, pigz.processor, fs::file_size(ours) / 1e6,
-          pigzBytes / 1e6, fs::file_size(theirs) / 1e6);
+          backup.processor, pigz.processor, fs::file_size(ours) / 1e6, pigzBytes / 1e6,
+          fs::file_size(theirs) / 1e6);
       pigzRatios.push_back(backup.wall / pigz.wall);
     }
+    char pigzOverLimit[64] = "";
+    if (pigz.wall > 0)
+      std::snprintf(pigzOverLimit, sizeof pigzOverLimit, ", pigz %.2fx", pigz.wall / limit.seconds);
+    std::printf(
+        "  the limit %.3fs (the uncached read %.3fs and the deflate with its proof %.3fs of one "
+        "processor, divided by %u): backup %.2fx the limit%s; load %s before the round, %s "
+        "after\n",
+        limit.seconds, limit.read, limit.deflate, qv::archive::ParallelDeflate::usableProcessors(),
+        backup.wall / limit.seconds, pigzOverLimit, loadBefore.c_str(), loadNow().c_str());
+    limitRatios.push_back(qv::bench::ratio(backup.wall, limit.seconds));
     std::fflush(stdout);
     backupRatios.push_back(rest / zip.wall);
     wholeBackupRatios.push_back(backup.wall / zip.wall);
@@ -651,7 +722,10 @@ int main(int argc, char** argv) {
   if (known) sched_setaffinity(0, sizeof everywhere, &everywhere);
   summary("backup less its snapshot", backupRatios, "(goal under 1.20)");
   summary("backup with its snapshot", wholeBackupRatios, "");
-  if (!pigzRatios.empty()) summary("backup against pigz", pigzRatios, "(goal at most 1.00)");
+  if (!pigzRatios.empty())
+    summary("backup against pigz", pigzRatios,
+            roundProcessors >= 4 ? "(goal at most 0.40)" : "(goal at most 1.00)");
+  summary("backup against the limit", limitRatios, "(goal at most 2.00)");
   summary("snapshot, plain copy", snapshotRatios, "");
   summary("restore", restoreRatios, "(goal under 1.20)");
   summary("restore, libzip flushed", flushedRatios, "");

@@ -22,6 +22,7 @@
 #include "backup/DatabaseKinds.h"
 #include "backup/FileTransfer.h"
 #include "backup/Snapshot.h"
+#include "platform/archive/ParallelDeflate.h"
 #include "platform/archive/ZipArchive.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
@@ -184,7 +185,12 @@ struct FoundWhole {
 FoundWhole foundWhole(const QString& path, const QString& name, const DatabaseKind& kind) {
   FoundWhole found;
   try {
-    checkDatabaseFile(path, name);
+    // Each part of the check takes a processor from the deflating beside it while it runs:
+    // the archive waits for the longest part, whose blocks would be ready before it ends.
+    checkDatabaseFile(path, name, [](const std::function<void()>& part) {
+      const qv::archive::ParallelDeflate::Yield yield;
+      part();
+    });
     databases::checkKind(path, name, kind);
     try {
       checkDatabaseOpens(path, name);  // what the restore asks of a sealed file

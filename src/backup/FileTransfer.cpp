@@ -320,6 +320,13 @@ std::optional<QString> firstText(sqlite3* db, const char* sql, QString* problem)
   return row;
 }
 
+[[noreturn]] void throwNotADatabase(const QString& shownName, const QString& problem) {
+  throw TransferError(transfer::NotADatabase, QStringLiteral("The file ") + shownName +
+                                                  QStringLiteral(" is not a database of this "
+                                                                 "program (") +
+                                                  problem + QStringLiteral(")."));
+}
+
 // Opens the file read-only and runs a check on it, which returns what is wrong or an empty
 // text; throws TransferError (transfer::NotADatabase) saying which file is not a database.
 template <class Check>
@@ -329,21 +336,17 @@ void checkDatabase(const QString& path, const QString& shownName, Check&& check)
   const QString problem =
       opened != SQLITE_OK ? QString::fromUtf8(db ? sqlite3_errmsg(db) : "cannot open") : check(db);
   sqlite3_close_v2(db);
-  if (!problem.isEmpty())
-    throw TransferError(transfer::NotADatabase,
-                        QStringLiteral("The file ") + shownName +
-                            QStringLiteral(" is not a database of this program (") + problem +
-                            QStringLiteral(")."));
+  if (!problem.isEmpty()) throwNotADatabase(shownName, problem);
 }
 
 }  // namespace
 
-void checkDatabaseFile(const QString& path, const QString& shownName) {
-  checkDatabase(path, shownName, [](sqlite3* db) {
-    // Read as the engine always reads, never through a memory map: a read error of the disk is
-    // then an error told, not the end of the utility.
-    return QString::fromStdString(qv::db::wholeFileDamage(db));
-  });
+void checkDatabaseFile(const QString& path, const QString& shownName,
+                       const qv::db::CheckPartRunner& around) {
+  // Its large tables each on a connection and a thread of its own, side by side: the check
+  // lasts as long as the largest with its indexes, so that a backup's ends with its deflating.
+  const std::string damage = qv::db::wholeFileDamageInParts(native(path), around);
+  if (!damage.empty()) throwNotADatabase(shownName, QString::fromStdString(damage));
 }
 
 void checkDatabaseOpens(const QString& path, const QString& shownName) {

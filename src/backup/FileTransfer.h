@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "platform/db/WholeCheck.h"
 #include "platform/files/FolderLock.h"
 
 namespace qv::backup {
@@ -130,9 +131,11 @@ class StagedFiles {
   std::unique_ptr<Impl> impl_;
 };
 
-// Opens a file as a database of the engine and checks it page by page; throws TransferError
-// (transfer::NotADatabase) saying which file is not one.
-void checkDatabaseFile(const QString& path, const QString& shownName);
+// Opens a file as a database of the engine and checks it page by page (its large tables side by
+// side, wholeFileDamageInParts); throws TransferError (transfer::NotADatabase) saying which file
+// is not one. Each part of the check runs inside `around` when given (on its own thread).
+void checkDatabaseFile(const QString& path, const QString& shownName,
+                       const qv::db::CheckPartRunner& around = {});
 // Opens a file as a database of the engine and reads its header and its schema: the file must
 // be as long as the pages its header counts. For bytes known to be those of a whole database
 // (read back against the checksum of bytes found whole); throws as checkDatabaseFile does.

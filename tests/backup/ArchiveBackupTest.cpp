@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <iterator>
 
 #include "backup/ArchiveBackup.h"
@@ -19,6 +20,7 @@
 #include "backup/FileTransfer.h"
 #include "platform/archive/ParallelDeflate.h"
 #include "platform/archive/ZipArchive.h"
+#include "platform/db/WholeCheck.h"
 #include "platform/files/FileSteps.h"
 
 namespace qv::test {
@@ -752,6 +754,152 @@ TEST_F(ArchiveBackupTest, ABlockThatDoesNotInflateToTheSnapshotsBytesFailsTheBac
       << outcome.message.toStdString();
   EXPECT_EQ(bytes(zip), first);
   EXPECT_FALSE(fs::exists(media.path() / "MyBack.Zip.new"));
+}
+
+// The read-back holds the new archive to the length written: bytes appended after its write (a
+// byte, a run of zeros, a second end record that a reader might take for the archive's) fail
+// the backup, and the last backup stays as it was.
+TEST_F(ArchiveBackupTest, BytesAppendedToTheNewArchiveAfterItsWriteFailTheBackup) {
+  ASSERT_TRUE(ArchiveBackup::backupCompany("Sample Farm", mediaPath()).done);
+  const fs::path zip = media.path() / "MyBack.Zip", fresh = media.path() / "MyBack.Zip.new";
+  const std::string first = bytes(zip);
+  struct Case {
+    const char* what;
+    std::function<std::string(const std::string& archive)> appended;
+  };
+  const std::vector<Case> cases = {
+      {"one byte", [](const std::string&) { return std::string(1, '\0'); }},
+      {"a run of zeros", [](const std::string&) { return std::string(4096, '\0'); }},
+      {"a copy of the end record",
+       [](const std::string& data) { return data.substr(data.rfind(std::string("PK\5\6", 4))); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::size_t appended = 0;
+    ArchiveBackup::setWrittenObserver([&](const QString& path) {
+      const std::string more = c.appended(bytes(path.toStdString()));
+      const int fd = ::open(path.toStdString().c_str(), O_WRONLY | O_APPEND);
+      ASSERT_GE(fd, 0);
+      ASSERT_EQ(::write(fd, more.data(), more.size()), static_cast<ssize_t>(more.size()));
+      ::close(fd);
+      appended = more.size();
+    });
+    const auto outcome = ArchiveBackup::backupCompany("Sample Farm", mediaPath());
+    ArchiveBackup::setWrittenObserver({});
+    ASSERT_GT(appended, 0u) << outcome.message.toStdString();
+    EXPECT_FALSE(outcome.done) << outcome.message.toStdString();
+    EXPECT_TRUE(bytes(zip) == first) << "the last backup changed";
+    EXPECT_FALSE(fs::exists(fresh));
+  }
+  ASSERT_TRUE(ArchiveBackup::backupCompany("Sample Farm", mediaPath()).done);
+}
+
+// The books' check runs in parts side by side, each large table with its indexes on a
+// connection of its own: damage met by any part (a page of the large table, of one of its
+// indexes, of a small table, of the list of free pages) still fails the backup before its
+// archive is trusted, and the last backup stays; a restore of such books refuses them.
+TEST_F(ArchiveBackupTest, DamageFoundByAnyPartOfTheBooksCheckFailsTheBackup) {
+  const fs::path books = company() / "CompanyDefault.MDB";
+  {
+    // Enough postings that Details is checked on a connection of its own.
+    sqlite3* c = nullptr;
+    ASSERT_EQ(sqlite3_open(books.c_str(), &c), SQLITE_OK);
+    auto count = [&] {
+      sqlite3_stmt* s = nullptr;
+      sqlite3_prepare_v2(c, "SELECT max(rowid) FROM Details", -1, &s, nullptr);
+      const long long n = sqlite3_step(s) == SQLITE_ROW ? sqlite3_column_int64(s, 0) : 0;
+      sqlite3_finalize(s);
+      return n;
+    };
+    // The rows again under new transaction numbers, until there are enough.
+    std::string columns, shifted;
+    {
+      sqlite3_stmt* s = nullptr;
+      sqlite3_prepare_v2(c, "SELECT name FROM pragma_table_info('Details')", -1, &s, nullptr);
+      while (sqlite3_step(s) == SQLITE_ROW) {
+        const std::string name = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+        columns += (columns.empty() ? "[" : ", [") + name + "]";
+        shifted += (shifted.empty() ? "[" : ", [") + name + "]" +
+                   (name == "Transaction" ? " + (SELECT max([Transaction]) FROM Details)" : "");
+      }
+      sqlite3_finalize(s);
+    }
+    ASSERT_GT(count(), 0);
+    while (count() < qv::db::kOwnCheckRows + 1000)
+      ASSERT_EQ(
+          sqlite3_exec(
+              c,
+              ("INSERT INTO Details (" + columns + ") SELECT " + shifted + " FROM Details").c_str(),
+              nullptr, nullptr, nullptr),
+          SQLITE_OK)
+          << sqlite3_errmsg(c);
+    const auto parts = qv::db::wholeCheckParts(c);
+    ASSERT_TRUE(parts);
+    EXPECT_GE(parts->size(), 2u);
+    sqlite3_close(c);
+  }
+  ASSERT_TRUE(ArchiveBackup::backupCompany("Sample Farm", mediaPath()).done);
+  const std::string good = bytes(archiveFile());
+  const std::string whole = bytes(books);
+  // A page of the tree named, its bytes garbage.
+  auto damaged = [&](const char* sql) {
+    sqlite3* c = nullptr;
+    sqlite3_open_v2(books.c_str(), &c, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(c, sql, -1, &s, nullptr);
+    const long long page = sqlite3_step(s) == SQLITE_ROW ? sqlite3_column_int64(s, 0) : 0;
+    sqlite3_finalize(s);
+    sqlite3_close(c);
+    EXPECT_GT(page, 1) << sql;
+    const auto size = static_cast<std::size_t>(qv::test::pageSizeOf(books.string()));
+    std::string data = whole;
+    const std::size_t at = static_cast<std::size_t>(page - 1) * size;
+    for (std::size_t i = 0; i < size && at + i < data.size(); ++i)
+      data[at + i] = static_cast<char>(0xA5 ^ (i * 7));
+    return data;
+  };
+  struct Case {
+    const char* what;
+    std::string data;
+  };
+  const std::vector<Case> cases = {
+      {"the large table's root",
+       damaged("SELECT rootpage FROM sqlite_master WHERE name = 'Details'")},
+      {"an index of the large table",
+       damaged("SELECT rootpage FROM sqlite_master WHERE type = 'index' AND tbl_name = 'Details' "
+               "AND rootpage > 0 ORDER BY rootpage DESC LIMIT 1")},
+      {"a small table",
+       damaged("SELECT rootpage FROM sqlite_master WHERE type = 'table' AND name = 'Records'")},
+      {"the list of free pages", withDamagedFreePages(books)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    write(books, c.data);
+    const auto outcome = ArchiveBackup::backupCompany("Sample Farm", mediaPath());
+    EXPECT_FALSE(outcome.done);
+    EXPECT_TRUE(
+        outcome.message.contains("The file CompanyDefault.MDB is not a database of this "
+                                 "program ("))
+        << outcome.message.toStdString();
+    EXPECT_TRUE(bytes(archiveFile()) == good) << "the last backup changed";
+    EXPECT_EQ(contents(media.path()).size(), 1u);
+    // An archive holding those books with no seal (another installation's) is checked in the
+    // same parts as it is restored, and refused with nothing restored.
+    const std::string manifest = companyManifest() + "File=CompanyDefault.MDB\n";
+    writeRawArchive(
+        {{"QvBackup.manifest", &manifest, false}, {"CompanyDefault.MDB", &c.data, false}});
+    write(books, whole);
+    const auto restored = ArchiveBackup::restore(archive(), ArchiveManifest::Holds::Company);
+    EXPECT_FALSE(restored.done);
+    EXPECT_TRUE(
+        restored.message.contains("The file CompanyDefault.MDB is not a database of this "
+                                  "program ("))
+        << restored.message.toStdString();
+    EXPECT_TRUE(bytes(books) == whole) << "the books were replaced";
+    write(archiveFile(), good);
+  }
+  write(books, whole);
+  ASSERT_TRUE(ArchiveBackup::backupCompany("Sample Farm", mediaPath()).done);
 }
 
 }  // namespace

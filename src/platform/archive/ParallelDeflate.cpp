@@ -7,7 +7,9 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -44,7 +46,14 @@ std::shared_ptr<const ParallelDeflate::BlockObserver> blockObserver() {
   return blockObserverSlot();
 }
 
+// The processors the deflating leaves to other work (Yield).
+std::atomic<unsigned> yielded{0};
+
 }  // namespace
+
+ParallelDeflate::Yield::Yield() { yielded.fetch_add(1); }
+
+ParallelDeflate::Yield::~Yield() { yielded.fetch_sub(1); }
 
 void ParallelDeflate::setBlockObserver(BlockObserver observer) {
   std::lock_guard lock(blockObserverMutex);
@@ -73,8 +82,9 @@ ParallelDeflate::ParallelDeflate(int fd, std::uint64_t size, const std::string& 
   waiting_.resize(slots_);
   // Only one block: nothing to share, the reader deflates it itself.
   if (blocks_ == 1) return;
+  planned_ = threads;
   try {
-    for (unsigned i = 0; i < threads; ++i) threads_.emplace_back([this] { work(); });
+    for (unsigned i = 0; i < threads; ++i) threads_.emplace_back([this, i] { work(i); });
   } catch (const std::system_error&) {
     // Fewer threads than asked (none at all: the reader deflates every block itself).
   }
@@ -170,15 +180,26 @@ void ParallelDeflate::deflateBlock(std::uint64_t index, Deflater& deflater,
   block.heldCrc = crc32_gzip_refl(0, reinterpret_cast<std::uint8_t*>(block.bytes.data()), made);
 }
 
-void ParallelDeflate::work() {
+void ParallelDeflate::work(unsigned ordinal) {
   Deflater deflater;
   std::vector<char> input;
   Block block;
+  // Whether this thread takes blocks now: the first always does, the others while no other
+  // work holds their processor (Yield).
+  const auto takes = [&] {
+    const unsigned others = yielded.load();
+    return ordinal == 0 || ordinal + others < planned_;
+  };
   for (;;) {
     std::uint64_t index;
     {
       std::unique_lock lock(mutex_);
-      free_.wait(lock, [&] { return stopping_ || next_ >= blocks_ || next_ < taken_ + slots_; });
+      const auto ready = [&] {
+        return stopping_ || next_ >= blocks_ || (next_ < taken_ + slots_ && takes());
+      };
+      // A thread that leaves its processor to other work looks again a moment later: the
+      // other work tells no deflating when it ends.
+      while (!ready()) free_.wait_for(lock, std::chrono::milliseconds(5));
       if (stopping_ || next_ >= blocks_) return;
       index = next_++;
     }

@@ -53,6 +53,18 @@ class ParallelDeflate {
   // The processors this process may run on (as an affinity mask, taskset, allows), at least 1.
   static unsigned usableProcessors();
 
+  // Work of this process that the deflating leaves a processor to while it runs (each part of
+  // the check of a database being archived, which the archive waits for): while one is held, one
+  // deflating thread fewer takes blocks, down to one that always does, so that the work the
+  // archive waits for longest is not slowed by blocks that would be ready before it ends.
+  class Yield {
+   public:
+    Yield();
+    ~Yield();
+    Yield(const Yield&) = delete;
+    Yield& operator=(const Yield&) = delete;
+  };
+
   // Called on the thread that deflated a block, with the block's index and its stream as made,
   // before the stream is inflated again and checked (tests change a block there, as a faulty
   // deflater or memory would). None by default; set it while no stream is being made.
@@ -69,7 +81,7 @@ class ParallelDeflate {
     std::string error;
   };
   struct Deflater;
-  void work();
+  void work(unsigned ordinal);
   void deflateBlock(std::uint64_t index, Deflater& deflater, std::vector<char>& input,
                     Block& block) const;
   void stop();
@@ -80,6 +92,7 @@ class ParallelDeflate {
   const Handed handed_;
   const std::uint64_t blocks_;
   std::size_t slots_ = 1;
+  unsigned planned_ = 0;        // the deflating threads asked for
   std::vector<Block> waiting_;  // block i in slot i % slots_
 
   std::mutex mutex_;

@@ -145,8 +145,6 @@ std::string detailOf(const std::vector<std::string>& rows) {
   return detail;
 }
 
-// A table of at least this many rows is checked with its indexes on a thread of its own.
-constexpr long long kOwnThreadRows = 50000;
 // The file read ahead by this many readers side by side at most.
 constexpr long long kReadersAtMost = 4;
 
@@ -220,54 +218,14 @@ class CheckConnection {
   sqlite3* db_ = nullptr;
 };
 
-// The parts of a file's check, each a list of statements for a connection of its own: every
-// table of kOwnThreadRows rows or more with its indexes alone (PRAGMA quick_check(table)), and
-// the rest together. A table's check leaves out the free pages: the check of the schema's own
-// table (page 1) takes them in, and ends the last part. A file with no large table is checked
-// whole, as one part. Empty when the schema cannot be read (`found` says why).
+// The parts of a file's check (wholeCheckParts), each for a connection of its own; empty when
+// the schema cannot be read (`found` says why).
 std::vector<std::vector<std::string>> checkParts(sqlite3* db, PartFound& found) {
-  std::vector<std::pair<std::string, long long>> tables;
-  sqlite3_stmt* s = nullptr;
-  int rc = sqlite3_prepare_v2(
-      db, "SELECT name FROM sqlite_master WHERE type = 'table' AND rootpage > 0 ORDER BY rootpage",
-      -1, &s, nullptr);
-  if (rc == SQLITE_OK)
-    while ((rc = sqlite3_step(s)) == SQLITE_ROW)
-      tables.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)), 0);
-  detail::holdWaitOver();
-  sqlite3_finalize(s);
-  if (rc != SQLITE_DONE) {
-    found.rc = sqlite3_extended_errcode(db);
-    found.engine = sqlite3_errmsg(db);
-    return {};
-  }
-  // A table's rows, as its last row's number tells them: a walk down the tree's right edge.
-  for (auto& [name, rows] : tables) {
-    sqlite3_stmt* last = nullptr;
-    const std::string sql = "SELECT max(rowid) FROM " + detail::quoteIdent(name);
-    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &last, nullptr) == SQLITE_OK &&
-        sqlite3_step(last) == SQLITE_ROW)
-      rows = sqlite3_column_int64(last, 0);
-    detail::holdWaitOver();
-    sqlite3_finalize(last);
-  }
-  std::vector<std::vector<std::string>> parts;
-  std::vector<std::string> rest;
-  for (const auto& [name, rows] : tables) {
-    if (rows >= kOwnThreadRows)
-      parts.push_back({"PRAGMA quick_check(" + detail::quoteLiteral(name) + ")"});
-    else if (name != "sqlite_master")
-      rest.push_back("PRAGMA quick_check(" + detail::quoteLiteral(name) + ")");
-  }
-  // A file with no large table is checked whole; otherwise the rest ends with the schema's own
-  // table, whose check takes in the free pages (WholeCheck.h).
-  const std::vector<std::string> whole = wholeCheckStatements();
-  if (parts.empty())
-    rest = whole;
-  else
-    rest.push_back(whole.back());
-  parts.push_back(std::move(rest));
-  return parts;
+  auto parts = wholeCheckParts(db, [] { detail::holdWaitOver(); });
+  if (parts) return std::move(*parts);
+  found.rc = sqlite3_extended_errcode(db);
+  found.engine = sqlite3_errmsg(db);
+  return {};
 }
 
 // Runs the check; nullopt when it could not run to its end (the file is gone, held too long,

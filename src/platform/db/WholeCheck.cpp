@@ -2,6 +2,12 @@
 
 #include <sqlite3.h>
 
+#include <system_error>
+#include <thread>
+#include <utility>
+
+#include "platform/db/DbInternal.h"
+
 namespace qv::db {
 
 std::vector<std::string> wholeCheckStatements(bool compareIndexes) {
@@ -9,8 +15,12 @@ std::vector<std::string> wholeCheckStatements(bool compareIndexes) {
           "PRAGMA quick_check(sqlite_master)"};
 }
 
-std::string wholeFileDamage(sqlite3* db, bool compareIndexes) {
-  for (const std::string& sql : wholeCheckStatements(compareIndexes)) {
+namespace {
+
+// Runs the statements in turn on the connection: the first line that tells of damage, or the
+// engine's error when a statement cannot run to its end; empty when they find nothing.
+std::string damageOf(sqlite3* db, const std::vector<std::string>& statements) {
+  for (const std::string& sql : statements) {
     sqlite3_stmt* s = nullptr;
     int rc = sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr);
     std::string damage;
@@ -30,6 +40,111 @@ std::string wholeFileDamage(sqlite3* db, bool compareIndexes) {
     sqlite3_finalize(s);
     if (!damage.empty()) return damage;
   }
+  return {};
+}
+
+}  // namespace
+
+std::string wholeFileDamage(sqlite3* db, bool compareIndexes) {
+  return damageOf(db, wholeCheckStatements(compareIndexes));
+}
+
+std::optional<std::vector<std::vector<std::string>>> wholeCheckParts(
+    sqlite3* db, const std::function<void()>& stepped) {
+  const auto step = [&stepped] {
+    if (stepped) stepped();
+  };
+  std::vector<std::pair<std::string, long long>> tables;
+  sqlite3_stmt* s = nullptr;
+  int rc = sqlite3_prepare_v2(
+      db, "SELECT name FROM sqlite_master WHERE type = 'table' AND rootpage > 0 ORDER BY rootpage",
+      -1, &s, nullptr);
+  if (rc == SQLITE_OK)
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW)
+      tables.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)), 0);
+  step();
+  sqlite3_finalize(s);
+  if (rc != SQLITE_DONE) return std::nullopt;
+  // A table's rows, as its last row's number tells them: a walk down the tree's right edge.
+  for (auto& [name, rows] : tables) {
+    sqlite3_stmt* last = nullptr;
+    const std::string sql = "SELECT max(rowid) FROM " + detail::quoteIdent(name);
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &last, nullptr) == SQLITE_OK &&
+        sqlite3_step(last) == SQLITE_ROW)
+      rows = sqlite3_column_int64(last, 0);
+    step();
+    sqlite3_finalize(last);
+  }
+  std::vector<std::vector<std::string>> parts;
+  std::vector<std::string> rest;
+  for (const auto& [name, rows] : tables) {
+    if (rows >= kOwnCheckRows)
+      parts.push_back({"PRAGMA quick_check(" + detail::quoteLiteral(name) + ")"});
+    else if (name != "sqlite_master")
+      rest.push_back("PRAGMA quick_check(" + detail::quoteLiteral(name) + ")");
+  }
+  // A file with no large table is checked whole; otherwise the rest ends with the schema's own
+  // table, whose check takes in the free pages.
+  const std::vector<std::string> whole = wholeCheckStatements();
+  if (parts.empty())
+    rest = whole;
+  else
+    rest.push_back(whole.back());
+  parts.push_back(std::move(rest));
+  return parts;
+}
+
+std::string wholeFileDamageInParts(const std::string& path, const CheckPartRunner& around) {
+  const auto run = [&around](const std::function<void()>& part) {
+    if (around)
+      around(part);
+    else
+      part();
+  };
+  // Read as the engine always reads, never through a memory map: a read error of the disk is
+  // then an error told, not the end of the program.
+  const auto open = [&path](sqlite3** db) {
+    const int rc =
+        sqlite3_open_v2(path.c_str(), db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc == SQLITE_OK) return std::string();
+    std::string why = *db ? sqlite3_errmsg(*db) : "cannot open";
+    sqlite3_close_v2(*db);
+    *db = nullptr;
+    return why;
+  };
+  sqlite3* first = nullptr;
+  if (std::string why = open(&first); !why.empty()) return why;
+  const auto parts = wholeCheckParts(first);
+  if (!parts) {
+    std::string why = sqlite3_errmsg(first);
+    sqlite3_close_v2(first);
+    return why.empty() ? std::string("the schema cannot be read") : why;
+  }
+  std::vector<std::string> found(parts->size());
+  std::vector<std::thread> others;
+  for (std::size_t i = 0; i + 1 < parts->size(); ++i) {
+    const auto checkPart = [&, i] {
+      run([&] {
+        sqlite3* own = nullptr;
+        found[i] = open(&own);
+        if (!own) return;
+        found[i] = damageOf(own, (*parts)[i]);
+        sqlite3_close_v2(own);
+      });
+    };
+    // Without a thread of its own, the part is checked on this one.
+    try {
+      others.emplace_back(checkPart);
+    } catch (const std::system_error&) {
+      checkPart();
+    }
+  }
+  // The last part, the rest of the tables and the free pages, on this thread.
+  run([&] { found.back() = damageOf(first, parts->back()); });
+  for (std::thread& t : others) t.join();
+  sqlite3_close_v2(first);
+  for (const std::string& damage : found)
+    if (!damage.empty()) return damage;
   return {};
 }
 

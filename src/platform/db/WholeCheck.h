@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,5 +20,24 @@ std::vector<std::string> wholeCheckStatements(bool compareIndexes = false);
 // Runs them on the connection: the first line that tells of damage, or the engine's error
 // when a statement cannot run to its end; empty when the file is whole.
 std::string wholeFileDamage(sqlite3* db, bool compareIndexes = false);
+
+// A table of at least this many rows is checked with its indexes on a connection of its own.
+inline constexpr long long kOwnCheckRows = 50000;
+
+// The same check in parts that run side by side, each a list of statements for a connection of
+// its own: every table of kOwnCheckRows rows or more with its indexes alone (PRAGMA
+// quick_check(table)), and the rest together. A table's check leaves out the free pages: the
+// check of the schema's own table (page 1) takes them in, and ends the last part. A file with no
+// large table is checked whole, as one part. Nullopt when the schema cannot be read (the
+// connection's error says why). `stepped` is called after each statement it runs.
+std::optional<std::vector<std::vector<std::string>>> wholeCheckParts(
+    sqlite3* db, const std::function<void()>& stepped = {});
+
+// The check of the file at `path` in those parts, side by side, each on a read-only connection
+// and a thread of its own: it lasts as long as its largest table with its indexes, not the whole
+// file. What it finds as wholeFileDamage tells it (the first part's damage, in their order);
+// empty when the file is whole. Each part runs inside `around` (on its own thread) when given.
+using CheckPartRunner = std::function<void(const std::function<void()>& part)>;
+std::string wholeFileDamageInParts(const std::string& path, const CheckPartRunner& around = {});
 
 }  // namespace qv::db

@@ -4,13 +4,19 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <ostream>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/archive/ParallelDeflate.h"
@@ -305,3 +311,60 @@ TEST(ParallelDeflate, AFileCutShortIsAFailureNamingIt) {
 }
 
 }  // namespace
+
+// While other work of the process holds processors (the parts of a database's check beside the
+// deflating), the deflating leaves them to it: one thread fewer takes blocks for each held, and
+// one always does, however many are held; the stream is the same byte for byte.
+TEST(ParallelDeflate, OtherWorkHoldingProcessorsLeavesTheDeflatingFewerThreads) {
+  const qv::test::TempDir dir;
+  const std::string bytes = bookLikeBytes(12 * kBlock);
+  const std::string file = dir.file("Books.MDB");
+  writeFile(file, bytes);
+  std::mutex mutex;
+  std::condition_variable arrived;
+  std::set<std::thread::id> deflaters;
+  std::size_t expected = 4;
+  ParallelDeflate::setBlockObserver([&](std::uint64_t, std::vector<char>&) {
+    {
+      // Each thread that takes a block waits a while for those expected to take one too
+      // (a loaded machine starts them late), then holds its block long enough that every
+      // thread free to take one takes one meanwhile.
+      std::unique_lock lock(mutex);
+      deflaters.insert(std::this_thread::get_id());
+      arrived.notify_all();
+      arrived.wait_for(lock, std::chrono::seconds(5), [&] { return deflaters.size() >= expected; });
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  });
+  const auto deflated = [&] {
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    ParallelDeflate stream(fd, bytes.size(), file, 4);
+    std::string all, buffer(1 << 16, '\0');
+    while (const std::size_t n = stream.read(buffer.data(), buffer.size()))
+      all.append(buffer, 0, n);
+    ::close(fd);
+    return all;
+  };
+  const std::string alone = deflated();
+  EXPECT_EQ(deflaters.size(), 4u);
+  struct Case {
+    std::size_t held;
+    std::size_t threads;  // that take blocks
+  };
+  for (const Case c : {Case{1, 3}, Case{3, 1}, Case{6, 1}}) {
+    SCOPED_TRACE(c.held);
+    deflaters.clear();
+    expected = c.threads;
+    std::vector<std::unique_ptr<ParallelDeflate::Yield>> held;
+    for (std::size_t i = 0; i < c.held; ++i)
+      held.push_back(std::make_unique<ParallelDeflate::Yield>());
+    EXPECT_TRUE(deflated() == alone) << "the stream changed";
+    EXPECT_EQ(deflaters.size(), c.threads);
+  }
+  // Once the other work has ended, every thread takes blocks again.
+  deflaters.clear();
+  expected = 4;
+  EXPECT_TRUE(deflated() == alone);
+  EXPECT_EQ(deflaters.size(), 4u);
+  ParallelDeflate::setBlockObserver({});
+}
