@@ -137,7 +137,8 @@ TEST_F(InvoiceScreenTest, ACashInvoiceByTheKeys) {
   ASSERT_EQ(s.mode(), Mode::Adding);
   ASSERT_TRUE(qv::test::tabTo(s.accountLookupBox));
   qv::test::typeKeys("1");
-  ASSERT_TRUE(qv::test::tabTo(s.checkBox));
+  // Past the grid, whose Tab walks its lines' cells before it leaves.
+  ASSERT_TRUE(qv::test::tabTo(s.checkBox, false, 120));
   qv::test::typeKeys("1001");
   ASSERT_TRUE(qv::test::tabTo(s.lineGrid));
   qv::test::pressKey(Qt::Key_Home);

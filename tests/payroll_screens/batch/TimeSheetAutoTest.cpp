@@ -438,7 +438,8 @@ TEST_F(TimeSheetAutoTest, EnterChoosesTheMarkedCheckDate) {
   ASSERT_TRUE(qv::test::activate(screen));
   for (const int key : {int(Qt::Key_Return), int(Qt::Key_Space)}) {
     SCOPED_TRACE(key);
-    ASSERT_TRUE(qv::test::tabTo(screen->checkDateBox));
+    // Past the pay grids, whose Tab walks their cells before it leaves.
+    ASSERT_TRUE(qv::test::tabTo(screen->checkDateBox, false, 2000));
     ASSERT_TRUE(qv::test::tabTo(screen->dateList));
     prompter_.clear();
     prompter_.queueText(key == Qt::Key_Return ? QStringLiteral("031526")
@@ -450,7 +451,7 @@ TEST_F(TimeSheetAutoTest, EnterChoosesTheMarkedCheckDate) {
   }
   // A date used before: the arrows mark it without choosing, Enter chooses it.
   screen->dateList->AddItem(qv::payroll::BatchDates::listText(qv::basic::Date{2026, 3, 20}));
-  ASSERT_TRUE(qv::test::tabTo(screen->checkDateBox));
+  ASSERT_TRUE(qv::test::tabTo(screen->checkDateBox, false, 2000));
   ASSERT_TRUE(qv::test::tabTo(screen->dateList));
   prompter_.clear();
   qv::test::pressKey(Qt::Key_Home);
