@@ -27,6 +27,7 @@
 #include "platform/print/ReportPainter.h"
 #include "platform/report/KeepingReportSink.h"
 #include "platform/report/ReportModel.h"
+#include "support/qt/GridWalk.h"
 #include "support/qt/Keys.h"
 
 namespace qv::test {
@@ -126,6 +127,19 @@ TEST_F(InvoiceScreenTest, CashInvoiceIsStoredAndTheNextOneShown) {
   EXPECT_EQ(s.documentNumberBox->text(), QStringLiteral("2"));
   EXPECT_EQ(cell(s, 1, QvSimpleInvoice::Total), QStringLiteral("0.00"));
   EXPECT_TRUE(s.typeOptions[0]->isChecked());
+}
+
+// The line grid keeps the keys of every grid (support/qt/GridWalk.h): a Tab into it lands on
+// the first line's Quantity, Tab walks Quantity, Descriptions, Units and Per Unit of every line
+// and leaves after the last line's price.
+TEST_F(InvoiceScreenTest, TheLineGridIsWalkedByTheKeysOfEveryGrid) {
+  auto& s = screen();
+  qv::test::pressKey(Qt::Key_A, Qt::AltModifier);
+  ASSERT_EQ(s.mode(), Mode::Adding);
+  qv::test::walkGrid(qv::test::keyed(s.lineGrid),
+                     {"invoice lines",
+                      {1, QvSimpleInvoice::Quantity},
+                      {s.lineGrid->Rows() - 1, QvSimpleInvoice::PerUnit}});
 }
 
 // A cash invoice by the keys alone: Add by its key, the customer's account and the check typed,

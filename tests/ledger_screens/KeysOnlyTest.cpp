@@ -13,6 +13,7 @@
 #include "ledger/screens/DBandCR.h"
 #include "ledger_screens/LineKeys.h"
 #include "ledger_screens/TransactionsScreenTest.h"
+#include "support/qt/GridWalk.h"
 #include "support/qt/Keys.h"
 
 namespace qv::ledger {
@@ -202,6 +203,27 @@ TEST_F(KeysOnlyTest, EachTransactionsTabIsReachedAndOpened) {
 }
 
 // A journal entry of three lines, one debit and two credits, entered from the date box on.
+// The lines of a transaction and of a journal entry keep the keys of every grid (see
+// support/qt/GridWalk.h): entered on line 1's entity, left by Tab after the last line's
+// comment (the journal: its C mark), by Shift+Tab before the first cell.
+TEST_F(KeysOnlyTest, TheTransactionLinesAreWalkedByTheKeysOfEveryGrid) {
+  openTransactions();
+  pressKey(Qt::Key_A, Qt::AltModifier);
+  qv::test::walkGrid(qv::test::keyed(screen().distributionGrid),
+                     {"purchase lines", {1, 0}, {2, 10}});
+}
+
+TEST_F(KeysOnlyTest, TheJournalLinesAreWalkedByTheKeysOfEveryGrid) {
+  openTransactions();
+  pressKey(Qt::Key_B, Qt::AltModifier);  // the DB / CR Screen tab
+  DBandCR* journal = qv::forms::Screens::find<DBandCR>();
+  ASSERT_NE(journal, nullptr);
+  ASSERT_TRUE(qv::test::activate(journal));
+  pressKey(Qt::Key_A, Qt::AltModifier);
+  const int lastRow = journal->linesGrid->Rows() - 1;
+  qv::test::walkGrid(qv::test::keyed(journal->linesGrid), {"journal lines", {1, 0}, {lastRow, 8}});
+}
+
 TEST_F(KeysOnlyTest, AJournalEntryOfThreeLines) {
   openTransactions();
   pressKey(Qt::Key_B, Qt::AltModifier);  // the DB / CR Screen tab
