@@ -175,10 +175,16 @@ void ListBox::keyPressEvent(QKeyEvent* event) {
   const int key = event->key();
   // A list of many choices moves its focus alone, and space marks.
   if (plain && selectionMode() == SingleSelection && ListIndex() < 0 && count() > 0 &&
-      (key == Qt::Key_Down || key == Qt::Key_Up || key == Qt::Key_Home || key == Qt::Key_End)) {
-    const int to = key == Qt::Key_Home  ? 0
-                   : key == Qt::Key_End ? count() - 1
-                                        : std::max(currentRow(), 0);
+      (key == Qt::Key_Down || key == Qt::Key_Up || key == Qt::Key_Home || key == Qt::Key_End ||
+       key == Qt::Key_PageUp || key == Qt::Key_PageDown)) {
+    const int from = std::max(currentRow(), 0);
+    // A page down from the item it stands on: the rows in sight, at most to the last.
+    const int rowHeight = std::max(1, sizeHintForRow(0));
+    const int page = std::max(1, viewport()->height() / rowHeight - 1);
+    const int to = key == Qt::Key_Home || key == Qt::Key_PageUp ? 0
+                   : key == Qt::Key_End                         ? count() - 1
+                   : key == Qt::Key_PageDown                    ? std::min(count() - 1, from + page)
+                                                                : from;
     setCurrentRow(to, QItemSelectionModel::ClearAndSelect);
     scrollToItem(item(to));
     event->accept();

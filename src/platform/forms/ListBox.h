@@ -14,8 +14,9 @@ namespace qv::forms {
 // (without its choice handling) guards its handler itself.
 //
 // By the keys: a list of one choice with nothing chosen that takes the focus stands on its
-// first item, and the first arrow chooses the item it stands on (Home the first, End the last)
-// rather than passing it by, so that a list of one item is chosen by an arrow as by space. A
+// first item, and the first arrow chooses the item it stands on (Home and PgUp the first, End
+// the last, PgDn the item a page below) rather than passing it by, so that a list of one item is
+// chosen by an arrow as by space. A
 // list with the keyboard focus shows it by a frame round its rows.
 class ListBox : public QListWidget {
   Q_OBJECT

@@ -200,6 +200,34 @@ TEST_F(ListBoxTest, TheFirstArrowChoosesTheItemTheFocusStandsOn) {
   EXPECT_TRUE(list->selectedItems().isEmpty());
 }
 
+// Each key that moves, pressed first on a list with nothing chosen, chooses the item it names,
+// whether the list stands on its first item or on none: Home and PgUp the first, End the last
+// (Home never the last), Down and Up the first, PgDn a page on, which in a short list is its
+// last.
+TEST_F(ListBoxTest, EachMoveKeyPressedFirstOnAListWithNothingChosenChoosesTheItemItNames) {
+  const struct {
+    Qt::Key key;
+    const char* chosen;
+  } cases[] = {{Qt::Key_Home, "Cash"}, {Qt::Key_End, "Hogs"},    {Qt::Key_Up, "Cash"},
+               {Qt::Key_Down, "Cash"}, {Qt::Key_PageUp, "Cash"}, {Qt::Key_PageDown, "Hogs"}};
+  for (const bool framesOnlyTheChoice : {false, true}) {
+    list->setFramesOnlyTheChoice(framesOnlyTheChoice);
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::to_string(c.key) + (framesOnlyTheChoice ? " framing only the choice" : ""));
+      list->Clear();
+      for (const char* item : {"Cash", "Farm", "Hogs"}) list->AddItem(item);
+      listClicks.clear();
+      before->setFocus();
+      QTest::keyClick(before, Qt::Key_Tab);
+      ASSERT_TRUE(list->hasFocus());
+      ASSERT_EQ(list->ListIndex(), -1);
+      QTest::keyClick(list, c.key);
+      EXPECT_EQ(listClicks, QStringList{c.chosen});
+      EXPECT_EQ(list->Text(), c.chosen);
+    }
+  }
+}
+
 // A list with the keyboard focus shows it, also with no item to show it on.
 TEST_F(ListBoxTest, AListShowsThatItHasTheFocus) {
   before->setFocus();
