@@ -111,11 +111,13 @@ TEST_F(VisibilityTest, TheKeysSwitchTheAccountTheyAreOn) {
   ASSERT_TRUE(qv::test::activate(&s));
   ASSERT_TRUE(qv::test::tabTo(s.companyList));
   qv::test::pressKey(Qt::Key_Down);
-  qv::test::pressKey(Qt::Key_Up);  // Acme
+  qv::test::pressKey(Qt::Key_Up);  // Acme marked
+  qv::test::pressKey(Qt::Key_Return);
   ASSERT_TRUE(qv::test::tabTo(s.entityList));
   for (int i = 0; i < s.entityList->count() && s.entityList->Text() != "Farm"; ++i)
     qv::test::pressKey(Qt::Key_Down);
   ASSERT_EQ(s.entityList->Text(), QStringLiteral("Farm"));
+  qv::test::pressKey(Qt::Key_Return);
   ASSERT_TRUE(qv::test::tabTo(s.accountLines));
   qv::test::pressKey(Qt::Key_Home);
   qv::test::pressKeys(Qt::Key_Down, 2);       // Seed
@@ -186,10 +188,11 @@ TEST_F(VisibilityTest, ExitShowsTheBannerAndTheMenu) {
 namespace qv::test {
 namespace {
 
-TEST_F(VisibilityTest, TheKeyboardChoosesCompaniesButSwitchesNoAccount) {
+TEST_F(VisibilityTest, TheKeyboardChoosesCompaniesButArrowsSwitchNoAccount) {
   AccountVisibility& s = screen();
   s.companyList->setFocus();
   QTest::keyClick(s.companyList, Qt::Key_Down);
+  QTest::keyClick(s.companyList, Qt::Key_Return);
   EXPECT_EQ(s.company(), QStringLiteral("Acme"));
   click(s.entityList, "Farm");
   const auto before = rows(*books(), "Accounts", {"Account", "Visible"});
