@@ -129,6 +129,23 @@ TEST_F(VisibilityTest, TheKeysSwitchTheAccountTheyAreOn) {
   EXPECT_EQ(visible("Farm", "Seed"), "-1|");
 }
 
+// Every line begins "Show " or "Hide ": typed letters find the account by its name after it,
+// marking it without switching it; space then switches it.
+TEST_F(VisibilityTest, TypedLettersFindTheAccountByItsName) {
+  AccountVisibility& s = screen();
+  ASSERT_TRUE(qv::test::activate(&s));
+  click(s.companyList, "Acme");
+  click(s.entityList, "Farm");
+  ASSERT_TRUE(qv::test::tabTo(s.accountLines));
+  qv::test::pressKey(Qt::Key_Home);
+  qv::test::typeKeys("See");
+  ASSERT_NE(s.accountLines->currentItem(), nullptr);
+  EXPECT_EQ(s.accountLines->currentItem()->text(), showHideLine(true, "Seed"));
+  EXPECT_EQ(visible("Farm", "Seed"), "-1|");  // finding changes nothing
+  qv::test::pressKey(Qt::Key_Space);
+  EXPECT_EQ(visible("Farm", "Seed"), "0|");
+}
+
 // The switch finds the account by the name it is stored under, also where the line shows it
 // cut or without its blanks: such a switch does not show "Hide" while the account stays listed.
 TEST_F(VisibilityTest, ALongAccountNameIsShownCutAndStillSwitches) {
