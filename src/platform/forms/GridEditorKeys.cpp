@@ -38,6 +38,11 @@ void GridEditorKeys::openNextCell(FlexGrid* grid, bool back, bool leaveAtEnd) {
     return;
   }
   grid->setCell(row, col);
+  // A mark is switched by space alone: passing it on the way to the next cell leaves it as it is.
+  if (grid->isMarkCol(col)) {
+    grid->setFocus();
+    return;
+  }
   grid->openCell();
 }
 

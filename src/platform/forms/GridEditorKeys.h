@@ -16,7 +16,8 @@ class FlexGrid;
 struct GridEditorKeySettings {
   // Enter or Tab (back: Shift+Tab), once the editor has been left and its cell taken: on to the
   // next cell. Unset: the grid's next cell worked in (the one before) is opened as a click on it
-  // opens it; after the last cell Enter leaves the focus in the grid and Tab leaves the grid.
+  // opens it (a mark cell is made current, not switched); after the last cell Enter leaves the
+  // focus in the grid and Tab leaves the grid.
   std::function<void(bool back)> moveOn;
   // Escape, after the editor's text was put back as it was when it opened and the editor was
   // left. Unset: the focus stays in the grid.
