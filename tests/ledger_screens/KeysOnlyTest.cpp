@@ -316,6 +316,19 @@ class CapitalKeysTest : public KeysOnlyTest {
   }
 };
 
+// The capital page's line grid keeps the keys of every grid (support/qt/GridWalk.h): entered
+// on line 1's entity, left by Tab after the last line's amount.
+TEST_F(CapitalKeysTest, TheCapitalLinesAreWalkedByTheKeysOfEveryGrid) {
+  CapitalPurchases* cap = openCapital();
+  ASSERT_NE(cap, nullptr);
+  pressKey(Qt::Key_A, Qt::AltModifier);
+  ASSERT_TRUE(tabTo(cap->purchaseOption));
+  pressKey(Qt::Key_Space);
+  choosePage(cap, static_cast<int>(CapitalTab::AssetsPurchased));
+  qv::test::walkGrid(qv::test::keyed(cap->linesGrid),
+                     {"assets purchased", {1, 0}, {cap->linesGrid->Rows() - 1, 6}});
+}
+
 TEST_F(CapitalKeysTest, ACapitalPurchaseAndItsSale) {
   namespace c = capital;
   CapitalPurchases* cap = openCapital();

@@ -7,6 +7,7 @@
 
 #include "ledger_screens/BankingScreensTest.h"
 #include "support/qt/AccessKeys.h"
+#include "support/qt/GridWalk.h"
 #include "support/qt/Keys.h"
 
 namespace qv::ledger::banking_test {
@@ -53,6 +54,33 @@ TEST_F(BankingScreensTest, ItemsAreClearedByTheKeys) {
   EXPECT_EQ(value("SELECT RecDate FROM Details WHERE [Transaction] = 1").toString(), "2026-03-31");
   EXPECT_FALSE(value("SELECT Reconciled FROM Details WHERE [Transaction] = 2").toBool());
   EXPECT_TRUE(value("SELECT Reconciled FROM Details WHERE [Transaction] = 3").toBool());
+}
+
+// The uncleared items keep the keys of every grid (support/qt/GridWalk.h): a Tab into them lands
+// on the first item, Tab goes from item to item (one mark an item) and leaves after the last.
+TEST_F(BankingScreensTest, TheUnclearedItemsAreWalkedByTheKeysOfEveryGrid) {
+  check(1, 10.0, "2026-03-01", "101");
+  check(2, 20.0, "2026-03-05", "102");
+  check(3, 30.0, "2026-03-09", "103");
+  auto& menu = Screens::get<qv::shell::QvMenu>();
+  ASSERT_TRUE(qv::test::activate(&menu));
+  pressKey(Qt::Key_B, Qt::AltModifier);
+  auto* rec = Screens::find<Reconciliation>();
+  ASSERT_NE(rec, nullptr);
+  ASSERT_TRUE(qv::test::activate(rec));
+  pressKey(Qt::Key_N, Qt::AltModifier);  // New Statement
+  ASSERT_TRUE(tabTo(rec->accountCombo));
+  typeKeys("Checking");
+  pressKey(Qt::Key_Tab);
+  typeKeys("033126");
+  pressKey(Qt::Key_C, Qt::AltModifier);
+  ASSERT_EQ(rec->unclearedGrid->Rows(), 4);
+  ASSERT_TRUE(qv::test::activate(rec));
+  qv::test::walkGrid(qv::test::keyed(rec->unclearedGrid),
+                     {"uncleared items", {1, 0}, {3, 0}, false});
+  // Walking marks nothing.
+  for (int r = 1; r <= 3; ++r)
+    EXPECT_EQ(rec->unclearedGrid->TextMatrix(r, 0), QStringLiteral("Uncleared"));
 }
 
 // A deposit of two receipts: Add, the items taken by space, the bank account typed, Update.
