@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QTableWidget>
 
 #include "ledger_screens/BankingScreensTest.h"
 #include "support/qt/AccessKeys.h"
@@ -104,6 +105,11 @@ TEST_F(BankingScreensTest, ADepositByTheKeys) {
   EXPECT_EQ(count("SELECT * FROM DepositMain WHERE TotalDeposit = 125.5 AND [Group] = 'Checking'"),
             1)
       << messages().join(u'|').toStdString();
+  // The list of deposits only lists: one Tab passes it, its current line kept.
+  QTableWidget* deposits = d.depositsGrid->table();
+  ASSERT_GT(deposits->rowCount(), 0);
+  const qv::test::GridCell shown{deposits->currentRow(), deposits->currentColumn()};
+  qv::test::walkGrid(qv::test::keyed(d.depositsGrid), {"deposits", shown, shown, false});
 }
 
 // Clear and Cancel each have an access key of their own, as every button of the screen.
