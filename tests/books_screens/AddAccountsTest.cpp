@@ -279,8 +279,7 @@ TEST_F(AddAccountsTest, AnExistingNameIsRefusedExactly) {
 // with the name as it reads; a new entity is stored without the character.
 TEST_F(AddAccountsTest, CharactersThatShowNothingMakeNoSecondEntity) {
   addEntity("Acme", "Farm", "Jo", "111", "Default Farm");
-  for (const char16_t* typed :
-       {u"Farm\u200B", u"\uFEFFFarm", u"F\u200Barm", u"\u200EFarm\u2060 "}) {
+  for (const char16_t* typed : {u"Farm\u200B", u"\uFEFFFarm", u"F\u200Barm", u"\u200EFarm\u2060 "}) {
     screen().cancelButton->click();
     prompter_.clear();
     addEntity("Acme", QString::fromUtf16(typed), "Jo", "111", "Default Farm");
