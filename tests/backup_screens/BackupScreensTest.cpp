@@ -568,6 +568,9 @@ TEST_F(BackupScreensTest, RepairOpensWithNoCompanyChosenAndTheKeysChooseOne) {
   qv::test::pressKey(Qt::Key_Down);
   qv::test::pressKey(Qt::Key_Down);
   EXPECT_EQ(list->ListIndex(), indexOf(list, "Sample Farm"));
+  // Marked, not chosen, until Enter.
+  EXPECT_EQ(heading->text(), "No Company is Selected");
+  qv::test::pressKey(Qt::Key_Return);
   EXPECT_EQ(heading->text(), "The Current Company is Sample Farm");
   EXPECT_EQ(screen.windowTitle(), "Repairing and Compacting Databases for Sample Farm");
   const fs::path books = company() / "CompanyDefault.MDB";

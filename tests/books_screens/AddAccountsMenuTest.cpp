@@ -61,8 +61,8 @@ TEST_F(AddAccountsMenuTest, EnterprisesOpensFromItsButton) {
 }
 
 // Opened from the menu, the screen's company list has the focus with nothing chosen and frames
-// no company as if it were; the first arrow chooses the first company, and Add Entity asks
-// about it.
+// no company as if it were; the first arrow marks the first company, Enter chooses it, and Add
+// Entity asks about it.
 TEST_F(AddAccountsMenuTest, TheFirstArrowChoosesTheFirstCompanyForAddEntity) {
   auto& menu = Screens::get<QvMenu>();
   ASSERT_TRUE(activate(&menu));
@@ -72,7 +72,8 @@ TEST_F(AddAccountsMenuTest, TheFirstArrowChoosesTheFirstCompanyForAddEntity) {
   ASSERT_TRUE(activate(screen));
   ASSERT_TRUE(QTest::qWaitFor([&] { return screen->companyList->hasFocus(); }));
   EXPECT_EQ(screen->companyList->currentRow(), -1);
-  pressKey(Qt::Key_Down);
+  pressKey(Qt::Key_Down);  // marks the first company
+  pressKey(Qt::Key_Return);
   EXPECT_EQ(screen->company(), QStringLiteral("Acme"));
   prompter_.queueAnswer(qv::forms::Answer::No);
   screen->addButton->click();

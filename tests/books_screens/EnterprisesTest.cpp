@@ -103,12 +103,15 @@ TEST_F(EnterprisesTest, TwoEnterprisesAddedAndOneHiddenByTheKeys) {
   Enterprises& s = screen();
   ASSERT_TRUE(qv::test::activate(&s));
   ASSERT_TRUE(qv::test::tabTo(s.companyList));
-  qv::test::pressKey(Qt::Key_Down);  // the first company, Acme
-  qv::test::pressKey(Qt::Key_Up);    // still Acme
+  qv::test::pressKey(Qt::Key_Down);       // the first company, Acme
+  qv::test::pressKey(Qt::Key_Up);         // still Acme
+  ASSERT_TRUE(s.entityList->isHidden());  // marked, not chosen
+  qv::test::pressKey(Qt::Key_Return);
   ASSERT_FALSE(s.entityList->isHidden());
   ASSERT_TRUE(qv::test::tabTo(s.entityList));
   qv::test::pressKeys(Qt::Key_Down, 3);  // Assets, Cash, then Farm
   ASSERT_EQ(s.entityList->currentItem()->text(), QStringLiteral("Farm"));
+  qv::test::pressKey(Qt::Key_Return);
   for (const char* name : {"Corn", "Beans"}) {
     ASSERT_TRUE(qv::test::tabTo(s.enterpriseNameBox));
     qv::test::typeKeys(QString::fromLatin1(name));

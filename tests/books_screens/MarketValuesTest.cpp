@@ -21,6 +21,7 @@
 #include "reports/screens/ReportForm.h"
 #include "shell/ProgramState.h"
 #include "shell/TypedAmount.h"
+#include "support/qt/GridWalk.h"
 #include "support/qt/Wait.h"
 
 namespace qv::test {
@@ -218,6 +219,18 @@ TEST_F(MarketValuesTest, EditChangesTheChosenRow) {
 // The grid's cells change in place: what is typed goes to that work-table line only, read by
 // the rate rule (units, weight) or the amount rule (market value); a refused text is told and
 // the cell keeps its figure.
+// The grid keeps the keys of every grid (support/qt/GridWalk.h): entered on the first line's
+// label, its cells walked by Tab and left after the last line's market value for the boxes
+// under it.
+TEST_F(MarketValuesTest, TheGridIsWalkedByTheKeysOfEveryGrid) {
+  standardBooks();
+  MarketValues& s = screen();
+  ASSERT_TRUE(qv::test::activate(&s));
+  const int lastRow = s.valuesGrid->rowCount() - 1;
+  ASSERT_GT(lastRow, 0);
+  qv::test::walkGrid(qv::test::keyed(s.valuesGrid), {"market values", {0, 0}, {lastRow, 3}});
+}
+
 TEST_F(MarketValuesTest, CellsTakeTypingAndWriteTheirLineOnly) {
   standardBooks();
   MarketValues& s = screen();

@@ -112,11 +112,13 @@ TEST_F(VisibilityTest, TheKeysSwitchTheAccountTheyAreOn) {
   ASSERT_TRUE(qv::test::activate(&s));
   ASSERT_TRUE(qv::test::tabTo(s.companyList));
   qv::test::pressKey(Qt::Key_Down);
-  qv::test::pressKey(Qt::Key_Up);  // Acme
+  qv::test::pressKey(Qt::Key_Up);  // Acme marked
+  qv::test::pressKey(Qt::Key_Return);
   ASSERT_TRUE(qv::test::tabTo(s.entityList));
   for (int i = 0; i < s.entityList->count() && s.entityList->Text() != "Farm"; ++i)
     qv::test::pressKey(Qt::Key_Down);
   ASSERT_EQ(s.entityList->Text(), QStringLiteral("Farm"));
+  qv::test::pressKey(Qt::Key_Return);
   ASSERT_TRUE(qv::test::tabTo(s.accountLines));
   qv::test::pressKey(Qt::Key_Home);
   qv::test::pressKeys(Qt::Key_Down, 2);       // Seed
@@ -126,6 +128,23 @@ TEST_F(VisibilityTest, TheKeysSwitchTheAccountTheyAreOn) {
   EXPECT_EQ(visible("Farm", "Seed"), "0|");
   qv::test::pressKey(Qt::Key_Return);
   EXPECT_EQ(visible("Farm", "Seed"), "-1|");
+}
+
+// Every line begins "Show " or "Hide ": typed letters find the account by its name after it,
+// marking it without switching it; space then switches it.
+TEST_F(VisibilityTest, TypedLettersFindTheAccountByItsName) {
+  AccountVisibility& s = screen();
+  ASSERT_TRUE(qv::test::activate(&s));
+  click(s.companyList, "Acme");
+  click(s.entityList, "Farm");
+  ASSERT_TRUE(qv::test::tabTo(s.accountLines));
+  qv::test::pressKey(Qt::Key_Home);
+  qv::test::typeKeys("See");
+  ASSERT_NE(s.accountLines->currentItem(), nullptr);
+  EXPECT_EQ(s.accountLines->currentItem()->text(), showHideLine(true, "Seed"));
+  EXPECT_EQ(visible("Farm", "Seed"), "-1|");  // finding changes nothing
+  qv::test::pressKey(Qt::Key_Space);
+  EXPECT_EQ(visible("Farm", "Seed"), "0|");
 }
 
 // The switch finds the account by the name it is stored under, also where the line shows it
@@ -197,10 +216,11 @@ TEST_F(VisibilityTest, AltXExitsAsOnEveryScreen) {
 namespace qv::test {
 namespace {
 
-TEST_F(VisibilityTest, TheKeyboardChoosesCompaniesButSwitchesNoAccount) {
+TEST_F(VisibilityTest, TheKeyboardChoosesCompaniesButArrowsSwitchNoAccount) {
   AccountVisibility& s = screen();
   s.companyList->setFocus();
   QTest::keyClick(s.companyList, Qt::Key_Down);
+  QTest::keyClick(s.companyList, Qt::Key_Return);
   EXPECT_EQ(s.company(), QStringLiteral("Acme"));
   click(s.entityList, "Farm");
   const auto before = rows(*books(), "Accounts", {"Account", "Visible"});

@@ -27,6 +27,7 @@
 #include "platform/print/ReportPainter.h"
 #include "platform/report/KeepingReportSink.h"
 #include "platform/report/ReportModel.h"
+#include "support/qt/GridWalk.h"
 #include "support/qt/Keys.h"
 
 namespace qv::test {
@@ -128,6 +129,19 @@ TEST_F(InvoiceScreenTest, CashInvoiceIsStoredAndTheNextOneShown) {
   EXPECT_TRUE(s.typeOptions[0]->isChecked());
 }
 
+// The line grid keeps the keys of every grid (support/qt/GridWalk.h): a Tab into it lands on
+// the first line's Quantity, Tab walks Quantity, Descriptions, Units and Per Unit of every line
+// and leaves after the last line's price.
+TEST_F(InvoiceScreenTest, TheLineGridIsWalkedByTheKeysOfEveryGrid) {
+  auto& s = screen();
+  qv::test::pressKey(Qt::Key_A, Qt::AltModifier);
+  ASSERT_EQ(s.mode(), Mode::Adding);
+  qv::test::walkGrid(qv::test::keyed(s.lineGrid),
+                     {"invoice lines",
+                      {1, QvSimpleInvoice::Quantity},
+                      {s.lineGrid->Rows() - 1, QvSimpleInvoice::PerUnit}});
+}
+
 // A cash invoice by the keys alone: Add by its key, the customer's account and the check typed,
 // the grid reached by Tab and its lines entered along their cells, quantity, item, units and a
 // price of its own, Update by its key.
@@ -137,7 +151,8 @@ TEST_F(InvoiceScreenTest, ACashInvoiceByTheKeys) {
   ASSERT_EQ(s.mode(), Mode::Adding);
   ASSERT_TRUE(qv::test::tabTo(s.accountLookupBox));
   qv::test::typeKeys("1");
-  ASSERT_TRUE(qv::test::tabTo(s.checkBox));
+  // Past the grid, whose Tab walks its lines' cells before it leaves.
+  ASSERT_TRUE(qv::test::tabTo(s.checkBox, false, 120));
   qv::test::typeKeys("1001");
   ASSERT_TRUE(qv::test::tabTo(s.lineGrid));
   qv::test::pressKey(Qt::Key_Home);

@@ -13,6 +13,7 @@
 #include "ledger/screens/DBandCR.h"
 #include "ledger_screens/LineKeys.h"
 #include "ledger_screens/TransactionsScreenTest.h"
+#include "support/qt/GridWalk.h"
 #include "support/qt/Keys.h"
 
 namespace qv::ledger {
@@ -205,6 +206,27 @@ TEST_F(KeysOnlyTest, EachTransactionsTabIsReachedAndOpened) {
 }
 
 // A journal entry of three lines, one debit and two credits, entered from the date box on.
+// The lines of a transaction and of a journal entry keep the keys of every grid (see
+// support/qt/GridWalk.h): entered on line 1's entity, left by Tab after the last line's
+// comment (the journal: its C mark), by Shift+Tab before the first cell.
+TEST_F(KeysOnlyTest, TheTransactionLinesAreWalkedByTheKeysOfEveryGrid) {
+  openTransactions();
+  pressKey(Qt::Key_A, Qt::AltModifier);
+  qv::test::walkGrid(qv::test::keyed(screen().distributionGrid),
+                     {"purchase lines", {1, 0}, {2, 10}});
+}
+
+TEST_F(KeysOnlyTest, TheJournalLinesAreWalkedByTheKeysOfEveryGrid) {
+  openTransactions();
+  pressKey(Qt::Key_B, Qt::AltModifier);  // the DB / CR Screen tab
+  DBandCR* journal = qv::forms::Screens::find<DBandCR>();
+  ASSERT_NE(journal, nullptr);
+  ASSERT_TRUE(qv::test::activate(journal));
+  pressKey(Qt::Key_A, Qt::AltModifier);
+  const int lastRow = journal->linesGrid->Rows() - 1;
+  qv::test::walkGrid(qv::test::keyed(journal->linesGrid), {"journal lines", {1, 0}, {lastRow, 8}});
+}
+
 TEST_F(KeysOnlyTest, AJournalEntryOfThreeLines) {
   openTransactions();
   pressKey(Qt::Key_B, Qt::AltModifier);  // the DB / CR Screen tab
@@ -296,6 +318,19 @@ class CapitalKeysTest : public KeysOnlyTest {
     pressKey(Qt::Key_Escape);  // the next line's entity list closed
   }
 };
+
+// The capital page's line grid keeps the keys of every grid (support/qt/GridWalk.h): entered
+// on line 1's entity, left by Tab after the last line's amount.
+TEST_F(CapitalKeysTest, TheCapitalLinesAreWalkedByTheKeysOfEveryGrid) {
+  CapitalPurchases* cap = openCapital();
+  ASSERT_NE(cap, nullptr);
+  pressKey(Qt::Key_A, Qt::AltModifier);
+  ASSERT_TRUE(tabTo(cap->purchaseOption));
+  pressKey(Qt::Key_Space);
+  choosePage(cap, static_cast<int>(CapitalTab::AssetsPurchased));
+  qv::test::walkGrid(qv::test::keyed(cap->linesGrid),
+                     {"assets purchased", {1, 0}, {cap->linesGrid->Rows() - 1, 6}});
+}
 
 TEST_F(CapitalKeysTest, ACapitalPurchaseAndItsSale) {
   namespace c = capital;

@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QTableWidget>
 
 #include "ledger_screens/BankingScreensTest.h"
 #include "support/qt/AccessKeys.h"
+#include "support/qt/GridWalk.h"
 #include "support/qt/Keys.h"
 
 namespace qv::ledger::banking_test {
@@ -55,6 +57,33 @@ TEST_F(BankingScreensTest, ItemsAreClearedByTheKeys) {
   EXPECT_TRUE(value("SELECT Reconciled FROM Details WHERE [Transaction] = 3").toBool());
 }
 
+// The uncleared items keep the keys of every grid (support/qt/GridWalk.h): a Tab into them lands
+// on the first item, Tab goes from item to item (one mark an item) and leaves after the last.
+TEST_F(BankingScreensTest, TheUnclearedItemsAreWalkedByTheKeysOfEveryGrid) {
+  check(1, 10.0, "2026-03-01", "101");
+  check(2, 20.0, "2026-03-05", "102");
+  check(3, 30.0, "2026-03-09", "103");
+  auto& menu = Screens::get<qv::shell::QvMenu>();
+  ASSERT_TRUE(qv::test::activate(&menu));
+  pressKey(Qt::Key_B, Qt::AltModifier);
+  auto* rec = Screens::find<Reconciliation>();
+  ASSERT_NE(rec, nullptr);
+  ASSERT_TRUE(qv::test::activate(rec));
+  pressKey(Qt::Key_N, Qt::AltModifier);  // New Statement
+  ASSERT_TRUE(tabTo(rec->accountCombo));
+  typeKeys("Checking");
+  pressKey(Qt::Key_Tab);
+  typeKeys("033126");
+  pressKey(Qt::Key_C, Qt::AltModifier);
+  ASSERT_EQ(rec->unclearedGrid->Rows(), 4);
+  ASSERT_TRUE(qv::test::activate(rec));
+  qv::test::walkGrid(qv::test::keyed(rec->unclearedGrid),
+                     {"uncleared items", {1, 0}, {3, 0}, false});
+  // Walking marks nothing.
+  for (int r = 1; r <= 3; ++r)
+    EXPECT_EQ(rec->unclearedGrid->TextMatrix(r, 0), QStringLiteral("Uncleared"));
+}
+
 // A deposit of two receipts: Add, the items taken by space, the bank account typed, Update.
 TEST_F(BankingScreensTest, ADepositByTheKeys) {
   receipt(41, 100.0, "Smith");
@@ -76,6 +105,11 @@ TEST_F(BankingScreensTest, ADepositByTheKeys) {
   EXPECT_EQ(count("SELECT * FROM DepositMain WHERE TotalDeposit = 125.5 AND [Group] = 'Checking'"),
             1)
       << messages().join(u'|').toStdString();
+  // The list of deposits only lists: one Tab passes it, its current line kept.
+  QTableWidget* deposits = d.depositsGrid->table();
+  ASSERT_GT(deposits->rowCount(), 0);
+  const qv::test::GridCell shown{deposits->currentRow(), deposits->currentColumn()};
+  qv::test::walkGrid(qv::test::keyed(d.depositsGrid), {"deposits", shown, shown, false});
 }
 
 // Clear and Cancel each have an access key of their own, as every button of the screen.

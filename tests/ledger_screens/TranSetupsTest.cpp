@@ -17,6 +17,7 @@
 #include "platform/forms/TabStrip.h"
 #include "platform/forms/TextBox.h"
 #include "shell/ProgramState.h"
+#include "support/qt/GridWalk.h"
 #include "support/qt/Wait.h"
 #include "support/shell/ShellProgramFolder.h"
 
@@ -697,6 +698,69 @@ TEST_F(TranSetupsTest, ATemplateLinesNewGroupTheAccountHasIsTheNameKept) {
   EXPECT_EQ(count("SELECT Count(*) AS n FROM [Group] WHERE Entity = 'Farm' AND Account = ?",
                   {Value(kExpense.toStdString())}),
             1);
+}
+
+}  // namespace
+}  // namespace qv::ledger
+
+namespace qv::ledger {
+namespace {
+
+// The template grid keeps the keys of every grid, for the first vendor added and for the next
+// one: a Tab into it lands on the first line's entity, Enter opens the entity list and Escape
+// gives the cell back, Tab walks the lines' cells to the last line's Apply Balance and leaves
+// the grid, Shift+Tab comes back there.
+TEST_F(TranSetupsTest, TheTemplateGridIsWalkedByTheKeysOfEveryGrid) {
+  TranSetups& s = screen();
+  s.showForm();
+  ASSERT_TRUE(qv::test::activate(&s));
+  // A new company's first vendor, then a vendor added after one is stored.
+  s.vendorAddButton->click();
+  ASSERT_TRUE(s.AddVendorMode);
+  qv::test::walkGrid(qv::test::keyed(s.vendorGrid), {"first vendor", {1, 0}, {2, 6}});
+  s.vendorCancelButton->click();
+  addVendor("Feed", "", "Box 1", {{"Farm", kExpense, " ", " ", "0.00", "0.00", "Yes"}});
+  ASSERT_EQ(count("SELECT Count(*) AS n FROM VendorDescription WHERE vIndex = 'Feed'"), 1);
+  // The next add begins at once.
+  ASSERT_TRUE(s.AddVendorMode);
+  qv::test::walkGrid(qv::test::keyed(s.vendorGrid), {"next vendor", {1, 0}, {2, 6}});
+}
+
+// The figures' editors: Enter takes the figure and opens the next cell, Escape gives the cell
+// back with the focus in the grid, Tab takes the figure and opens the next cell of the grid.
+TEST_F(TranSetupsTest, TheTemplateFiguresTakeEnterEscapeAndTabAsEveryGridsEditor) {
+  TranSetups& s = screen();
+  s.showForm();
+  ASSERT_TRUE(qv::test::activate(&s));
+  s.vendorAddButton->click();
+  s.defaultAmountBox->setText(QStringLiteral("100"));
+  setLines({{"Farm", kExpense, " ", " ", "0.00", "0.00", "No"}});
+  s.vendorGrid->setFocus();
+  for (const auto& [col, editor] : {std::pair{4, s.amountEditor}, std::pair{5, s.percentEditor}}) {
+    SCOPED_TRACE(col);
+    s.vendorGrid->setCell(1, col);
+    s.vendorGrid->setFocus();
+    qv::test::typeKeys("7");
+    ASSERT_EQ(QApplication::focusWidget(), editor);
+    qv::test::pressKey(Qt::Key_Escape);
+    EXPECT_EQ(QApplication::focusWidget(), s.vendorGrid->table());
+    EXPECT_EQ(s.vendorGrid->TextMatrix(1, col), QStringLiteral("0.00"));
+    EXPECT_EQ(s.vendorGrid->Col(), col);
+    qv::test::typeKeys("8");
+    qv::test::pressKey(Qt::Key_Return);
+    if (col == 4) {
+      EXPECT_EQ(s.vendorGrid->TextMatrix(1, col), QStringLiteral("8.00"));
+    }
+    EXPECT_EQ(s.vendorGrid->Col(), col + 1);
+    s.vendorGrid->setCell(1, col);
+    s.vendorGrid->setFocus();
+    qv::test::typeKeys("9");
+    qv::test::pressKey(Qt::Key_Tab);
+    EXPECT_NE(QApplication::focusWidget(), editor) << "Tab stayed in the editor";
+    EXPECT_EQ(s.vendorGrid->Row(), 1);
+    EXPECT_EQ(s.vendorGrid->Col(), col + 1) << "Tab left the grid";
+    qv::test::pressKey(Qt::Key_Escape);
+  }
 }
 
 }  // namespace

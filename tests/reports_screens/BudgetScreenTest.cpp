@@ -24,6 +24,7 @@
 #include "reports/BudgetReportData.h"
 #include "reports/screens/QvBudget.h"
 #include "shell/screens/QvMenu.h"
+#include "support/qt/GridWalk.h"
 #include "support/qt/Keys.h"
 #include "support/qt/NewRecordBoxes.h"
 #include "support/shell/ShellProgramFolder.h"
@@ -208,6 +209,24 @@ TEST_F(BudgetScreenTest, AChangedRowIsNotThrownAwayWithoutAQuestion) {
   prompter_.queueAnswer(Answer::Yes);
   s.nextButton->click();
   EXPECT_EQ(s.linePosition(), at + 1);
+}
+
+// The budget's grids keep the keys of every grid (support/qt/GridWalk.h): a Tab into a month
+// grid lands on its first month's budget cell, Tab walks its months and leaves after the
+// sixth; the key row is walked along its lists, the total is its one cell.
+TEST_F(BudgetScreenTest, TheBudgetGridsAreWalkedByTheKeysOfEveryGrid) {
+  post(1, "Purchases", "2026-03-10", "Feed Purchased", 100);
+  QvBudget& s = generalOn("Feed Purchased");
+  ASSERT_TRUE(qv::test::activate(&s));
+  const struct {
+    qv::forms::FlexGrid* grid;
+    qv::test::GridWalkCase walk;
+  } cases[] = {
+      {s.firstMonthsGrid, {"months 1 to 6", {4, 1}, {4, 6}}},
+      {s.lastMonthsGrid, {"months 7 to 12", {4, 1}, {4, 6}}},
+      {s.totalGrid, {"12 month total", {4, 0}, {4, 0}}},
+  };
+  for (const auto& c : cases) qv::test::walkGrid(qv::test::keyed(c.grid), c.walk);
 }
 
 // Escape in a cell of the budget row gives the cell back as it was when its editor opened on it

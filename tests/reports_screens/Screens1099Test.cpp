@@ -16,6 +16,7 @@
 #include "shell/CompanyContext.h"
 #include "shell/ProgramState.h"
 #include "support/WriteLock.h"
+#include "support/qt/Keys.h"
 #include "support/qt/LayoutCheck.h"
 #include "support/qt/PrintedLayout.h"
 
@@ -370,6 +371,38 @@ TEST_F(Screens1099Test, APaymentTypeTheBooksRefuseLeavesTheTypeTheyHold) {
   setup->paymentTypeOptions[3]->click();
   EXPECT_EQ(checked(), std::vector<int>{3});
   EXPECT_EQ(number("Select Count(*) from VendorDescription where PaymentType = '3'"), 1);
+}
+
+}  // namespace
+}  // namespace qv::test
+
+namespace qv::test {
+namespace {
+
+// The vendor lists by the keys: the arrows browse the names and move none across; space or
+// Enter moves the name marked, and only that one.
+TEST_F(Screens1099Test, TheArrowsBrowseTheVendorsAndSpaceOrEnterMovesTheOneMarked) {
+  for (const char* name : {"Acme Supply", "Bayer Seed", "Corn Co"}) vendor(name, " ");
+  openFromMenu();
+  auto* setup = Screens::find<Setup1099>();
+  ASSERT_NE(setup, nullptr);
+  ASSERT_TRUE(qv::test::activate(setup));
+  ASSERT_EQ(setup->offNamesList->ListCount(), 3);
+  setup->offNamesList->setFocus();
+  qv::test::pressKey(Qt::Key_Down);  // Acme Supply marked
+  EXPECT_EQ(setup->onNamesList->ListCount(), 0);
+  qv::test::pressKey(Qt::Key_Space);
+  ASSERT_EQ(setup->onNamesList->ListCount(), 1);
+  setup->offNamesList->setFocus();
+  qv::test::pressKey(Qt::Key_Down);
+  qv::test::pressKey(Qt::Key_Down);
+  EXPECT_EQ(setup->offNamesList->ListCount(), 2) << "browsing moved a vendor";
+  EXPECT_EQ(setup->onNamesList->ListCount(), 1);
+  const QString marked = setup->offNamesList->Text();
+  ASSERT_FALSE(marked.isEmpty());
+  qv::test::pressKey(Qt::Key_Return);
+  EXPECT_EQ(setup->offNamesList->ListCount(), 1);
+  EXPECT_GE(indexOf(setup->onNamesList, marked), 0);
 }
 
 }  // namespace

@@ -147,8 +147,8 @@ QvPrinterSetUp::QvPrinterSetUp() : paths_(std::make_unique<Paths>()) {
   printerGrid->setRows(1);
   // The current row shows across its three columns.
   printerGrid->table()->setSelectionBehavior(QAbstractItemView::SelectRows);
-  // Up and Down choose the account; Tab goes on to the printer list rather than along the cells.
-  printerGrid->table()->setTabKeyNavigation(false);
+  // Up and Down choose the account; no cell is typed in, so Tab goes on to the printer list.
+  printerGrid->setEditableCells([](int, int) { return false; });
   printerGrid->table()->installEventFilter(this);
   layout->addWidget(printerGrid, 3, 0, 1, 2);
 

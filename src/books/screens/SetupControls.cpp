@@ -52,6 +52,11 @@ QListWidget* makeShowHideList(QWidget* parent, const QString& name) {
   list->setFont(fixed);
   // A whole line ("Hide ", a name of 30 and its blanks) is seen without being cut.
   keepListInPlace(list, QFontMetrics(fixed).horizontalAdvance(QString(36, QLatin1Char('W'))));
+  // Every line begins "Show " or "Hide ": typed letters find the name after it.
+  qv::forms::searchTypedLetters(list, [list](int row) {
+    const QListWidgetItem* line = list->item(row);
+    return line ? line->data(ShownName).toString() : QString();
+  });
   qv::forms::watchEvents(list, [list](QEvent* e) {
     if (e->type() != QEvent::KeyPress) return false;
     const auto* key = static_cast<QKeyEvent*>(e);

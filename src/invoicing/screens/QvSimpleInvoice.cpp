@@ -305,7 +305,7 @@ void QvSimpleInvoice::load() {
   clearDocument();
   cancel();
   fillItemPickList();
-  lineGrid->setCell(1, Descriptions);
+  lineGrid->setCell(1, Quantity);
   dateCheckSuspended_ = false;
   chooseType(DocumentType::Cash);
   if (QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -540,8 +540,8 @@ void QvSimpleInvoice::add() {
   dateBox->setText(
       shownDate(qv::shell::NewEntryDate::forCurrentCompany(*db_, "Details", today, today)));
   editLine_ = 1;
-  editColumn_ = Descriptions;
-  lineGrid->setCell(1, Descriptions);
+  editColumn_ = Quantity;
+  lineGrid->setCell(1, Quantity);
   dateBox->setFocus();
 }
 

@@ -61,6 +61,9 @@ void QvSimpleInvoice::buildGrid() {
   });
   fitGridColumns();
   for (int r = 0; r <= LineCount; ++r) lineGrid->setRowHeight(r, 360);
+  // A line is typed in its quantity, description, units and price; the computed Total and the
+  // Taxable mark (switched by space) are passed over by Tab.
+  lineGrid->setEditableCells([](int, int col) { return col <= PerUnit; });
   // Ten lines in sight under the headings; the others scroll.
   lineGrid->setFixedHeight(qv::forms::fromTwips(360 * 11) + 4);
   qv::forms::keepRoomWhenHidden(lineGrid);
@@ -205,20 +208,15 @@ bool QvSimpleInvoice::quantityArrow(int key) {
 }
 
 void QvSimpleInvoice::moveAlongLine(bool back) {
-  // The next cell in the grid's order that takes typing: the computed Total and the Taxable
-  // mark (switched by space) are passed over, and after a line's price the next line begins.
+  // The next cell that takes typing; after a line's price the next line begins.
   lineGrid->setCell(editLine_, editColumn_);
   int line = editLine_, column = editColumn_;
-  do {
-    if (!lineGrid->nextCellInSight(back, &line, &column)) {
-      // Before the first line the message, after the last the date.
-      lineGrid->setCell(editLine_, editColumn_);
-      hideLineEditors();
-      (back ? static_cast<QWidget*>(messageBox) : dateBox)->setFocus();
-      return;
-    }
-    lineGrid->setCell(line, column);
-  } while (column == Total || column == Taxable);
+  if (!lineGrid->nextCellInSight(back, &line, &column)) {
+    // Before the first line the message, after the last the date.
+    hideLineEditors();
+    (back ? static_cast<QWidget*>(messageBox) : dateBox)->setFocus();
+    return;
+  }
   openCell(line, column);
 }
 

@@ -67,6 +67,7 @@ QWidget* CapitalPurchases::buildEntryArea() {
   layout->addLayout(strip);
   linesGrid = makeControl<qv::forms::FlexGrid>(area, QStringLiteral("Grid1"));
   linesGrid->setMinimumHeight(260);
+  linesGrid->setEditableCells([](int, int col) { return col <= 6; });
   layout->addWidget(linesGrid);
   auto* lists = new QHBoxLayout;
   entityList = makeControl<QListWidget>(area, QStringLiteral("List1"));

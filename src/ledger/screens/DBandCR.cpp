@@ -237,6 +237,8 @@ void DBandCR::buildControls() {
   linesGrid->setMarkCol(7);
   linesGrid->setMarkCol(8);
 
+  // A journal line: its keys, its figures and its D and C marks.
+  linesGrid->setEditableCells([](int, int col) { return col <= 8; });
   connect(linesGrid, &FlexGrid::Click, this,
           [this] { qv::shell::runWithStandardReport([this] { Grid1_Click(); }); });
   connect(journalGrid, &qv::forms::DbGrid::RowColChange, this, [this] {

@@ -209,6 +209,8 @@ void Reconciliation::buildControls() {
   unclearedGrid->setCols(8);
   // Every cell of an item stands for its cleared mark: space or Enter on a row switches it.
   for (int c = 0; c < 8; ++c) unclearedGrid->setMarkCol(c);
+  // One mark an item: Tab goes from item to item on the first column.
+  unclearedGrid->setEditableCells([](int, int col) { return col == 0; });
   unclearedGrid->setFixedWidth(qv::forms::fromTwips(GridWidthTwips + 400));
   f2->addWidget(unclearedGrid);
   clearedMarksGrid = makeControl<FlexGrid>(unclearedFrame, QStringLiteral("Grid2"));

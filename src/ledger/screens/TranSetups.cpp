@@ -18,6 +18,7 @@
 #include "platform/forms/ComboBox.h"
 #include "platform/forms/Controls.h"
 #include "platform/forms/FlexGrid.h"
+#include "platform/forms/GridEditorKeys.h"
 #include "platform/forms/ListBox.h"
 #include "platform/forms/MousePointer.h"
 #include "platform/forms/PickListKeys.h"
@@ -224,6 +225,10 @@ void TranSetups::buildVendorPanel(QWidget* page) {
     vendorGrid->setTextMatrix(0, c, c < headings.size() ? headings[c] : QString());
     vendorGrid->setColWidth(c, layout.columnWidths[static_cast<std::size_t>(c)]);
   }
+  // A line is worked from its entity to its Apply Balance mark; the side column is the
+  // program's.
+  vendorGrid->setEditableCells([](int, int col) { return col <= 6; });
+  vendorGrid->setMarkCol(6);
 
   auto makeList = [page](const char* name) {
     ListBox* list = makeControl<ListBox>(page, QString::fromLatin1(name));
@@ -342,15 +347,13 @@ void TranSetups::buildVendorPanel(QWidget* page) {
                    },
                .moveOn =
                    [this](bool back) {
-                     const int col = vendorGrid->Col() + (back ? -1 : 1);
-                     if (col < 0 || col > 5) {
-                       vendorGrid->setFocus();
-                       return;
-                     }
-                     vendorGrid->setCol(col);
-                     GridVendor_Click();
+                     qv::forms::GridEditorKeys::openNextCell(vendorGrid, back, true);
                    }});
   }
+  // The figures' editors keep the keys of every grid's editor: Enter or Tab takes the figure
+  // and opens the next cell, Escape gives the cell back.
+  for (TextBox* editor : {amountEditor, percentEditor})
+    qv::forms::GridEditorKeys::attach(vendorGrid, editor);
 }
 
 void TranSetups::buildGroupPanel(QWidget* page) {
@@ -675,7 +678,7 @@ void TranSetups::cvAdd_Click() {
   UnlockVendorInputs();
   AddVendorMode = true;
   ClearVendorGrid();
-  vendorGrid->setCell(1, 1);
+  vendorGrid->setCell(1, 0);
   beforeAdd_ = current_;
   showVendor(std::nullopt);
   memoBox->setText(QStringLiteral(" "));
@@ -834,7 +837,7 @@ void TranSetups::saveNewVendor() {
   auto& program = qv::shell::state();
   program.ReturnedVendor = VendorKey;
   ClearVendorGrid();
-  vendorGrid->setCell(1, 1);
+  vendorGrid->setCell(1, 0);
   current_ = findVendorByKey(*books_, VendorKey);
   showVendor(current_);
   if (current_) sameNameOffer(*current_);

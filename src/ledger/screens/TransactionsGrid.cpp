@@ -131,6 +131,11 @@ void Transactions::buildGridEditors() {
   // A line's comment keeps 10 characters: typing stops there, a pasted text is cut to them.
   commentEditor->setMaxLength(10);
 
+  // A line is typed in its key columns, its figures and its comment; the tabs that mirror one
+  // line have only line 1.
+  distributionGrid->setEditableCells([this](int row, int col) {
+    return (col <= 6 || col == 10) && (row == 1 || !mirrorTab(currentTab()));
+  });
   connect(distributionGrid, &qv::forms::FlexGrid::Click, this, [this] { Grid1_Click(); });
   const std::pair<QListWidget*, void (Transactions::*)()> picks[] = {
       {entityList, &Transactions::List1_Click},

@@ -124,9 +124,23 @@ void ComboBox::keyPressEvent(QKeyEvent* event) {
   if (!lineEdit() && searchKey(event)) return;
   if (movesOnArrows_ && !(event->modifiers() & Qt::AltModifier)) {
     switch (event->key()) {
-      case Qt::Key_Down:
       case Qt::Key_Return:
-      case Qt::Key_Enter:
+      case Qt::Key_Enter: {
+        // Enter does what the list does, as in every list: the entry typed or marked is
+        // chosen, and the focus stays for Tab to move it on. A box with no entry to choose
+        // moves on.
+        const int found = count() > 0 ? findText(Text(), Qt::MatchFixedString) : -1;
+        if (found < 0) {
+          sendTab(this);
+          return;
+        }
+        if (found != currentIndex()) setCurrentIndex(found);
+        if (QLineEdit* field = lineEdit(); field && field->text() != itemText(found))
+          field->setText(itemText(found));
+        emit Click();
+        return;
+      }
+      case Qt::Key_Down:
         sendTab(this);
         return;
       case Qt::Key_Up:

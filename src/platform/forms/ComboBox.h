@@ -52,8 +52,9 @@ class ComboBox : public QComboBox {
   // regard to case is chosen (Click fires); none is chosen when no item matches.
   void setText(const QString& text);
 
-  // Enter and the Down arrow move the focus to the next field, Up to the previous one (the
-  // key is dropped; Alt+Down still opens the list). Default off.
+  // The Down arrow moves the focus to the next field, Up to the previous one (the key is
+  // dropped; Alt+Down still opens the list); Enter chooses the entry the box holds (Click) and
+  // keeps the focus, or moves on when the box holds no entry of its list. Default off.
   void setMovesOnArrows(bool on) { movesOnArrows_ = on; }
   bool movesOnArrows() const { return movesOnArrows_; }
 

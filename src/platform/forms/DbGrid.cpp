@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
 #include <QSignalBlocker>
@@ -18,6 +19,7 @@
 #include "platform/db/Recordset.h"
 #include "platform/forms/Controls.h"
 #include "platform/forms/DataControl.h"
+#include "platform/forms/GridTabWalk.h"
 #include "platform/forms/Prompter.h"
 #include "platform/forms/TextRoom.h"
 
@@ -79,8 +81,70 @@ class CellWriter : public QStyledItemDelegate {
 
 }  // namespace
 
+// The table the grid draws with, keeping the keys of every grid.
+class DbGridTable : public QTableWidget {
+ public:
+  explicit DbGridTable(DbGrid* grid) : QTableWidget(grid), grid_(grid) {}
+
+  void leave(bool back) {
+    if (!hasFocus()) setFocus();
+    QTableWidget::focusNextPrevChild(!back);
+  }
+
+ protected:
+  bool focusNextPrevChild(bool next) override {
+    if (hasFocus() && state() != EditingState && grid_->tabWithin(!next)) return true;
+    return QTableWidget::focusNextPrevChild(next);
+  }
+  void keyPressEvent(QKeyEvent* event) override {
+    const bool plain = !(event->modifiers() & (Qt::AltModifier | Qt::ControlModifier));
+    if (plain && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        state() != EditingState) {
+      // Enter opens the cell, as F2 does.
+      if (currentIndex().isValid()) edit(currentIndex(), EditKeyPressed, event);
+      event->accept();
+      return;
+    }
+    QTableWidget::keyPressEvent(event);
+  }
+  bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override {
+    if (trigger != NoEditTriggers && index.isValid() &&
+        !grid_->isEditableCell(index.row(), index.column()))
+      return false;
+    return QTableWidget::edit(index, trigger, event);
+  }
+  // Tab from an editor takes its text (the delegate has handed it on) and opens the next cell
+  // that can change; after the last one the grid is left.
+  void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override {
+    if (hint != QAbstractItemDelegate::EditNextItem &&
+        hint != QAbstractItemDelegate::EditPreviousItem) {
+      QTableWidget::closeEditor(editor, hint);
+      return;
+    }
+    QTableWidget::closeEditor(editor, QAbstractItemDelegate::NoHint);
+    const bool back = hint == QAbstractItemDelegate::EditPreviousItem;
+    if (!grid_->tabWithin(back)) {
+      leave(back);
+      return;
+    }
+    if (currentIndex().isValid()) edit(currentIndex(), EditKeyPressed, nullptr);
+  }
+
+ private:
+  DbGrid* grid_;
+};
+
 DbGrid::DbGrid(QWidget* parent) : QWidget(parent) {
-  table_ = new QTableWidget(this);
+  table_ = new DbGridTable(this);
+  // Tab is the grid's walk over its cells (above), never Qt's round of every cell.
+  table_->setTabKeyNavigation(false);
+  GridTabEntry::watch(table_, [this](bool back) {
+    if (!allowUpdate_) return;
+    const GridTabWalk walk{0, table_->rowCount(), 0, table_->columnCount(),
+                           [this](int row, int col) { return isEditableCell(row, col); }};
+    int row = 0, col = 0;
+    if (walk.end(back, &row, &col)) goTo(row, col);
+  });
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(table_);
@@ -112,6 +176,34 @@ void DbGrid::setAllowUpdate(bool allow, CellReader reader) {
                                       QAbstractItemView::EditKeyPressed |
                                       QAbstractItemView::AnyKeyPressed
                                 : QAbstractItemView::NoEditTriggers);
+}
+
+void DbGrid::setEditableCells(CellTest editable) { editable_ = std::move(editable); }
+
+bool DbGrid::isEditableCell(int row, int col) const {
+  if (!allowUpdate_ || row < 0 || row >= table_->rowCount() || col < 0 ||
+      col >= table_->columnCount() || table_->isColumnHidden(col) || table_->columnWidth(col) <= 0)
+    return false;
+  return !editable_ || editable_(row, col);
+}
+
+bool DbGrid::tabWithin(bool back) {
+  if (!allowUpdate_) return false;
+  const GridTabWalk walk{0, table_->rowCount(), 0, table_->columnCount(),
+                         [this](int row, int col) { return isEditableCell(row, col); }};
+  int row = table_->currentRow(), col = table_->currentColumn();
+  if (row < 0) {
+    row = -1;
+    col = 0;
+  }
+  if (!walk.next(back, &row, &col)) return false;
+  goTo(row, col);
+  return true;
+}
+
+void DbGrid::goTo(int row, int col) {
+  table_->setCurrentCell(row, col);
+  if (QTableWidgetItem* cell = table_->item(row, col)) table_->scrollToItem(cell);
 }
 
 bool DbGrid::writeCell(int row, int col, const QString& text) {

@@ -30,6 +30,11 @@ class DataControl;
 //   field's value and written to that row's record at once. A text the reader refuses, or a
 //   value the database refuses, is told and the cell keeps what the record holds. Rows are
 //   neither added nor deleted through the grid.
+// - The keys are those of every grid (GridTabWalk): a Tab from another control lands on the
+//   first cell that can change (Shift+Tab on the last), Tab goes on from cell to cell and
+//   leaves the grid after the last one; Enter, F2 or a typed key opens a cell, Enter takes
+//   what was typed, Tab takes it and opens the next cell, Escape gives the cell back. A grid
+//   that only shows has no such cells: Tab passes it at once, its current row kept.
 class DbGrid : public QWidget {
   Q_OBJECT
 
@@ -56,11 +61,17 @@ class DbGrid : public QWidget {
   explicit DbGrid(QWidget* parent = nullptr);
   ~DbGrid() override;
 
+  using CellTest = std::function<bool(int row, int col)>;
+
   bool AllowUpdate() const { return allowUpdate_; }
   void setAllowUpdate(bool allow, CellReader reader = {});
   // What leaving a cell's editor does: the text read and written to the row's record; false,
   // with the refusal told, when it was not written.
   bool writeCell(int row, int col, const QString& text);
+  // Which cells can change, as the screen says; unset, every column in sight of a grid that
+  // allows updates. A grid that only shows has none.
+  void setEditableCells(CellTest editable);
+  bool isEditableCell(int row, int col) const;
 
   void setDataSource(DataControl* data);
   DataControl* dataSource() const { return data_; }
@@ -96,6 +107,9 @@ class DbGrid : public QWidget {
   bool showRecord();
   void userPick(int row, int col);
   void fitColumns();
+  // Tab in the grid: the next cell that can change becomes current; false when there is none.
+  bool tabWithin(bool back);
+  void goTo(int row, int col);
 
   QTableWidget* table_ = nullptr;
   DataControl* data_ = nullptr;
@@ -107,6 +121,7 @@ class DbGrid : public QWidget {
   int stretch_ = -1;
   bool allowUpdate_ = false;
   CellReader reader_;
+  CellTest editable_;
 };
 
 }  // namespace qv::forms

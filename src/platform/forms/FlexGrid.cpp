@@ -19,6 +19,7 @@
 #include "platform/forms/Controls.h"
 #include "platform/forms/FlexGridCellPainter.h"
 #include "platform/forms/FlexGridTexts.h"
+#include "platform/forms/GridTabWalk.h"
 #include "platform/forms/TextRoom.h"
 
 namespace qv::forms {
@@ -193,8 +194,18 @@ class FlexGridTable : public QTableView {
 
   // Room above the rows for the fixed rows' view.
   void setTopMargin(int pixels) { setViewportMargins(0, pixels, 0, 0); }
+  // The window's next control after the grid (back: before it).
+  void leave(bool back) {
+    if (!hasFocus()) setFocus();
+    QTableView::focusNextPrevChild(!back);
+  }
 
  protected:
+  // Tab walks the cells worked in before it leaves the grid.
+  bool focusNextPrevChild(bool next) override {
+    if (hasFocus() && grid_->tabWithin(!next)) return true;
+    return QTableView::focusNextPrevChild(next);
+  }
   void mousePressEvent(QMouseEvent* event) override {
     setFocus(Qt::MouseFocusReason);
     if (event->button() != Qt::LeftButton) return;
@@ -328,6 +339,12 @@ FlexGrid::FlexGrid(QWidget* parent) : QWidget(parent) {
     connect(cells_, rowsMoved, this, [this](const QModelIndex&, int first, int) {
       if (first < fixedRows_ || fixedCols_ > 0) fixedTextsChanged();
     });
+
+  // A Tab into the grid lands on its first cell worked in, Shift+Tab on its last.
+  GridTabEntry::watch(table_, [this](bool back) {
+    int row = 0, col = 0;
+    if (endCell(back, &row, &col)) goTo(row, col);
+  });
 
   setCols(2);
   setRows(2);
@@ -793,24 +810,51 @@ void FlexGrid::openCell() {
   emit Click();
 }
 
+bool FlexGrid::isEditableCell(int row, int col) const {
+  if (row < fixedRows_ || row >= Rows() || col < fixedCols_ || col >= Cols()) return false;
+  if (colWidths_[static_cast<std::size_t>(col)] <= 1) return false;
+  return !editable_ || editable_(row, col);
+}
+
+void FlexGrid::setEditableCells(CellTest editable) { editable_ = std::move(editable); }
+
+namespace {
+
+GridTabWalk walkOf(const FlexGrid* grid) {
+  return {grid->FixedRows(), grid->Rows(), grid->FixedCols(), grid->Cols(),
+          [grid](int row, int col) { return grid->isEditableCell(row, col); }};
+}
+
+}  // namespace
+
 bool FlexGrid::nextCellInSight(bool back, int* row, int* col) const {
-  auto inSight = [this](int c) { return colWidths_[static_cast<std::size_t>(c)] > 1; };
   int r = row_, c = col_;
-  for (;;) {
-    c += back ? -1 : 1;
-    if (c >= Cols()) {
-      c = fixedCols_;
-      ++r;
-    } else if (c < fixedCols_) {
-      c = Cols() - 1;
-      --r;
-    }
-    if (r < fixedRows_ || r >= Rows()) return false;
-    if (inSight(c)) break;
-  }
+  if (!walkOf(this).next(back, &r, &c)) return false;
   *row = r;
   *col = c;
   return true;
+}
+
+bool FlexGrid::endCell(bool last, int* row, int* col) const {
+  return walkOf(this).end(last, row, col);
+}
+
+void FlexGrid::leaveGrid(bool back) {
+  attachViews();
+  static_cast<FlexGridTable*>(table_)->leave(back);
+}
+
+bool FlexGrid::tabWithin(bool back) {
+  int row = 0, col = 0;
+  if (!nextCellInSight(back, &row, &col)) return false;
+  goTo(row, col);
+  return true;
+}
+
+void FlexGrid::goTo(int row, int col) {
+  setCell(row, col);
+  attachViews();
+  table_->scrollTo(cells_->index(row, col));
 }
 
 bool FlexGrid::userKey(const QKeyEvent* event) {

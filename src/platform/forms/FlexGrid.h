@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 #include <QWidget>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -35,6 +36,11 @@ class FlexGridHeadings;
 //   click switches, such as a cleared mark) takes no typed character: space or Enter switches
 //   it. The arrows, Home and End move the current cell. KeyDown() comes first and may cancel
 //   any of these.
+// - Tab and Shift+Tab walk the cells a user works in (setEditableCells; unset, every non-fixed
+//   cell in sight): a Tab from another control makes the first of them current, Shift+Tab the
+//   last; Tab in the grid goes on to the next one, and from the last the grid is left for the
+//   next control (Shift+Tab from the first for the one before). An editor's Tab takes its text
+//   and opens the next of them (GridEditorKeys), leaving the grid after the last.
 // - Sizes and positions are in twips, as the screens' layout code computes them; a column
 //   of 0 (or 1) twip is out of sight and cannot be clicked. A column in sight is shown at
 //   least as wide as its fixed texts (its headings, and the labels of a fixed column) need:
@@ -127,9 +133,18 @@ class FlexGrid : public QWidget {
   // True while the Click of a cell opened by the keys runs (a screen whose click leaves a list
   // without the focus gives it the focus then, for the keys to go on in it).
   bool openedByKeys() const { return openedByKeys_; }
-  // The next non-fixed cell in sight after the current one, along the row and on to the first
+  // The next cell a user works in after the current one, along the row and on to the first
   // cell of the next row (back: the one before); false when there is none.
   bool nextCellInSight(bool back, int* row, int* col) const;
+  // Which cells a user works in, as the screen says (a cell that a click opens or switches);
+  // the others are passed over by Tab. Only non-fixed cells in sight are ever worked in.
+  using CellTest = std::function<bool(int row, int col)>;
+  void setEditableCells(CellTest editable);
+  bool isEditableCell(int row, int col) const;
+  // The first cell a user works in (last: the last one); false when there is none.
+  bool endCell(bool last, int* row, int* col) const;
+  // The focus goes on to the control after the grid in the window's Tab order (back: before).
+  void leaveGrid(bool back);
 
   // The table of the non-fixed rows, and the view that shows the fixed rows above it.
   QTableView* table() const;
@@ -173,6 +188,10 @@ class FlexGrid : public QWidget {
   void userClick(int row, int col);
   void userDoubleClick(int row, int col);
   bool userKey(const QKeyEvent* event);
+  // Tab in the grid: the next cell worked in becomes current; false when there is none.
+  bool tabWithin(bool back);
+  // Makes a cell current and brings it into sight.
+  void goTo(int row, int col);
 
   FlexGridCells* cells_ = nullptr;
   FlexGridHeadings* headingCells_ = nullptr;
@@ -200,6 +219,7 @@ class FlexGrid : public QWidget {
   }
   std::vector<Alignment> colAlignments_;
   std::vector<bool> markCols_;
+  CellTest editable_;
 };
 
 }  // namespace qv::forms

@@ -31,10 +31,18 @@ GridEditorKeys::GridEditorKeys(FlexGrid* grid, QLineEdit* editor, Settings setti
   editor->installEventFilter(this);
 }
 
-void GridEditorKeys::openNextCell(FlexGrid* grid, bool back) {
+void GridEditorKeys::openNextCell(FlexGrid* grid, bool back, bool leaveAtEnd) {
   int row = 0, col = 0;
-  if (!grid->nextCellInSight(back, &row, &col)) return;
+  if (!grid->nextCellInSight(back, &row, &col)) {
+    if (leaveAtEnd) grid->leaveGrid(back);
+    return;
+  }
   grid->setCell(row, col);
+  // A mark is switched by space alone: passing it on the way to the next cell leaves it as it is.
+  if (grid->isMarkCol(col)) {
+    grid->setFocus();
+    return;
+  }
   grid->openCell();
 }
 
@@ -103,7 +111,7 @@ bool GridEditorKeys::key(const QKeyEvent* event) {
   if (settings_.moveOn)
     settings_.moveOn(back);
   else
-    openNextCell(grid_, back);
+    openNextCell(grid_, back, key == Qt::Key_Tab || key == Qt::Key_Backtab);
   return true;
 }
 

@@ -15,8 +15,9 @@ class FlexGrid;
 // What an in-place editor over a grid does with the keys, given by its screen.
 struct GridEditorKeySettings {
   // Enter or Tab (back: Shift+Tab), once the editor has been left and its cell taken: on to the
-  // next cell. Unset: the grid's next cell in sight (the one before) is opened as a click on it
-  // opens it; after the last cell the focus stays in the grid.
+  // next cell. Unset: the grid's next cell worked in (the one before) is opened as a click on it
+  // opens it (a mark cell is made current, not switched); after the last cell Enter leaves the
+  // focus in the grid and Tab leaves the grid.
   std::function<void(bool back)> moveOn;
   // Escape, after the editor's text was put back as it was when it opened and the editor was
   // left. Unset: the focus stays in the grid.
@@ -39,8 +40,9 @@ class GridEditorKeys : public QObject {
 
   static GridEditorKeys* attach(FlexGrid* grid, QLineEdit* editor, Settings settings = {});
 
-  // Opens the cell after the grid's current one, as Tab from an editor does (back: before).
-  static void openNextCell(FlexGrid* grid, bool back);
+  // Opens the cell after the grid's current one, as Tab from an editor does (back: before);
+  // with none, `leaveAtEnd` leaves the grid for the next control (back: the one before).
+  static void openNextCell(FlexGrid* grid, bool back, bool leaveAtEnd = false);
 
   // The text the editor had when it last opened.
   QString openedText() const { return opened_; }

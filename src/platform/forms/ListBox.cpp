@@ -6,8 +6,10 @@
 #include <QPainter>
 #include <QPen>
 #include <algorithm>
+#include <memory>
 #include <stdexcept>
 
+#include "platform/forms/Controls.h"
 #include "platform/forms/ListPosition.h"
 
 namespace qv::forms {
@@ -41,6 +43,7 @@ void ListBox::RemoveItem(int index) {
 }
 
 void ListBox::Clear() {
+  search_.clear();  // a new list begins a new search
   ++quiet_;
   clear();
   --quiet_;
@@ -166,33 +169,85 @@ void ListBox::focusOutEvent(QFocusEvent* event) {
   emit lostFocus();
 }
 
+void ListBox::setSearchText(std::function<QString(const QString& item)> searched) {
+  searched_ = std::move(searched);
+}
+
 void ListBox::keyPressEvent(QKeyEvent* event) {
-  // Nothing chosen yet: an arrow chooses the item the focus stands on (the first when it stands
-  // on none), where Qt would move past it and never choose the first; Home and End choose the
-  // first and the last.
+  // The keys browse and a key acts: the arrows, the page keys, Home, End and typed letters only
+  // mark an item (no Click); space or Enter chooses the marked item (Click), as a click on it
+  // does.
   const bool plain = !(event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier |
                                              Qt::AltModifier | Qt::MetaModifier));
   const int key = event->key();
-  // A list of many choices moves its focus alone, and space marks.
-  if (plain && selectionMode() == SingleSelection && ListIndex() < 0 && count() > 0 &&
-      (key == Qt::Key_Down || key == Qt::Key_Up || key == Qt::Key_Home || key == Qt::Key_End)) {
-    const int to = key == Qt::Key_Home  ? 0
-                   : key == Qt::Key_End ? count() - 1
-                                        : std::max(currentRow(), 0);
-    setCurrentRow(to, QItemSelectionModel::ClearAndSelect);
-    scrollToItem(item(to));
+  const bool single = selectionMode() == SingleSelection;
+  const QString text = event->text();
+  const bool typed = !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) &&
+                     !text.isEmpty() && text.at(0).isPrint() &&
+                     (key != Qt::Key_Space || search_.underway());
+  if (single && typed) {
+    const int found = search_.find(text, currentRow(), count(), [this](int row) {
+      return searched_ ? searched_(List(row)) : List(row);
+    });
+    if (found >= 0) markIndex(found);
     event->accept();
     return;
   }
-  // A list that frames only its choice stands on no item: space, which would choose nothing,
-  // chooses the first.
-  if (plain && framesOnlyTheChoice_ && currentRow() < 0 && count() > 0 &&
-      (key == Qt::Key_Space || key == Qt::Key_Select)) {
-    setListIndex(0);
+  if (single && plain && count() > 0 &&
+      (key == Qt::Key_Space || key == Qt::Key_Select || key == Qt::Key_Return ||
+       key == Qt::Key_Enter)) {
+    const int row = std::max(currentRow(), 0);
+    markIndex(row);
+    chosen_ = row;
+    clickedThisPress_ = true;
+    emit Click();
     event->accept();
     return;
   }
+  // Nothing marked yet: an arrow marks the item the focus stands on (the first when it stands on
+  // none), where Qt would move past it and never reach the first; Home and PgUp mark the first,
+  // End the last, PgDn the item a page below.
+  if (plain && single && ListIndex() < 0 && count() > 0 &&
+      (key == Qt::Key_Down || key == Qt::Key_Up || key == Qt::Key_Home || key == Qt::Key_End ||
+       key == Qt::Key_PageUp || key == Qt::Key_PageDown)) {
+    const int from = std::max(currentRow(), 0);
+    // A page down from the item it stands on: the rows in sight, at most to the last.
+    const int rowHeight = std::max(1, sizeHintForRow(0));
+    const int page = std::max(1, viewport()->height() / rowHeight - 1);
+    const int to = key == Qt::Key_Home || key == Qt::Key_PageUp ? 0
+                   : key == Qt::Key_End                         ? count() - 1
+                   : key == Qt::Key_PageDown                    ? std::min(count() - 1, from + page)
+                                                                : from;
+    markIndex(to);
+    event->accept();
+    return;
+  }
+  if (!single) {
+    QListWidget::keyPressEvent(event);
+    return;
+  }
+  ++quiet_;
   QListWidget::keyPressEvent(event);
+  --quiet_;
+  chosen_ = ListIndex();
+}
+
+void searchTypedLetters(QListWidget* list, std::function<QString(int row)> searched) {
+  auto search = std::make_shared<TypedSearch>();
+  watchEvents(list, [list, search, searched = std::move(searched)](QEvent* e) {
+    if (e->type() != QEvent::KeyPress) return false;
+    const auto* key = static_cast<QKeyEvent*>(e);
+    const QString text = key->text();
+    if ((key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) || text.isEmpty() ||
+        !text.at(0).isPrint() || (key->key() == Qt::Key_Space && !search->underway()))
+      return false;
+    const int found = search->find(text, list->currentRow(), list->count(), searched);
+    if (found >= 0) {
+      list->setCurrentRow(found, QItemSelectionModel::NoUpdate);
+      list->scrollToItem(list->item(found));
+    }
+    return true;
+  });
 }
 
 void ListBox::paintEvent(QPaintEvent* event) {

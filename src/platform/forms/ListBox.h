@@ -2,6 +2,9 @@
 
 #include <QListWidget>
 #include <QString>
+#include <functional>
+
+#include "platform/forms/TypedSearch.h"
 
 namespace qv::forms {
 
@@ -9,14 +12,17 @@ namespace qv::forms {
 // no selection, ItemData beside each item, and sorted insertion when Sorted is set.
 //
 // Click() comes whenever an item is chosen: a click by the user (also on the item already
-// selected), a move of the selection with the keyboard, and ListIndex set by code to another
-// item, at once, before setListIndex() returns. A screen that only wants to mark an item
-// (without its choice handling) guards its handler itself.
+// selected), space or Enter on the item marked, and ListIndex set by code to another item, at
+// once, before setListIndex() returns. A screen that only wants to mark an item (without its
+// choice handling) guards its handler itself.
 //
-// By the keys: a list of one choice with nothing chosen that takes the focus stands on its
-// first item, and the first arrow chooses the item it stands on (Home the first, End the last)
-// rather than passing it by, so that a list of one item is chosen by an arrow as by space. A
-// list with the keyboard focus shows it by a frame round its rows.
+// By the keys the list browses and a key acts, the same in every list: the arrows, the page
+// keys, Home, End and typed letters (searched as the grids' pick lists search, TypedSearch) only
+// mark an item, with no Click, so that browsing does nothing to the items passed; space or
+// Enter chooses the marked item. A list of one choice with nothing marked that takes the focus
+// stands on its first item, and the first arrow marks the item it stands on (Home and PgUp the
+// first, End the last, PgDn the item a page below) rather than passing it by. A list with the
+// keyboard focus shows it by a frame round its rows.
 class ListBox : public QListWidget {
   Q_OBJECT
 
@@ -60,6 +66,10 @@ class ListBox : public QListWidget {
   // The selected item's text; "" when none is selected.
   QString Text() const;
 
+  // What typed letters are searched in, of each item's text (unset: the whole text), for a list
+  // whose items begin with a word of their own ("Show ", "Hide ").
+  void setSearchText(std::function<QString(const QString& item)> searched);
+
  signals:
   void Click();
   void gotFocus();
@@ -83,6 +93,12 @@ class ListBox : public QListWidget {
   int quiet_ = 0;    // selection changes made by the list itself give no Click
   bool clickedThisPress_ = false;
   int pressRow_ = -1;
+  TypedSearch search_;
+  std::function<QString(const QString&)> searched_;
 };
+
+// A plain list searched as a ListBox is: typed letters mark (make current, choosing nothing)
+// the first entry whose search text begins with what was typed.
+void searchTypedLetters(QListWidget* list, std::function<QString(int row)> searched);
 
 }  // namespace qv::forms

@@ -105,6 +105,11 @@ void QvBudget::buildBudgetFrame() {
     months->addWidget(g);
   }
   totalGrid = makeGrid(budgetFrame, "Grid4", 5, 1, 0);
+  // The budget row is the one typed in: a Tab into a month grid lands on its first month, and
+  // the key row's cells are its lists.
+  for (auto* g : {firstMonthsGrid, lastMonthsGrid, totalGrid})
+    g->setEditableCells([](int row, int) { return row == 4; });
+  keyGrid->setEditableCells([](int row, int) { return row == 1; });
   totalGrid->setMinimumHeight(qv::forms::fromTwips(1500));
   grids->addLayout(months, 5);
   grids->addWidget(totalGrid, 1, Qt::AlignTop);
@@ -165,6 +170,17 @@ void QvBudget::buildBudgetFrame() {
                       (tab && (press->modifiers() & Qt::ShiftModifier));
       if (!up && !tab && key != Qt::Key_Down && key != Qt::Key_Return && key != Qt::Key_Enter)
         return false;
+      // Tab from a grid's last cell (Shift+Tab from its first) leaves that grid, as on every
+      // grid; the ring goes on by Enter and the arrows.
+      FlexGrid* grid = e == 0 ? totalGrid : (editingMonth_ <= 6 ? firstMonthsGrid : lastMonthsGrid);
+      int row = 0, col = 0;
+      if (tab && !grid->nextCellInSight(up, &row, &col)) {
+        qv::forms::TextBox* from =
+            e == 0 ? totalEditor : (e == 1 ? firstMonthsEditor : lastMonthsEditor);
+        if (e != 0) UpdateToBalance();
+        if (leaveEditor(from)) grid->leaveGrid(up);
+        return true;
+      }
       editorKey(e == 0 ? 0 : editingMonth_, up);
       return true;
     });

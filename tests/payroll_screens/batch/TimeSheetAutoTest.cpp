@@ -38,6 +38,7 @@
 #include "platform/report/KeepingReportSink.h"
 #include "platform/report/ReportModel.h"
 #include "shell/screens/QvMenu.h"
+#include "support/qt/GridWalk.h"
 #include "support/qt/HeldUntilTheWaitShows.h"
 #include "support/qt/Keys.h"
 
@@ -94,6 +95,33 @@ class TimeSheetAutoTest : public qv::test::PayrollScreensFolder {
     return screen;
   }
 };
+
+// The group time sheet's grids keep the keys of every grid (support/qt/GridWalk.h): a Tab into
+// one lands on its first line's first cell and Tab leaves it after the last line's units (the
+// deductions: their amount).
+TEST_F(TimeSheetAutoTest, ThePayGridsAreWalkedByTheKeysOfEveryGrid) {
+  auto* screen = openScreen();
+  ASSERT_NE(screen, nullptr);
+  prompter_.queueText(QStringLiteral("031526"));
+  pickNewDate(screen);
+  screen->employeeIdBox->setText(QStringLiteral("41"));
+  ASSERT_TRUE(qv::test::activate(screen));
+  const struct {
+    TimeSheetAuto::Tab tab;
+    qv::payroll::PayLineGrid* grid;
+    const char* name;
+    int lastCol;
+  } cases[] = {
+      {TimeSheetAuto::Tab::TimeSheet, screen->regularGrid, "regular pay", col::PayUnits},
+      {TimeSheetAuto::Tab::OtherPay, screen->otherGrid, "other pay", col::PayUnits},
+  };
+  for (const auto& c : cases) {
+    screen->tabs->setTab(int(c.tab));
+    ASSERT_EQ(screen->tabs->Tab(), int(c.tab));
+    auto* grid = c.grid->grid();
+    qv::test::walkGrid(qv::test::keyed(grid), {c.name, {1, 0}, {grid->Rows() - 1, c.lastCol}});
+  }
+}
 
 TEST_F(TimeSheetAutoTest, ASheetIsPreparedSavedLoadedBackAndDeleted) {
   auto* screen = openScreen();
@@ -438,7 +466,8 @@ TEST_F(TimeSheetAutoTest, EnterChoosesTheMarkedCheckDate) {
   ASSERT_TRUE(qv::test::activate(screen));
   for (const int key : {int(Qt::Key_Return), int(Qt::Key_Space)}) {
     SCOPED_TRACE(key);
-    ASSERT_TRUE(qv::test::tabTo(screen->checkDateBox));
+    // Past the pay grids, whose Tab walks their cells before it leaves.
+    ASSERT_TRUE(qv::test::tabTo(screen->checkDateBox, false, 2000));
     ASSERT_TRUE(qv::test::tabTo(screen->dateList));
     prompter_.clear();
     prompter_.queueText(key == Qt::Key_Return ? QStringLiteral("031526")
@@ -450,7 +479,7 @@ TEST_F(TimeSheetAutoTest, EnterChoosesTheMarkedCheckDate) {
   }
   // A date used before: the arrows mark it without choosing, Enter chooses it.
   screen->dateList->AddItem(qv::payroll::BatchDates::listText(qv::basic::Date{2026, 3, 20}));
-  ASSERT_TRUE(qv::test::tabTo(screen->checkDateBox));
+  ASSERT_TRUE(qv::test::tabTo(screen->checkDateBox, false, 2000));
   ASSERT_TRUE(qv::test::tabTo(screen->dateList));
   prompter_.clear();
   qv::test::pressKey(Qt::Key_Home);

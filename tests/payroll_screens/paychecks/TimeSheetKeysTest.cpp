@@ -29,11 +29,13 @@
 #include "platform/forms/TabStrip.h"
 #include "platform/forms/TextBox.h"
 #include "shell/TypedAmount.h"
+#include "support/qt/GridWalk.h"
 #include "support/qt/HeldUntilTheWaitShows.h"
 #include "support/qt/Keys.h"
 
 namespace {
 
+using qv::payroll::PayLineGrid;
 using qv::payroll::TimeSheet;
 using qv::test::pressKey;
 using qv::test::pressKeys;
@@ -111,6 +113,26 @@ class TimeSheetKeysTest : public qv::test::JoFieldsPayrollMenu {
     typeKeys("2001");
   }
 };
+
+// The paycheck's three grids keep the keys of every grid (support/qt/GridWalk.h): a Tab into
+// one lands on its first line's first cell, Tab walks the cells a click opens and leaves the
+// grid after the last line's units (the deductions: their amount).
+TEST_F(TimeSheetKeysTest, ThePayGridsAreWalkedByTheKeysOfEveryGrid) {
+  TimeSheet& s = newCheckFor("3");
+  const struct {
+    int tab;
+    PayLineGrid* grid;
+    const char* name;
+    int lastCol;
+  } cases[] = {{1, s.regularGrid, "regular pay", qv::payroll::PayUnits},
+               {2, s.otherGrid, "other pay", qv::payroll::PayUnits},
+               {3, s.deductionGrid, "deductions", qv::payroll::DeductionAmount}};
+  for (const auto& c : cases) {
+    ASSERT_TRUE(ctrlTabTo(s, c.tab));
+    auto* grid = c.grid->grid();
+    qv::test::walkGrid(qv::test::keyed(grid), {c.name, {1, 0}, {grid->Rows() - 1, c.lastCol}});
+  }
+}
 
 TEST_F(TimeSheetKeysTest, APaycheckOfTwoPayLines) {
   TimeSheet& s = newCheckFor("3");

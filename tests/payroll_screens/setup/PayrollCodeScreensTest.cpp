@@ -387,3 +387,32 @@ TEST_F(PayrollCodeScreensTest, PastedControlCharactersNeverReachACodesName) {
 }
 
 }  // namespace
+
+namespace {
+
+// Enter on the entity box takes the entity typed and keeps the focus, as Enter does in every
+// list; the next Tab goes on to Account, not past it.
+TEST_F(PayrollCodeScreensTest, EnterTakesTheEntityAndTabGoesOnToAccount) {
+  LaborCodeSetup* s = pressPayrollMenu<LaborCodeSetup>("Command2");
+  ASSERT_NE(s, nullptr);
+  ASSERT_TRUE(qv::test::activate(s));
+  qv::forms::ComboBox* entity = s->distribution->entityBox;
+  ASSERT_GT(entity->ListCount(), 0);
+  const QString farm = entity->List(entity->ListCount() - 1);
+  entity->setFocus();
+  ASSERT_TRUE(qv::test::waitFor([&] { return entity->hasFocus(); }));
+  if (entity->lineEdit()) entity->lineEdit()->selectAll();
+  qv::test::typeKeys(farm);
+  qv::test::pressKey(Qt::Key_Return);
+  EXPECT_TRUE(entity->hasFocus() || entity->isAncestorOf(QApplication::focusWidget()))
+      << "Enter moved the focus on";
+  EXPECT_EQ(entity->Text(), farm);
+  EXPECT_GT(s->distribution->accountBox->ListCount(), 0) << "the entity was not taken";
+  qv::test::pressKey(Qt::Key_Tab);
+  QWidget* account = s->distribution->accountBox;
+  EXPECT_TRUE(QApplication::focusWidget() == account ||
+              account->isAncestorOf(QApplication::focusWidget()))
+      << "Tab skipped Account";
+}
+
+}  // namespace

@@ -136,11 +136,12 @@ TEST_F(GridKeysTest, EnterOrTabGoesOnToTheNextCellInSightAndOnToTheNextRow) {
   EXPECT_EQ(grid->TextMatrix(1, 1), "b");
   EXPECT_EQ(grid->Col(), 3);
   typeKeys("c");
-  pressKey(Qt::Key_Tab);  // the mark cell opens as its click: switched
+  pressKey(Qt::Key_Tab);  // on to the mark cell, which only space switches
   EXPECT_EQ(grid->TextMatrix(1, 3), "c");
-  EXPECT_EQ(grid->TextMatrix(1, 4), "X");
+  EXPECT_EQ(grid->TextMatrix(1, 4), "");
+  EXPECT_EQ(grid->Col(), 4);
   EXPECT_EQ(QApplication::focusWidget(), grid->table());
-  EXPECT_EQ(clicks, (std::vector<Cell>{{1, 0}, {1, 1}, {1, 3}, {1, 4}}));
+  EXPECT_EQ(clicks, (std::vector<Cell>{{1, 0}, {1, 1}, {1, 3}}));
   // Shift+Tab from an editor goes back a cell.
   grid->setCell(2, 1);
   pressKey(Qt::Key_Return);

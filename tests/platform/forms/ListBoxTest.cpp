@@ -136,7 +136,10 @@ TEST_F(ListBoxTest, UserClicksFireClickAlsoOnTheChosenItemButTakingTheFocusDoesN
   EXPECT_EQ(listClicks, QStringList{"Farm"});
   QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, farm);
   EXPECT_EQ(listClicks, (QStringList{"Farm", "Farm"}));
+  // An arrow only marks; Enter chooses what it marked.
   QTest::keyClick(list, Qt::Key_Up);
+  EXPECT_EQ(listClicks, (QStringList{"Farm", "Farm"}));
+  QTest::keyClick(list, Qt::Key_Return);
   EXPECT_EQ(listClicks, (QStringList{"Farm", "Farm", "Cash"}));
 }
 
@@ -153,6 +156,11 @@ TEST_F(ListBoxTest, TheFirstKeyOnAListWithNothingChosenChoosesItsFirstItem) {
     list->setFocus();
     EXPECT_EQ(list->currentRow(), -1) << key;
     QTest::keyClick(list, key);
+    EXPECT_EQ(list->Text(), "Acme") << key;
+    if (key != Qt::Key_Space) {
+      EXPECT_TRUE(listClicks.isEmpty()) << key;  // marked only
+      QTest::keyClick(list, Qt::Key_Return);
+    }
     EXPECT_EQ(listClicks, QStringList{"Acme"}) << key;
     // The next arrow goes on from the item chosen.
     QTest::keyClick(list, Qt::Key_Down);
@@ -189,7 +197,11 @@ TEST_F(ListBoxTest, TheFirstArrowChoosesTheItemTheFocusStandsOn) {
     ASSERT_TRUE(list->hasFocus());
     EXPECT_TRUE(listClicks.isEmpty());
     for (const Qt::Key key : c.keys) QTest::keyClick(list, key);
-    EXPECT_EQ(listClicks, c.clicks);
+    // The arrows mark the item; Enter chooses the item marked.
+    EXPECT_TRUE(listClicks.isEmpty());
+    EXPECT_EQ(list->Text(), c.clicks.last());
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_EQ(listClicks, QStringList{c.clicks.last()});
   }
   list->Clear();
   for (const QString& item : three) list->AddItem(item);
@@ -198,6 +210,69 @@ TEST_F(ListBoxTest, TheFirstArrowChoosesTheItemTheFocusStandsOn) {
   QTest::keyClick(before, Qt::Key_Tab);
   QTest::keyClick(list, Qt::Key_Home);
   EXPECT_TRUE(list->selectedItems().isEmpty());
+}
+
+// Each key that moves, pressed first on a list with nothing chosen, marks the item it names,
+// whether the list stands on its first item or on none: Home and PgUp the first, End the last
+// (Home never the last), Down and Up the first, PgDn a page on, which in a short list is its
+// last; Enter then chooses it.
+TEST_F(ListBoxTest, EachMoveKeyPressedFirstOnAListWithNothingChosenMarksTheItemItNames) {
+  const struct {
+    Qt::Key key;
+    const char* chosen;
+  } cases[] = {{Qt::Key_Home, "Cash"}, {Qt::Key_End, "Hogs"},    {Qt::Key_Up, "Cash"},
+               {Qt::Key_Down, "Cash"}, {Qt::Key_PageUp, "Cash"}, {Qt::Key_PageDown, "Hogs"}};
+  for (const bool framesOnlyTheChoice : {false, true}) {
+    list->setFramesOnlyTheChoice(framesOnlyTheChoice);
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::to_string(c.key) + (framesOnlyTheChoice ? " framing only the choice" : ""));
+      list->Clear();
+      for (const char* item : {"Cash", "Farm", "Hogs"}) list->AddItem(item);
+      listClicks.clear();
+      before->setFocus();
+      QTest::keyClick(before, Qt::Key_Tab);
+      ASSERT_TRUE(list->hasFocus());
+      ASSERT_EQ(list->ListIndex(), -1);
+      QTest::keyClick(list, c.key);
+      EXPECT_TRUE(listClicks.isEmpty());
+      EXPECT_EQ(list->Text(), c.chosen);
+      QTest::keyClick(list, Qt::Key_Return);
+      EXPECT_EQ(listClicks, QStringList{c.chosen});
+    }
+  }
+}
+
+// A list's keys browse and a key acts: from a chosen item every browsing key (the arrows, the
+// page keys, Home, End, typed letters) only marks an item, with no Click; space and Enter choose
+// the marked item. A list whose items begin with a word of their own searches what follows it.
+TEST_F(ListBoxTest, TheKeysBrowseWithoutChoosingAndSpaceOrEnterChooses) {
+  const struct {
+    Qt::Key key;
+    const char* marked;
+    bool chooses;
+  } cases[] = {
+      {Qt::Key_Space, "Show Farm", true},     {Qt::Key_Return, "Show Farm", true},
+      {Qt::Key_Down, "Hide Hogs", false},     {Qt::Key_Up, "Show Cash", false},
+      {Qt::Key_End, "Hide Hogs", false},      {Qt::Key_Home, "Show Cash", false},
+      {Qt::Key_PageDown, "Hide Hogs", false}, {Qt::Key_PageUp, "Show Cash", false},
+      {Qt::Key_H, "Hide Hogs", false},        {Qt::Key_C, "Show Cash", false},
+  };
+  list->setSearchText([](const QString& item) { return item.mid(5); });
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.key));
+    list->Clear();
+    for (const char* item : {"Show Cash", "Show Farm", "Hide Hogs"}) list->AddItem(item);
+    list->setListIndex(1);  // Farm chosen
+    listClicks.clear();
+    list->setFocus();
+    QTest::keyClick(list, c.key, Qt::NoModifier);
+    EXPECT_EQ(list->Text(), c.marked);
+    EXPECT_EQ(listClicks, c.chooses ? QStringList{c.marked} : QStringList{});
+    if (!c.chooses) {
+      QTest::keyClick(list, Qt::Key_Return);
+      EXPECT_EQ(listClicks, QStringList{c.marked});
+    }
+  }
 }
 
 // A list with the keyboard focus shows it, also with no item to show it on.

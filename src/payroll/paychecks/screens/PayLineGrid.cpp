@@ -30,6 +30,13 @@ PayLineGrid::PayLineGrid(QWidget* page, PayLineTable* table, const Names& names,
   grid_->setFixedRows(1);
   grid_->setFixedCols(0);
   for (int c = table_->visibleCols(); c < table_->cols(); ++c) grid_->setColWidth(c, 1);
+  // The cells a click opens (see clickCell): an other-pay line's type comes with its code.
+  grid_->setEditableCells([this](int, int col) {
+    if (!table_->isPay())
+      return col == DeductionName || (col >= DeductionUnits && col <= DeductionAmount);
+    if (col == PayType) return typeList_ && table_->kind() == PayGrid::Regular;
+    return col == PayLaborCode || col == PayReference || (col >= PayRate && col <= PayUnits);
+  });
   editor_ = makeControl<TextBox>(page, names.editor);
   editor_->setMovesOnEnter(false);
   qv::forms::GridCellEditorSettings settings;
