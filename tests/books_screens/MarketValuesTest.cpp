@@ -22,6 +22,7 @@
 #include "shell/ProgramState.h"
 #include "shell/TypedAmount.h"
 #include "support/qt/GridWalk.h"
+#include "support/qt/ToldOnce.h"
 #include "support/qt/Wait.h"
 
 namespace qv::test {
@@ -175,13 +176,7 @@ TEST_F(MarketValuesTest, ANumberBoxNamesWhatIsNoAmountWhenItIsLeft) {
     c.box->selectAll();
     const QString held = c.box->text();
     const qsizetype before = messages().size();
-    QTest::keyClicks(c.box, QString::fromLatin1(c.typed));
-    QTest::keyClick(c.box, Qt::Key_Tab);
-    EXPECT_FALSE(c.box->hasFocus());
-    for (int pass = 0; pass < 3; ++pass) {
-      c.box->setFocus();
-      QTest::keyClick(c.box, pass % 2 ? Qt::Key_Backtab : Qt::Key_Tab);
-    }
+    qv::test::typeAndPassTheFocus(c.box, QString::fromLatin1(c.typed));
     EXPECT_EQ(c.box->text(), c.shown ? QString::fromLatin1(c.shown) : held);
     expectTold(before, QString::fromLatin1(c.told));
     if (!c.told) continue;

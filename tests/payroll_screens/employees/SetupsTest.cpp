@@ -26,6 +26,7 @@
 #include "shell/screens/QvMenu.h"
 #include "support/qt/Keys.h"
 #include "support/qt/TabReach.h"
+#include "support/qt/ToldOnce.h"
 #include "support/qt/Wait.h"
 
 namespace {
@@ -470,15 +471,9 @@ TEST_F(SetupsTest, ARefusedFigureIsToldOnceAndTheBoxTakesBackWhatItHeld) {
     c.box->setFocus();
     const QString held = c.box->text();
     const qsizetype before = messages().size();
-    QTest::keyClicks(c.box, QString::fromLatin1(c.typed));
-    QTest::keyClick(c.box, Qt::Key_Tab);
-    EXPECT_FALSE(c.box->hasFocus());
     // The focus passes the box and the page's other boxes again, by keys and by code.
-    for (int pass = 0; pass < 3; ++pass) {
-      c.box->setFocus();
-      QTest::keyClick(c.box, pass % 2 ? Qt::Key_Backtab : Qt::Key_Tab);
-      screen->pageOptions[0]->setFocus();
-    }
+    qv::test::typeAndPassTheFocus(c.box, QString::fromLatin1(c.typed),
+                                  [&] { screen->pageOptions[0]->setFocus(); });
     ASSERT_EQ(messages().size(), before + 1) << messages().mid(before).join(" | ").toStdString();
     EXPECT_EQ(messages().last(), QString::fromUtf8(c.told));
     EXPECT_EQ(c.box->text(), held);

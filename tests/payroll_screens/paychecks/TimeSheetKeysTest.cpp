@@ -53,6 +53,15 @@ class TimeSheetKeysTest : public qv::test::JoFieldsPayrollMenu {
     }
     return out;
   }
+  // A second active employee, hourly at 10.00: number 4, Sam Hand.
+  void addSamHand() {
+    open("Sample Farm/CompanyPayroll.MDB")
+        ->execute(
+            "Insert Into Employees (ID, FirstLast, LastFirst, address1, Phone, SSN, INS, Active, "
+            "StateTaxTable, Local1TaxTable, Local2TaxTable, PayCycle, HourlyRate, OT1) Values (4, "
+            "'Sam Hand', 'Hand Sam', '2 Lane', '556', '123-45-6780', ' ', True, ' ', ' ', ' ', 52, "
+            "10, 1.5)");
+  }
   // Alt+A, the check date and the period's end typed, the employee typed by number: a new check
   // of 03/13/2026 on the Employee tab.
   TimeSheet& newCheckFor(const char* id) {
@@ -293,12 +302,7 @@ TEST_F(TimeSheetKeysTest, TheCheckNumberIsShownWithoutALeadingBlank) {
 // The next employee's check after a stored one: the Time Sheet tab shows no totals of the check
 // before, and its grid opens on its first line, where the page keys and Enter work.
 TEST_F(TimeSheetKeysTest, TheNextEmployeesCheckStartsFromItsOwnFirstLine) {
-  open("Sample Farm/CompanyPayroll.MDB")
-      ->execute(
-          "Insert Into Employees (ID, FirstLast, LastFirst, address1, Phone, SSN, INS, Active, "
-          "StateTaxTable, Local1TaxTable, Local2TaxTable, PayCycle, HourlyRate, OT1) Values (4, "
-          "'Sam Hand', 'Hand Sam', '2 Lane', '556', '123-45-6780', ' ', True, ' ', ' ', ' ', 52, "
-          "10, 1.5)");
+  addSamHand();
   TimeSheet& s = newCheckFor("3");
   ASSERT_NO_FATAL_FAILURE(toRegularCell(s, 0));
   ASSERT_EQ(s.totalRegularPayBox->text(), "500.00");
@@ -425,12 +429,7 @@ TEST_F(TimeSheetKeysTest, ACancelPressedWhileUpdateWaitsForAHeldFileRunsAfterThe
 // until one is chosen. The check tab is tabbed as it reads: the account, the check number, the
 // date box (the balance only shows a figure and takes no Tab stop).
 TEST_F(TimeSheetKeysTest, TheNextCheckKeepsItsOwnDateWhenChangeDateIsPassed) {
-  open("Sample Farm/CompanyPayroll.MDB")
-      ->execute(
-          "Insert Into Employees (ID, FirstLast, LastFirst, address1, Phone, SSN, INS, Active, "
-          "StateTaxTable, Local1TaxTable, Local2TaxTable, PayCycle, HourlyRate, OT1) Values (4, "
-          "'Sam Hand', 'Hand Sam', '2 Lane', '556', '123-45-6780', ' ', True, ' ', ' ', ' ', 52, "
-          "10, 1.5)");
+  addSamHand();
   TimeSheet& s = newCheckFor("3");
   ASSERT_NO_FATAL_FAILURE(toCheckTab(s));
   ASSERT_TRUE(tabTo(s.changeDateBox));
