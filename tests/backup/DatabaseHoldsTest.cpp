@@ -175,8 +175,12 @@ TEST_F(DatabaseHoldsTest, ReadLocksGiveWayToAWriterOfTwoFilesAndAreThenTakenToge
     sqlite3_busy_timeout(db, 10000);
     const std::string attach = "ATTACH '" + books().string() + "' AS books";
     run(db, attach);
-    run(db, "BEGIN EXCLUSIVE");  // the second file held for writing
+    // The second file alone held for writing, the books still free to read: the save's pages
+    // spill from a cache of one page, which takes the second file's exclusive lock at once.
+    run(db, "PRAGMA main.cache_size = 1");
+    run(db, "BEGIN");
     run(db, "CREATE TABLE Both2 (x)");
+    run(db, "INSERT INTO Both2 VALUES (randomblob(200000))");
     (void)!::write(ready[1], "r", 1);
     // The writer goes on once the reader has met its hold and waits for it.
     char met;
