@@ -130,16 +130,16 @@ TEST_F(InvoiceScreenTest, CashInvoiceIsStoredAndTheNextOneShown) {
 }
 
 // The line grid keeps the keys of every grid (support/qt/GridWalk.h): a Tab into it lands on
-// the first line's Quantity, Tab walks Quantity, Descriptions, Units and Per Unit of every line
-// and leaves after the last line's price.
+// the first line's Quantity, Tab walks Quantity, Descriptions, Units and Per Unit of the lines
+// in use and the empty line after them (on a new invoice line 1 alone) and leaves after that
+// line's price, passing the empty lines below.
 TEST_F(InvoiceScreenTest, TheLineGridIsWalkedByTheKeysOfEveryGrid) {
   auto& s = screen();
   qv::test::pressKey(Qt::Key_A, Qt::AltModifier);
   ASSERT_EQ(s.mode(), Mode::Adding);
-  qv::test::walkGrid(qv::test::keyed(s.lineGrid),
-                     {"invoice lines",
-                      {1, QvSimpleInvoice::Quantity},
-                      {s.lineGrid->Rows() - 1, QvSimpleInvoice::PerUnit}});
+  qv::test::walkGrid(
+      qv::test::keyed(s.lineGrid),
+      {"invoice lines", {1, QvSimpleInvoice::Quantity}, {1, QvSimpleInvoice::PerUnit}});
 }
 
 // A cash invoice by the keys alone: Add by its key, the customer's account and the check typed,
@@ -151,8 +151,7 @@ TEST_F(InvoiceScreenTest, ACashInvoiceByTheKeys) {
   ASSERT_EQ(s.mode(), Mode::Adding);
   ASSERT_TRUE(qv::test::tabTo(s.accountLookupBox));
   qv::test::typeKeys("1");
-  // Past the grid, whose Tab walks its lines' cells before it leaves.
-  ASSERT_TRUE(qv::test::tabTo(s.checkBox, false, 120));
+  ASSERT_TRUE(qv::test::tabTo(s.checkBox));
   qv::test::typeKeys("1001");
   ASSERT_TRUE(qv::test::tabTo(s.lineGrid));
   qv::test::pressKey(Qt::Key_Home);

@@ -207,13 +207,14 @@ TEST_F(KeysOnlyTest, EachTransactionsTabIsReachedAndOpened) {
 
 // A journal entry of three lines, one debit and two credits, entered from the date box on.
 // The lines of a transaction and of a journal entry keep the keys of every grid (see
-// support/qt/GridWalk.h): entered on line 1's entity, left by Tab after the last line's
-// comment (the journal: its C mark), by Shift+Tab before the first cell.
+// support/qt/GridWalk.h): entered on line 1's entity, left by Tab after the comment (the
+// journal: the C mark) of the empty line after the lines in use (a new entry: line 1), by
+// Shift+Tab before the first cell.
 TEST_F(KeysOnlyTest, TheTransactionLinesAreWalkedByTheKeysOfEveryGrid) {
   openTransactions();
   pressKey(Qt::Key_A, Qt::AltModifier);
   qv::test::walkGrid(qv::test::keyed(screen().distributionGrid),
-                     {"purchase lines", {1, 0}, {2, 10}});
+                     {"purchase lines", {1, 0}, {1, 10}});
 }
 
 TEST_F(KeysOnlyTest, TheJournalLinesAreWalkedByTheKeysOfEveryGrid) {
@@ -223,8 +224,8 @@ TEST_F(KeysOnlyTest, TheJournalLinesAreWalkedByTheKeysOfEveryGrid) {
   ASSERT_NE(journal, nullptr);
   ASSERT_TRUE(qv::test::activate(journal));
   pressKey(Qt::Key_A, Qt::AltModifier);
-  const int lastRow = journal->linesGrid->Rows() - 1;
-  qv::test::walkGrid(qv::test::keyed(journal->linesGrid), {"journal lines", {1, 0}, {lastRow, 8}});
+  ASSERT_GT(journal->linesGrid->Rows(), 2);  // empty lines below that Tab passes
+  qv::test::walkGrid(qv::test::keyed(journal->linesGrid), {"journal lines", {1, 0}, {1, 8}});
 }
 
 TEST_F(KeysOnlyTest, AJournalEntryOfThreeLines) {

@@ -708,8 +708,9 @@ namespace {
 
 // The template grid keeps the keys of every grid, for the first vendor added and for the next
 // one: a Tab into it lands on the first line's entity, Enter opens the entity list and Escape
-// gives the cell back, Tab walks the lines' cells to the last line's Apply Balance and leaves
-// the grid, Shift+Tab comes back there.
+// gives the cell back, Tab walks the cells of the lines in use and the empty line after them (a
+// new vendor: line 1 alone) to that line's Apply Balance and leaves the grid, Shift+Tab comes
+// back there.
 TEST_F(TranSetupsTest, TheTemplateGridIsWalkedByTheKeysOfEveryGrid) {
   TranSetups& s = screen();
   s.showForm();
@@ -717,13 +718,13 @@ TEST_F(TranSetupsTest, TheTemplateGridIsWalkedByTheKeysOfEveryGrid) {
   // A new company's first vendor, then a vendor added after one is stored.
   s.vendorAddButton->click();
   ASSERT_TRUE(s.AddVendorMode);
-  qv::test::walkGrid(qv::test::keyed(s.vendorGrid), {"first vendor", {1, 0}, {2, 6}});
+  qv::test::walkGrid(qv::test::keyed(s.vendorGrid), {"first vendor", {1, 0}, {1, 6}});
   s.vendorCancelButton->click();
   addVendor("Feed", "", "Box 1", {{"Farm", kExpense, " ", " ", "0.00", "0.00", "Yes"}});
   ASSERT_EQ(count("SELECT Count(*) AS n FROM VendorDescription WHERE vIndex = 'Feed'"), 1);
   // The next add begins at once.
   ASSERT_TRUE(s.AddVendorMode);
-  qv::test::walkGrid(qv::test::keyed(s.vendorGrid), {"next vendor", {1, 0}, {2, 6}});
+  qv::test::walkGrid(qv::test::keyed(s.vendorGrid), {"next vendor", {1, 0}, {1, 6}});
 }
 
 // The figures' editors: Enter takes the figure and opens the next cell, Escape gives the cell

@@ -208,10 +208,12 @@ bool QvSimpleInvoice::quantityArrow(int key) {
 }
 
 void QvSimpleInvoice::moveAlongLine(bool back) {
-  // The next cell that takes typing; after a line's price the next line begins.
+  // The next cell that takes typing; after a line's price the next line begins (by Tab only
+  // up to the empty line after the lines in use).
   lineGrid->setCell(editLine_, editColumn_);
   int line = editLine_, column = editColumn_;
-  if (!lineGrid->nextCellInSight(back, &line, &column)) {
+  if (!lineGrid->nextCellInSight(back, &line, &column,
+                                 !qv::forms::GridEditorKeys::movingOnByTab())) {
     // Before the first line the message, after the last the date.
     hideLineEditors();
     (back ? static_cast<QWidget*>(messageBox) : dateBox)->setFocus();

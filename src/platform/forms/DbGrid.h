@@ -34,7 +34,9 @@ class DataControl;
 //   first cell that can change (Shift+Tab on the last), Tab goes on from cell to cell and
 //   leaves the grid after the last one; Enter, F2 or a typed key opens a cell, Enter takes
 //   what was typed, Tab takes it and opens the next cell, Escape gives the cell back. A grid
-//   that only shows has no such cells: Tab passes it at once, its current row kept.
+//   that only shows has no such cells: Tab passes it at once, its current row kept. Every row
+//   is a stored record, so Tab walks them all, blank cells or not (a grid of lines stops at
+//   its first empty line).
 class DbGrid : public QWidget {
   Q_OBJECT
 

@@ -821,15 +821,21 @@ void FlexGrid::setEditableCells(CellTest editable) { editable_ = std::move(edita
 namespace {
 
 GridTabWalk walkOf(const FlexGrid* grid) {
-  return {grid->FixedRows(), grid->Rows(), grid->FixedCols(), grid->Cols(),
-          [grid](int row, int col) { return grid->isEditableCell(row, col); }};
+  return {grid->FixedRows(),
+          grid->Rows(),
+          grid->FixedCols(),
+          grid->Cols(),
+          [grid](int row, int col) { return grid->isEditableCell(row, col); },
+          [grid](int row, int col) { return grid->TextMatrix(row, col); }};
 }
 
 }  // namespace
 
-bool FlexGrid::nextCellInSight(bool back, int* row, int* col) const {
+bool FlexGrid::nextCellInSight(bool back, int* row, int* col, bool allRows) const {
   int r = row_, c = col_;
-  if (!walkOf(this).next(back, &r, &c)) return false;
+  GridTabWalk walk = walkOf(this);
+  if (allRows) walk.text = nullptr;
+  if (!walk.next(back, &r, &c)) return false;
   *row = r;
   *col = c;
   return true;

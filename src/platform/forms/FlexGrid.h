@@ -40,7 +40,9 @@ class FlexGridHeadings;
 //   cell in sight): a Tab from another control makes the first of them current, Shift+Tab the
 //   last; Tab in the grid goes on to the next one, and from the last the grid is left for the
 //   next control (Shift+Tab from the first for the one before). An editor's Tab takes its text
-//   and opens the next of them (GridEditorKeys), leaving the grid after the last.
+//   and opens the next of them (GridEditorKeys), leaving the grid after the last. Tab walks the
+//   rows in use (a cell worked in holds more than blanks or a nil figure) and the first empty row
+//   after them, no further; Enter and the arrows reach every row.
 // - Sizes and positions are in twips, as the screens' layout code computes them; a column
 //   of 0 (or 1) twip is out of sight and cannot be clicked. A column in sight is shown at
 //   least as wide as its fixed texts (its headings, and the labels of a fixed column) need:
@@ -134,8 +136,9 @@ class FlexGrid : public QWidget {
   // without the focus gives it the focus then, for the keys to go on in it).
   bool openedByKeys() const { return openedByKeys_; }
   // The next cell a user works in after the current one, along the row and on to the first
-  // cell of the next row (back: the one before); false when there is none.
-  bool nextCellInSight(bool back, int* row, int* col) const;
+  // cell of the next row (back: the one before); false when there is none. Tab's walk stops
+  // after the first empty row; `allRows` (an editor's Enter) goes on to any row.
+  bool nextCellInSight(bool back, int* row, int* col, bool allRows = false) const;
   // Which cells a user works in, as the screen says (a cell that a click opens or switches);
   // the others are passed over by Tab. Only non-fixed cells in sight are ever worked in.
   using CellTest = std::function<bool(int row, int col)>;

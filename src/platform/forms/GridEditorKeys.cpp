@@ -20,7 +20,16 @@ bool isTake(int key) {
          key == Qt::Key_Backtab;
 }
 
+// The key that moves on while a moveOn runs: -1 none, 0 Enter, 1 Tab.
+int movingBy = -1;
+
 }  // namespace
+
+bool GridEditorKeys::movingOnByTab() { return movingBy == 1; }
+
+GridEditorKeys::MovingOn::MovingOn(bool byTab) : was_(movingBy) { movingBy = byTab ? 1 : 0; }
+
+GridEditorKeys::MovingOn::~MovingOn() { movingBy = was_; }
 
 GridEditorKeys* GridEditorKeys::attach(FlexGrid* grid, QLineEdit* editor, Settings settings) {
   return new GridEditorKeys(grid, editor, std::move(settings));
@@ -33,7 +42,9 @@ GridEditorKeys::GridEditorKeys(FlexGrid* grid, QLineEdit* editor, Settings setti
 
 void GridEditorKeys::openNextCell(FlexGrid* grid, bool back, bool leaveAtEnd) {
   int row = 0, col = 0;
-  if (!grid->nextCellInSight(back, &row, &col)) {
+  // Enter goes on to any line; Tab only along the lines it walks.
+  const bool allRows = !leaveAtEnd || movingBy == 0;
+  if (!grid->nextCellInSight(back, &row, &col, allRows)) {
     if (leaveAtEnd) grid->leaveGrid(back);
     return;
   }
@@ -108,10 +119,13 @@ bool GridEditorKeys::key(const QKeyEvent* event) {
   // The editor is left first, so that its cell is taken and formatted before the next opens,
   // also when the next cell opens the same editor.
   leave();
-  if (settings_.moveOn)
+  const bool tab = key == Qt::Key_Tab || key == Qt::Key_Backtab;
+  if (settings_.moveOn) {
+    const MovingOn moving(tab);
     settings_.moveOn(back);
-  else
-    openNextCell(grid_, back, key == Qt::Key_Tab || key == Qt::Key_Backtab);
+  } else {
+    openNextCell(grid_, back, tab);
+  }
   return true;
 }
 

@@ -44,6 +44,21 @@ class GridEditorKeys : public QObject {
   // with none, `leaveAtEnd` leaves the grid for the next control (back: the one before).
   static void openNextCell(FlexGrid* grid, bool back, bool leaveAtEnd = false);
 
+  // While an editor's or a list's moveOn runs: whether Tab (Shift+Tab) moved on rather than
+  // Enter. Tab walks only a grid's lines in use and the empty line after them; Enter goes on
+  // to any line (FlexGrid::nextCellInSight's allRows).
+  static bool movingOnByTab();
+  class MovingOn {
+   public:
+    explicit MovingOn(bool byTab);
+    ~MovingOn();
+    MovingOn(const MovingOn&) = delete;
+    MovingOn& operator=(const MovingOn&) = delete;
+
+   private:
+    int was_;
+  };
+
   // The text the editor had when it last opened.
   QString openedText() const { return opened_; }
   // The editor, still shown, was laid over another cell and given that cell's text: Escape now

@@ -3,20 +3,50 @@
 #include <QApplication>
 #include <QFocusEvent>
 #include <QWidget>
+#include <algorithm>
 
 namespace qv::forms {
 
+bool GridTabWalk::emptyText(const QString& text) {
+  const QString t = text.trimmed();
+  if (t.isEmpty()) return true;
+  bool zero = false, point = false;
+  for (const QChar ch : t) {
+    if (ch == u'0') {
+      zero = true;
+    } else if (ch == u'.' && !point) {
+      point = true;
+    } else {
+      return false;
+    }
+  }
+  return zero;
+}
+
+int GridTabWalk::walkedRows() const {
+  if (!text) return rows;
+  int firstWorked = -1;
+  for (int r = rows - 1; r >= firstRow; --r)
+    for (int c = firstCol; c < cols; ++c) {
+      if (works && !works(r, c)) continue;
+      if (!emptyText(text(r, c))) return std::min(r + 2, rows);
+      firstWorked = r;
+    }
+  return firstWorked < 0 ? rows : firstWorked + 1;
+}
+
 bool GridTabWalk::next(bool back, int* row, int* col) const {
-  if (rows <= firstRow || cols <= firstCol) return false;
+  const int walked = walkedRows();
+  if (walked <= firstRow || cols <= firstCol) return false;
   int r = *row, c = *col;
   // A place outside the cells walks from the grid's edge.
   if (r < firstRow || (r == firstRow && c < firstCol)) {
     if (back) return false;
     r = firstRow;
     c = firstCol - 1;
-  } else if (r >= rows) {
+  } else if (r >= walked) {
     if (!back) return false;
-    r = rows - 1;
+    r = walked - 1;
     c = cols;
   } else if (c >= cols) {
     c = cols;
@@ -30,7 +60,7 @@ bool GridTabWalk::next(bool back, int* row, int* col) const {
       c = cols - 1;
       --r;
     }
-    if (r < firstRow || r >= rows) return false;
+    if (r < firstRow || r >= walked) return false;
     if (!works || works(r, c)) break;
   }
   *row = r;
@@ -39,7 +69,7 @@ bool GridTabWalk::next(bool back, int* row, int* col) const {
 }
 
 bool GridTabWalk::end(bool last, int* row, int* col) const {
-  int r = last ? rows : firstRow - 1;
+  int r = last ? walkedRows() : firstRow - 1;
   int c = last ? cols : firstCol;
   if (!next(last, &r, &c)) return false;
   *row = r;

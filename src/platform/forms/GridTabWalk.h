@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
 #include <functional>
 
 class QWidget;
@@ -11,12 +12,24 @@ namespace qv::forms {
 // works in, row by row from the first row, each row from its first column. A Tab into the grid
 // lands on the first of them (Shift+Tab on the last); Tab goes on to the next one, and from the
 // last (Shift+Tab from the first) the grid is left for the next control.
+// A grid of lines walks only the lines in use (a working cell holds more than blanks or a nil
+// figure, as an empty line shows "0.00") and the one empty line after the last of them, where a
+// new line is typed (on a grid with none in use, its first line of working cells): a Tab passes
+// the empty lines below. Enter and the arrows go to any line.
 struct GridTabWalk {
   int firstRow = 0;
   int rows = 0;  // the rows past the last row are none
   int firstCol = 0;
   int cols = 0;
   std::function<bool(int row, int col)> works;  // a cell a user works in
+  // A cell's text; unset, every row is walked (a row that is a record).
+  std::function<QString(int row, int col)> text;
+
+  // Text that leaves a cell empty: blanks, or a nil figure ("0", "0.00").
+  static bool emptyText(const QString& text);
+
+  // The end of the rows walked: past the first empty row after the last row in use.
+  int walkedRows() const;
 
   // The working cell after (row, col) (back: before it); false when there is none. A place
   // before the first cell (a heading) has the first one after it.

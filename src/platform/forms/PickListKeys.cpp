@@ -5,6 +5,7 @@
 #include <QListWidget>
 #include <algorithm>
 
+#include "platform/forms/GridEditorKeys.h"
 #include "platform/forms/HandlerGuard.h"
 #include "platform/forms/ListBox.h"
 
@@ -114,11 +115,11 @@ bool PickListKeys::key(const QKeyEvent* event) {
   const int key = event->key();
   const bool shift = event->modifiers() & Qt::ShiftModifier;
   if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-    take(false);
+    take(false, false);
     return true;
   }
   if (key == Qt::Key_Tab || key == Qt::Key_Backtab) {
-    take(key == Qt::Key_Backtab || shift);
+    take(key == Qt::Key_Backtab || shift, true);
     return true;
   }
   if (key == Qt::Key_Escape) {
@@ -170,7 +171,7 @@ void PickListKeys::search(const QString& typed) {
   if (found >= 0) mark(list_, found);
 }
 
-void PickListKeys::take(bool back) {
+void PickListKeys::take(bool back, bool tab) {
   bool goOn = true;
   const int row = markedRow(list_);
   if (row >= 0 && settings_.choose) {
@@ -182,7 +183,9 @@ void PickListKeys::take(bool back) {
   } else {
     list_->hide();
   }
-  if (goOn && settings_.moveOn) settings_.moveOn(back);
+  if (!goOn || !settings_.moveOn) return;
+  const GridEditorKeys::MovingOn moving(tab);
+  settings_.moveOn(back);
 }
 
 }  // namespace qv::forms

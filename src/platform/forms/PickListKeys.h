@@ -68,7 +68,7 @@ class PickListKeys : public QObject {
   PickListKeys(QObject* watched, QListWidget* list, Settings settings, bool typeAhead);
   bool eventFilter(QObject* watched, QEvent* event) override;
   void search(const QString& typed);
-  void take(bool back);
+  void take(bool back, bool tab);
 
   QListWidget* list_;
   Settings settings_;

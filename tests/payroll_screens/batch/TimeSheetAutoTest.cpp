@@ -97,8 +97,8 @@ class TimeSheetAutoTest : public qv::test::PayrollScreensFolder {
 };
 
 // The group time sheet's grids keep the keys of every grid (support/qt/GridWalk.h): a Tab into
-// one lands on its first line's first cell and Tab leaves it after the last line's units (the
-// deductions: their amount).
+// one lands on its first line's first cell and Tab leaves it after the units of the empty line
+// below the lines in use (the employee's standing line on the regular pay).
 TEST_F(TimeSheetAutoTest, ThePayGridsAreWalkedByTheKeysOfEveryGrid) {
   auto* screen = openScreen();
   ASSERT_NE(screen, nullptr);
@@ -110,16 +110,18 @@ TEST_F(TimeSheetAutoTest, ThePayGridsAreWalkedByTheKeysOfEveryGrid) {
     TimeSheetAuto::Tab tab;
     qv::payroll::PayLineGrid* grid;
     const char* name;
+    int lastRow;
     int lastCol;
   } cases[] = {
-      {TimeSheetAuto::Tab::TimeSheet, screen->regularGrid, "regular pay", col::PayUnits},
-      {TimeSheetAuto::Tab::OtherPay, screen->otherGrid, "other pay", col::PayUnits},
+      {TimeSheetAuto::Tab::TimeSheet, screen->regularGrid, "regular pay", 2, col::PayUnits},
+      {TimeSheetAuto::Tab::OtherPay, screen->otherGrid, "other pay", 1, col::PayUnits},
   };
   for (const auto& c : cases) {
     screen->tabs->setTab(int(c.tab));
     ASSERT_EQ(screen->tabs->Tab(), int(c.tab));
     auto* grid = c.grid->grid();
-    qv::test::walkGrid(qv::test::keyed(grid), {c.name, {1, 0}, {grid->Rows() - 1, c.lastCol}});
+    ASSERT_GT(grid->Rows(), c.lastRow + 1);  // empty lines below that Tab passes
+    qv::test::walkGrid(qv::test::keyed(grid), {c.name, {1, 0}, {c.lastRow, c.lastCol}});
   }
 }
 
@@ -466,8 +468,7 @@ TEST_F(TimeSheetAutoTest, EnterChoosesTheMarkedCheckDate) {
   ASSERT_TRUE(qv::test::activate(screen));
   for (const int key : {int(Qt::Key_Return), int(Qt::Key_Space)}) {
     SCOPED_TRACE(key);
-    // Past the pay grids, whose Tab walks their cells before it leaves.
-    ASSERT_TRUE(qv::test::tabTo(screen->checkDateBox, false, 2000));
+    ASSERT_TRUE(qv::test::tabTo(screen->checkDateBox));
     ASSERT_TRUE(qv::test::tabTo(screen->dateList));
     prompter_.clear();
     prompter_.queueText(key == Qt::Key_Return ? QStringLiteral("031526")
@@ -479,7 +480,7 @@ TEST_F(TimeSheetAutoTest, EnterChoosesTheMarkedCheckDate) {
   }
   // A date used before: the arrows mark it without choosing, Enter chooses it.
   screen->dateList->AddItem(qv::payroll::BatchDates::listText(qv::basic::Date{2026, 3, 20}));
-  ASSERT_TRUE(qv::test::tabTo(screen->checkDateBox, false, 2000));
+  ASSERT_TRUE(qv::test::tabTo(screen->checkDateBox));
   ASSERT_TRUE(qv::test::tabTo(screen->dateList));
   prompter_.clear();
   qv::test::pressKey(Qt::Key_Home);

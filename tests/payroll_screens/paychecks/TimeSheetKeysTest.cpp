@@ -125,21 +125,24 @@ class TimeSheetKeysTest : public qv::test::JoFieldsPayrollMenu {
 
 // The paycheck's three grids keep the keys of every grid (support/qt/GridWalk.h): a Tab into
 // one lands on its first line's first cell, Tab walks the cells a click opens and leaves the
-// grid after the last line's units (the deductions: their amount).
+// grid after the units (the deductions: the amount) of the empty line below the lines in use:
+// the employee's standing pay line and deduction.
 TEST_F(TimeSheetKeysTest, ThePayGridsAreWalkedByTheKeysOfEveryGrid) {
   TimeSheet& s = newCheckFor("3");
   const struct {
     int tab;
     PayLineGrid* grid;
     const char* name;
+    int lastRow;
     int lastCol;
-  } cases[] = {{1, s.regularGrid, "regular pay", qv::payroll::PayUnits},
-               {2, s.otherGrid, "other pay", qv::payroll::PayUnits},
-               {3, s.deductionGrid, "deductions", qv::payroll::DeductionAmount}};
+  } cases[] = {{1, s.regularGrid, "regular pay", 2, qv::payroll::PayUnits},
+               {2, s.otherGrid, "other pay", 1, qv::payroll::PayUnits},
+               {3, s.deductionGrid, "deductions", 2, qv::payroll::DeductionAmount}};
   for (const auto& c : cases) {
     ASSERT_TRUE(ctrlTabTo(s, c.tab));
     auto* grid = c.grid->grid();
-    qv::test::walkGrid(qv::test::keyed(grid), {c.name, {1, 0}, {grid->Rows() - 1, c.lastCol}});
+    ASSERT_GT(grid->Rows(), c.lastRow + 1);  // empty lines below that Tab passes
+    qv::test::walkGrid(qv::test::keyed(grid), {c.name, {1, 0}, {c.lastRow, c.lastCol}});
   }
 }
 

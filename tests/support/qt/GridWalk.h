@@ -80,7 +80,7 @@ inline QWidget* controlBefore(const KeyedGrid& grid) {
 }
 
 // Walks `grid` from the control before it in the window's Tab order.
-inline void walkGrid(const KeyedGrid& grid, const GridWalkCase& c, int most = 2000) {
+inline void walkGrid(const KeyedGrid& grid, const GridWalkCase& c, int most = 100) {
   SCOPED_TRACE(c.name);
   QWidget* before = controlBefore(grid);
   ASSERT_NE(before, nullptr);
