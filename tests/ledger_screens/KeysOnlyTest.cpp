@@ -216,6 +216,15 @@ TEST_F(KeysOnlyTest, TheTransactionLinesAreWalkedByTheKeysOfEveryGrid) {
                      {"purchase lines", {1, 0}, {2, 10}});
 }
 
+// The list of transactions only lists: one Tab passes it, the transaction shown kept.
+TEST_F(KeysOnlyTest, TheTransactionsListIsPassedByOneTabAsEveryListingGrid) {
+  openTransactions();
+  ASSERT_TRUE(screen().browseGrid->isVisible());
+  if (screen().browseGrid->model()->rowCount() > 1)
+    screen().browseGrid->setCurrentIndex(screen().browseGrid->model()->index(1, 0));
+  qv::test::passListing(qv::test::keyed(screen().browseGrid), "transactions");
+}
+
 TEST_F(KeysOnlyTest, TheJournalLinesAreWalkedByTheKeysOfEveryGrid) {
   openTransactions();
   pressKey(Qt::Key_B, Qt::AltModifier);  // the DB / CR Screen tab
