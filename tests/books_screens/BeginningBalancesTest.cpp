@@ -133,7 +133,14 @@ TEST_F(BeginningBalancesTest, TheLookupGridsArePassedByOneTabAsEveryListingGrid)
   ASSERT_TRUE(lookup && lookup->isVisible());
   ASSERT_TRUE(qv::test::activate(lookup));
   for (QTableWidget* grid : {lookup->assetsGrid, lookup->liabilitiesGrid}) {
-    if (grid->rowCount() > 1) grid->setCurrentCell(1, 0);
+    // Two accounts' rows, as the figures of a company with postings fill the grid.
+    if (grid->rowCount() < 2) {
+      grid->setRowCount(2);
+      for (int r = 0; r < 2; ++r)
+        for (int c = 0; c < grid->columnCount(); ++c)
+          grid->setItem(r, c, new QTableWidgetItem(QStringLiteral("Farm")));
+    }
+    grid->setCurrentCell(1, 0);
     qv::test::passListing(qv::test::keyed(grid), grid->objectName().toStdString());
   }
 }
