@@ -100,7 +100,8 @@ QTableWidget* grid(QWidget* parent, const char* name, const QStringList& heading
   g->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   g->setEditTriggers(QAbstractItemView::NoEditTriggers);
   g->setSelectionMode(QAbstractItemView::NoSelection);
-  // Tab goes on to the next control rather than along the cells; the arrows move in a grid.
+  // Never Qt's Tab round of every cell (the rate grid walks by the keys of every grid); the
+  // arrows move in a grid.
   g->setTabKeyNavigation(false);
   for (int r = 0; r < kLevels; ++r)
     for (int c = 0; c < g->columnCount(); ++c) g->setItem(r, c, new QTableWidgetItem);
