@@ -26,6 +26,7 @@
 #include "platform/forms/UnsavedWork.h"
 #include "reports/DateWindowQueries.h"
 #include "shell/screens/QvMenu.h"
+#include "support/qt/GridWalk.h"
 #include "support/qt/Keys.h"
 #include "support/qt/NewRecordBoxes.h"
 #include "support/qt/Wait.h"
@@ -122,6 +123,26 @@ TEST_F(BeginningBalancesTest, TheLookupEntryShowsTheWindowAndLeavesNoEntity) {
   s.entityCombo->setText("Farm");
   s.updateButton->click();
   EXPECT_EQ(messages().last(), "You must select an account.  Update Stopped");
+}
+
+// The look-up window's grids only list: one Tab passes each, its current row kept.
+TEST_F(BeginningBalancesTest, TheLookupGridsArePassedByOneTabAsEveryListingGrid) {
+  BeginningBalances& s = screen();
+  s.entityCombo->setText(" Load Lookup");
+  AL* lookup = Screens::find<AL>();
+  ASSERT_TRUE(lookup && lookup->isVisible());
+  ASSERT_TRUE(qv::test::activate(lookup));
+  for (QTableWidget* grid : {lookup->assetsGrid, lookup->liabilitiesGrid}) {
+    // Two accounts' rows, as the figures of a company with postings fill the grid.
+    if (grid->rowCount() < 2) {
+      grid->setRowCount(2);
+      for (int r = 0; r < 2; ++r)
+        for (int c = 0; c < grid->columnCount(); ++c)
+          grid->setItem(r, c, new QTableWidgetItem(QStringLiteral("Farm")));
+    }
+    grid->setCurrentCell(1, 0);
+    qv::test::passListing(qv::test::keyed(grid), grid->objectName().toStdString());
+  }
 }
 
 TEST_F(BeginningBalancesTest, AnAssetWithANewGroupIsPostedStoredAndShownAgain) {

@@ -217,6 +217,19 @@ TEST_F(KeysOnlyTest, TheTransactionLinesAreWalkedByTheKeysOfEveryGrid) {
                      {"purchase lines", {1, 0}, {1, 10}});
 }
 
+// The list of transactions only lists: one Tab passes it, the transaction shown kept.
+TEST_F(KeysOnlyTest, TheTransactionsListIsPassedByOneTabAsEveryListingGrid) {
+  openTransactions();
+  enterReceipt(QStringLiteral("30.00"));
+  enterReceipt(QStringLiteral("40.00"));
+  // The save opened the next Add: its Cancel shows the list again.
+  click("RCancel");
+  ASSERT_TRUE(screen().browseGrid->isVisible());
+  ASSERT_GE(screen().browseGrid->model()->rowCount(), 2);
+  screen().browseGrid->setCurrentIndex(screen().browseGrid->model()->index(1, 0));
+  qv::test::passListing(qv::test::keyed(screen().browseGrid), "transactions");
+}
+
 TEST_F(KeysOnlyTest, TheJournalLinesAreWalkedByTheKeysOfEveryGrid) {
   openTransactions();
   pressKey(Qt::Key_B, Qt::AltModifier);  // the DB / CR Screen tab

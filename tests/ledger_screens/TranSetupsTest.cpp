@@ -727,6 +727,19 @@ TEST_F(TranSetupsTest, TheTemplateGridIsWalkedByTheKeysOfEveryGrid) {
   qv::test::walkGrid(qv::test::keyed(s.vendorGrid), {"next vendor", {1, 0}, {1, 6}});
 }
 
+// The groups grid only lists (the boxes below it change a group): one Tab passes it, the group
+// shown kept.
+TEST_F(TranSetupsTest, TheGroupsGridIsPassedByOneTabAsEveryListingGrid) {
+  TranSetups& s = screen();
+  s.showForm();
+  ASSERT_TRUE(qv::test::activate(&s));
+  s.tabStrip->setTab(2);
+  ASSERT_GT(s.groupGrid->rowCount(), 1);
+  s.groupGrid->setCurrentCell(1, 0);
+  qv::test::passListing(qv::test::keyed(s.groupGrid), "groups");
+  EXPECT_EQ(s.groupGrid->currentRow(), 1);
+}
+
 // The figures' editors: Enter takes the figure and opens the next cell, Escape gives the cell
 // back with the focus in the grid, Tab takes the figure and opens the next cell of the grid.
 TEST_F(TranSetupsTest, TheTemplateFiguresTakeEnterEscapeAndTabAsEveryGridsEditor) {

@@ -14,6 +14,7 @@
 #include "platform/forms/Controls.h"
 #include "platform/forms/ListBox.h"
 #include "platform/forms/Screens.h"
+#include "platform/forms/TableTabConvention.h"
 #include "shell/screens/QvMenu.h"
 
 namespace qv::books {
@@ -34,6 +35,7 @@ QTableWidget* makeGrid(QWidget* parent, const QString& name) {
   grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
   grid->setSelectionBehavior(QAbstractItemView::SelectRows);
   grid->verticalHeader()->hide();
+  qv::forms::listingTable(grid);
   return grid;
 }
 

@@ -11,6 +11,7 @@
 #include <numeric>
 #include <set>
 
+#include "platform/forms/TableTabConvention.h"
 #include "platform/forms/TextRoom.h"
 
 #include "platform/forms/FlexGridCellPainter.h"
@@ -91,6 +92,7 @@ BrowseTable::BrowseTable(const QStringList& headings, QWidget* parent)
   setEditTriggers(QAbstractItemView::NoEditTriggers);
   setSelectionBehavior(QAbstractItemView::SelectRows);
   setSelectionMode(QAbstractItemView::SingleSelection);
+  qv::forms::listingTable(this);
   verticalHeader()->setVisible(false);
   // Rows of one height: the view need not measure rows it does not show.
   verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);

@@ -24,6 +24,7 @@
 #include "platform/forms/PickListKeys.h"
 #include "platform/forms/Prompter.h"
 #include "platform/forms/TabStrip.h"
+#include "platform/forms/TableTabConvention.h"
 #include "platform/forms/TextBox.h"
 #include "shell/Module1.h"
 #include "shell/ProgramState.h"
@@ -365,6 +366,7 @@ void TranSetups::buildGroupPanel(QWidget* page) {
   groupGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
   groupGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
   groupGrid->setSelectionMode(QAbstractItemView::SingleSelection);
+  qv::forms::listingTable(groupGrid);
   groupGrid->setGeometry(fromTwips(200), fromTwips(300), fromTwips(6800), fromTwips(4600));
   connect(groupGrid, &QTableWidget::currentCellChanged, this, [this] { GroupDBGrid1_RowChange(); });
 

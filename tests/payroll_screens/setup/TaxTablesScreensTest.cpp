@@ -28,6 +28,7 @@
 #include "shell/TypedAmount.h"
 #include "shell/screens/QvMenu.h"
 #include "support/FullDisk.h"
+#include "support/qt/GridWalk.h"
 #include "support/qt/Keys.h"
 #include "support/qt/LayoutCheck.h"
 
@@ -143,6 +144,34 @@ TEST_F(TaxTablesScreensTest, TheLevelsTakeTypingUntilTheFirstCancel) {
 // side from 0.01 of the window's width on, at B = 0.63 of the width (Level 0.08 B, each other
 // column 0.18 B), their fonts grown with the screen's height over the design's 768, every
 // heading and level whole.
+// The levels are typed in by the keys of every grid: entered on the first level's But Not Over,
+// left after the last level's Tax Rate; Enter opens a cell, Escape gives it back, Enter takes it.
+TEST_F(TaxTablesScreensTest, TheLevelsAreWalkedByTheKeysOfEveryGrid) {
+  auto* s = press<TaxTableSetup>("Command4");
+  choose(s->tableList, QStringLiteral("Federal Single"));
+  qv::test::walkGrid(qv::test::keyed(s->rateGrid), {"levels", {0, 0}, {11, 2}});
+  s->rateGrid->setFocus();
+  s->rateGrid->setCurrentCell(6, 2);
+  qv::test::typeKeys(QStringLiteral("9"));
+  ASSERT_EQ(QApplication::focusWidget(), s->cellEditor);
+  qv::test::pressKey(Qt::Key_Escape);
+  EXPECT_EQ(QApplication::focusWidget(), s->rateGrid);
+  EXPECT_EQ(s->cellText(7, TaxTableSetup::TaxRate), QStringLiteral("37.00"));
+  qv::test::pressKey(Qt::Key_F2);
+  ASSERT_EQ(QApplication::focusWidget(), s->cellEditor);
+  s->cellEditor->selectAll();
+  qv::test::typeKeys(QStringLiteral("36"));
+  qv::test::pressKey(Qt::Key_Return);
+  EXPECT_EQ(QApplication::focusWidget(), s->rateGrid);
+  EXPECT_EQ(s->cellText(7, TaxTableSetup::TaxRate), QStringLiteral("36.00"));
+  // Tab takes the figure and opens the next level's first cell.
+  qv::test::pressKey(Qt::Key_Return);
+  qv::test::pressKey(Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), s->cellEditor);
+  EXPECT_EQ(s->rateGrid->currentRow(), 7);
+  EXPECT_EQ(s->rateGrid->currentColumn(), 0);
+}
+
 TEST_F(TaxTablesScreensTest, TheLevelBandKeepsItsProportionsAndGrowsWithTheScreen) {
   const qv::test::ScopedDisplay display{qv::test::kDisplayWidth, qv::test::kDisplayHeight};
   auto* s = press<TaxTableSetup>("Command4");

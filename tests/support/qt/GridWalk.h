@@ -56,6 +56,15 @@ inline KeyedGrid keyed(qv::forms::DbGrid* grid) {
           }};
 }
 
+inline KeyedGrid keyed(QTableView* table) {
+  return {table,
+          [table] {
+            const QModelIndex at = table->currentIndex();
+            return at.isValid() ? GridCell{at.row(), at.column()} : GridCell{};
+          },
+          [table] { return table->currentIndex().data().toString(); }};
+}
+
 // One grid of the walk: where a Tab into it lands, and where Shift+Tab into it lands. A grid
 // whose cells open an editor or a list `opens`: Enter opens the first cell and Escape gives it
 // back as it was.
@@ -114,6 +123,37 @@ inline void walkGrid(const KeyedGrid& grid, const GridWalkCase& c, int most = 10
   pressKey(Qt::Key_Backtab, Qt::ShiftModifier);
   ASSERT_TRUE(inGrid(grid)) << "Shift+Tab from the control after does not come back";
   EXPECT_EQ(grid.current(), c.last) << "a Shift+Tab into the grid";
+}
+
+// A grid that only lists, as the keys meet it: one Tab from the control before it lands in it,
+// the next Tab leaves it and Shift+Tab comes back, its current cell kept all the way.
+inline void passListing(const KeyedGrid& grid, const std::string& name) {
+  SCOPED_TRACE(name);
+  QWidget* before = nullptr;
+  for (QWidget* w = grid.view->previousInFocusChain(); w && w != grid.view;
+       w = w->previousInFocusChain())
+    if (w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) &&
+        !grid.view->isAncestorOf(w)) {
+      before = w;
+      break;
+    }
+  ASSERT_NE(before, nullptr);
+  before->setFocus(Qt::OtherFocusReason);
+  ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == before; }));
+  const GridCell kept = grid.current();
+  pressKey(Qt::Key_Tab);
+  ASSERT_TRUE(inGrid(grid)) << "one Tab does not reach the grid";
+  const GridCell entered = grid.current();
+  if (kept.row >= 0) {
+    EXPECT_EQ(entered, kept) << "a Tab into the grid moved its current cell";
+  }
+  pressKey(Qt::Key_Tab);
+  EXPECT_FALSE(inGrid(grid)) << "a second Tab stays in the grid";
+  pressKey(Qt::Key_Backtab, Qt::ShiftModifier);
+  ASSERT_TRUE(inGrid(grid)) << "Shift+Tab from the control after does not come back";
+  EXPECT_EQ(grid.current(), entered);
+  pressKey(Qt::Key_Backtab, Qt::ShiftModifier);
+  EXPECT_EQ(QApplication::focusWidget(), before) << "Shift+Tab from the grid";
 }
 
 }  // namespace qv::test

@@ -31,6 +31,7 @@
 #include "platform/forms/Prompter.h"
 #include "platform/forms/ScreenScale.h"
 #include "platform/forms/Screens.h"
+#include "platform/forms/TableTabConvention.h"
 #include "platform/forms/TextBox.h"
 #include "platform/forms/UnsavedWork.h"
 #include "shell/Module1.h"
@@ -99,7 +100,8 @@ QTableWidget* grid(QWidget* parent, const char* name, const QStringList& heading
   g->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   g->setEditTriggers(QAbstractItemView::NoEditTriggers);
   g->setSelectionMode(QAbstractItemView::NoSelection);
-  // Tab goes on to the next control rather than along the cells; the arrows move in a grid.
+  // Never Qt's Tab round of every cell (the rate grid walks by the keys of every grid); the
+  // arrows move in a grid.
   g->setTabKeyNavigation(false);
   for (int r = 0; r < kLevels; ++r)
     for (int c = 0; c < g->columnCount(); ++c) g->setItem(r, c, new QTableWidgetItem);
@@ -230,13 +232,15 @@ TaxTableSetup::TaxTableSetup() {
   connect(stateBox, &ComboBox::lostFocus, this, [this] { stateCodeLeft(); });
   connect(rateGrid, &QTableWidget::cellClicked, this,
           [this](int r, int c) { clickCell(r + 1, static_cast<Column>(ButNotOver + c)); });
-  // Enter on the current cell opens it as a click does.
-  connect(rateGrid, &QAbstractItemView::activated, this, [this](const QModelIndex& at) {
-    clickCell(at.row() + 1, static_cast<Column>(ButNotOver + at.column()));
-  });
+  // The rate grid's cells are typed in: the keys of every grid, the editor opened as a click
+  // opens it.
+  qv::forms::typedInTable(rateGrid, {{}, [this](int r, int c) {
+                                       clickCell(r + 1, static_cast<Column>(ButNotOver + c));
+                                     }});
+  qv::forms::typedInEditor(rateGrid, cellEditor);
   connect(cellEditor, &QLineEdit::textChanged, this,
           [this](const QString& t) { editorChanged(t); });
-  // The editor goes when it loses the focus (Enter keeps it: there is no moving between cells).
+  // The editor goes when it loses the focus.
   qv::forms::watchEvents(cellEditor, [this](QEvent* e) {
     if (e->type() == QEvent::FocusOut) cellEditor->hide();
     return false;
