@@ -31,6 +31,15 @@ class KeysOnlyTest : public TransactionsScreenTest {
     screen().showForm();
     ASSERT_TRUE(qv::test::activate(&screen()));
   }
+  // The journal from the Transactions tab by its access key, Add pressed: a new entry.
+  DBandCR* newJournalEntry() {
+    openTransactions();
+    pressKey(Qt::Key_B, Qt::AltModifier);  // the DB / CR Screen tab
+    DBandCR* journal = qv::forms::Screens::find<DBandCR>();
+    if (!journal || !qv::test::activate(journal)) return nullptr;
+    pressKey(Qt::Key_A, Qt::AltModifier);
+    return journal;
+  }
   // The rows of a query, each its fields joined by one blank, the rows by "|".
   std::string rows(const char* sql) { return line_keys::joinedRows(*books(), sql); }
   // Entity and account typed into their lists: the focus is then in the amount.
@@ -231,23 +240,15 @@ TEST_F(KeysOnlyTest, TheTransactionsListIsPassedByOneTabAsEveryListingGrid) {
 }
 
 TEST_F(KeysOnlyTest, TheJournalLinesAreWalkedByTheKeysOfEveryGrid) {
-  openTransactions();
-  pressKey(Qt::Key_B, Qt::AltModifier);  // the DB / CR Screen tab
-  DBandCR* journal = qv::forms::Screens::find<DBandCR>();
+  DBandCR* journal = newJournalEntry();
   ASSERT_NE(journal, nullptr);
-  ASSERT_TRUE(qv::test::activate(journal));
-  pressKey(Qt::Key_A, Qt::AltModifier);
   ASSERT_GT(journal->linesGrid->Rows(), 2);  // empty lines below that Tab passes
   qv::test::walkGrid(qv::test::keyed(journal->linesGrid), {"journal lines", {1, 0}, {1, 8}});
 }
 
 TEST_F(KeysOnlyTest, AJournalEntryOfThreeLines) {
-  openTransactions();
-  pressKey(Qt::Key_B, Qt::AltModifier);  // the DB / CR Screen tab
-  DBandCR* journal = qv::forms::Screens::find<DBandCR>();
+  DBandCR* journal = newJournalEntry();
   ASSERT_NE(journal, nullptr);
-  ASSERT_TRUE(qv::test::activate(journal));
-  pressKey(Qt::Key_A, Qt::AltModifier);
   ASSERT_TRUE(tabTo(journal->dateBox));
   typeKeys("031026");
   pressKey(Qt::Key_Return);

@@ -18,20 +18,30 @@ using qv::test::pressKey;
 using qv::test::tabTo;
 using qv::test::typeKeys;
 
-TEST_F(BankingScreensTest, ItemsAreClearedByTheKeys) {
-  check(1, 10.0, "2026-03-01", "101");
-  check(2, 20.0, "2026-03-05", "102");
-  check(3, 30.0, "2026-03-09", "103");
-  auto& menu = Screens::get<qv::shell::QvMenu>();
-  ASSERT_TRUE(qv::test::activate(&menu));
-  pressKey(Qt::Key_B, Qt::AltModifier);
-  auto* rec = Screens::find<Reconciliation>();
+// Three checks of March, and the reconciliation opened from the main menu by the keys on a new
+// statement of Checking, the focus in its date box.
+class ReconciliationKeysTest : public BankingScreensTest {
+ protected:
+  Reconciliation* newStatementByTheKeys() {
+    check(1, 10.0, "2026-03-01", "101");
+    check(2, 20.0, "2026-03-05", "102");
+    check(3, 30.0, "2026-03-09", "103");
+    auto& menu = Screens::get<qv::shell::QvMenu>();
+    EXPECT_TRUE(qv::test::activate(&menu));
+    pressKey(Qt::Key_B, Qt::AltModifier);
+    auto* rec = Screens::find<Reconciliation>();
+    if (!rec || !qv::test::activate(rec)) return nullptr;
+    pressKey(Qt::Key_N, Qt::AltModifier);  // New Statement
+    if (!tabTo(rec->accountCombo)) return nullptr;
+    typeKeys("Checking");
+    pressKey(Qt::Key_Tab);
+    return rec;
+  }
+};
+
+TEST_F(ReconciliationKeysTest, ItemsAreClearedByTheKeys) {
+  Reconciliation* rec = newStatementByTheKeys();
   ASSERT_NE(rec, nullptr);
-  ASSERT_TRUE(qv::test::activate(rec));
-  pressKey(Qt::Key_N, Qt::AltModifier);  // New Statement
-  ASSERT_TRUE(tabTo(rec->accountCombo));
-  typeKeys("Checking");
-  pressKey(Qt::Key_Tab);
   ASSERT_EQ(QApplication::focusWidget(), rec->statementDateBox);
   typeKeys("033126");
   pressKey(Qt::Key_C, Qt::AltModifier);  // Clear lists the items, the focus in them
@@ -59,20 +69,9 @@ TEST_F(BankingScreensTest, ItemsAreClearedByTheKeys) {
 
 // The uncleared items keep the keys of every grid (support/qt/GridWalk.h): a Tab into them lands
 // on the first item, Tab goes from item to item (one mark an item) and leaves after the last.
-TEST_F(BankingScreensTest, TheUnclearedItemsAreWalkedByTheKeysOfEveryGrid) {
-  check(1, 10.0, "2026-03-01", "101");
-  check(2, 20.0, "2026-03-05", "102");
-  check(3, 30.0, "2026-03-09", "103");
-  auto& menu = Screens::get<qv::shell::QvMenu>();
-  ASSERT_TRUE(qv::test::activate(&menu));
-  pressKey(Qt::Key_B, Qt::AltModifier);
-  auto* rec = Screens::find<Reconciliation>();
+TEST_F(ReconciliationKeysTest, TheUnclearedItemsAreWalkedByTheKeysOfEveryGrid) {
+  Reconciliation* rec = newStatementByTheKeys();
   ASSERT_NE(rec, nullptr);
-  ASSERT_TRUE(qv::test::activate(rec));
-  pressKey(Qt::Key_N, Qt::AltModifier);  // New Statement
-  ASSERT_TRUE(tabTo(rec->accountCombo));
-  typeKeys("Checking");
-  pressKey(Qt::Key_Tab);
   typeKeys("033126");
   pressKey(Qt::Key_C, Qt::AltModifier);
   ASSERT_EQ(rec->unclearedGrid->Rows(), 4);
