@@ -107,4 +107,12 @@ RateReading ReadTypedRate(const QString& text, const QString& box) {
   return readTyped<4>(text, box);
 }
 
+std::function<QString(const QString&)> AmountBoxRule(const QString& box) {
+  return [box](const QString& text) { return ReadTypedAmount(text, box).refusal; };
+}
+
+std::function<QString(const QString&)> RateBoxRule(const QString& box) {
+  return [box](const QString& text) { return ReadTypedRate(text, box).refusal; };
+}
+
 }  // namespace qv::shell

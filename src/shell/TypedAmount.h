@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <optional>
 
 #include "platform/basic/Money.h"
@@ -49,6 +50,10 @@ using RateReading = TypedFigure<4>;
 AmountReading ReadTypedAmount(const QString& text, const QString& box = {});
 // The same rule for a figure of four places: rates, unit prices, hours and units.
 RateReading ReadTypedRate(const QString& text, const QString& box = {});
+// A box's refusal rule by the amount rule (the rate rule): the message naming the box for a
+// text it refuses, "" for one it takes.
+std::function<QString(const QString&)> AmountBoxRule(const QString& box);
+std::function<QString(const QString&)> RateBoxRule(const QString& box);
 
 // The refusals, for boxes that name the text.
 QString NotAnAmountMessage(const QString& text);

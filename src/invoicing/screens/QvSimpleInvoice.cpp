@@ -758,9 +758,7 @@ void QvSimpleInvoice::wireHeader() {
   }
   // The amount paid left with what the amount rule refuses says so, once: the box takes back
   // what it held.
-  amountPaidBox->setRefusal([](const QString& text) {
-    return qv::shell::ReadTypedAmount(text, QStringLiteral("Amount Paid")).refusal;
-  });
+  amountPaidBox->setRefusal(qv::shell::AmountBoxRule(QStringLiteral("Amount Paid")));
   connect(accountLookupBox, &TextBox::textChanged, this, [this] { lookUpAccount(); });
   connect(customerPicker, &ComboBox::Click, this, [this] { lookUpName(); });
   qv::forms::watchEvents(customerPicker, [this](QEvent* e) {

@@ -165,9 +165,7 @@ void BankDeposits::buildControls() {
   for (auto [t, name] : {std::pair{cashDepositedBox, "Cash Deposited"},
                          std::pair{cashReceivedBox, "Cash Received"}}) {
     // What the amount rule refuses is told once, and the box takes back what it held.
-    const QString label = QString::fromLatin1(name);
-    t->setRefusal(
-        [label](const QString& text) { return qv::shell::ReadTypedAmount(text, label).refusal; });
+    t->setRefusal(qv::shell::AmountBoxRule(QString::fromLatin1(name)));
     connect(t, &TextBox::lostFocus, this, [this] {
       focus_ = AmountFocus::None;
       DepositTotals();

@@ -180,8 +180,7 @@ QWidget* CapitalPurchases::buildCashFrame() {
     // What the amount rule refuses ("abc", "12abc", "1e308") is told once, and the box takes
     // back what it held; an empty box stays empty.
     const QString label = QString::fromLatin1(name);
-    t->setRefusal(
-        [label](const QString& text) { return qv::shell::ReadTypedAmount(text, label).refusal; });
+    t->setRefusal(qv::shell::AmountBoxRule(label));
     connect(t, &qv::forms::TextBox::lostFocus, this, [t, label] {
       const qv::shell::AmountReading reading = qv::shell::ReadTypedAmount(t->text(), label);
       if (reading && qv::shell::WrittenAsFigure(t->text()))

@@ -19,8 +19,6 @@ const QString kPlaceholderSsn = QStringLiteral("000-00-0000");
 
 std::string s8(const QString& s) { return s.toStdString(); }
 
-bool allDigits(const QString& text) { return qv::basic::AllDigits09(text); }
-
 QString blanked(const QString& text) { return text.isEmpty() ? kBlank : text; }
 
 // The other employees holding the value in the field, as the question lists them.
@@ -52,8 +50,9 @@ std::optional<QString> EmployeeCommands::ssnRuleQuestion(const QString& ssn) {
   if (ssn.size() != 11)
     return QStringLiteral(
         "The length of the social security number is not 11.  Do you still want to update?");
-  if (!allDigits(ssn.mid(0, 3)) || !allDigits(ssn.mid(4, 2)) || !allDigits(ssn.mid(7, 4)) ||
-      ssn[3] != QLatin1Char('-') || ssn[6] != QLatin1Char('-'))
+  if (!qv::basic::AllDigits09(ssn.mid(0, 3)) || !qv::basic::AllDigits09(ssn.mid(4, 2)) ||
+      !qv::basic::AllDigits09(ssn.mid(7, 4)) || ssn[3] != QLatin1Char('-') ||
+      ssn[6] != QLatin1Char('-'))
     return QStringLiteral(
         "The Social Security Number is not in the form 123-45-6789.  Do you still want to "
         "update?");

@@ -1,5 +1,6 @@
 #include "payroll/employees/SsnCheck.h"
 
+#include "platform/basic/Digits.h"
 #include "platform/basic/Strings.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
@@ -11,12 +12,6 @@ using qv::db::Database;
 namespace {
 
 QString text(const qv::db::Value& v) { return QString::fromStdString(v.toString()); }
-
-bool allDigits(const QString& s) {
-  for (QChar c : s)
-    if (c < u'0' || c > u'9') return false;
-  return !s.isEmpty();
-}
 
 const QString kSsnHeading = QStringLiteral(" ID ** Name ** Social Security Number");
 const QString kInsHeading = QStringLiteral(" ID ** Name ** INS Number");
@@ -53,7 +48,9 @@ bool SsnCheck::meetsCriteria(const QString& ssn) {
   if (ssn.size() != 11) return false;
   if (ssn[3] != u'-' || ssn[6] != u'-') return false;
   const QString area = ssn.mid(0, 3), group = ssn.mid(4, 2), serial = ssn.mid(7, 4);
-  if (!allDigits(area) || !allDigits(group) || !allDigits(serial)) return false;
+  if (!qv::basic::AllDigits09(area) || !qv::basic::AllDigits09(group) ||
+      !qv::basic::AllDigits09(serial))
+    return false;
   if (ssn[0] == u'8' || ssn[0] == u'9') return false;
   return area != QStringLiteral("000") && group != QStringLiteral("00") &&
          serial != QStringLiteral("0000");
@@ -71,7 +68,7 @@ std::vector<SsnCheck::Repair> SsnCheck::proposedRepairs(const QString& payrollDb
       repaired = repaired.trimmed();
       if (repaired.isEmpty()) repaired = QStringLiteral(" ");
     }
-    if (repaired.size() == 9 && allDigits(repaired))
+    if (repaired.size() == 9 && qv::basic::AllDigits09(repaired))
       repaired = repaired.mid(0, 3) + u'-' + repaired.mid(3, 2) + u'-' + repaired.mid(5, 4);
     if (repaired != stored)
       repairs.push_back({rs->field("ID").toInt(), text(rs->field("FirstLast")), stored, repaired});

@@ -246,10 +246,7 @@ void Setups::tellRefusedFigures() {
                                                     {local1AllowancesBox, "Local Allowances"},
                                                     {local2AllowancesBox, "Local Allowances"}};
   for (const auto& [box, name] : rates) {
-    TextBox* b = box;
-    const QString label = QString::fromLatin1(name);
-    b->setRefusal(
-        [label](const QString& text) { return qv::shell::ReadTypedRate(text, label).refusal; });
+    box->setRefusal(qv::shell::RateBoxRule(QString::fromLatin1(name)));
   }
   const std::pair<TextBox*, const char*> amounts[] = {
       {fedAdjustmentBox, "Adjust +/- Per Check In $ Fed"},
@@ -257,10 +254,7 @@ void Setups::tellRefusedFigures() {
       {local1AdditionalBox, "Additional Local Withholding"},
       {local2AdditionalBox, "Additional Local Withholding"}};
   for (const auto& [box, name] : amounts) {
-    TextBox* b = box;
-    const QString label = QString::fromLatin1(name);
-    b->setRefusal(
-        [label](const QString& text) { return qv::shell::ReadTypedAmount(text, label).refusal; });
+    box->setRefusal(qv::shell::AmountBoxRule(QString::fromLatin1(name)));
   }
 }
 
