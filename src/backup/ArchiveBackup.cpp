@@ -14,6 +14,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <system_error>
 #include <vector>
 
 #include "backup/BackupRefusal.h"
@@ -110,6 +111,27 @@ std::shared_ptr<const std::function<void(const QString&)>>& writtenObserverSlot(
 std::shared_ptr<const std::function<void(const QString&)>> writtenObserver() {
   std::lock_guard lock(writtenObserverMutex);
   return writtenObserverSlot();
+}
+
+std::mutex checkObserverMutex;
+std::shared_ptr<const std::function<void(const QString&, const QString&)>>& checkObserverSlot() {
+  static std::shared_ptr<const std::function<void(const QString&, const QString&)>> slot;
+  return slot;
+}
+
+std::shared_ptr<const std::function<void(const QString&, const QString&)>> checkObserver() {
+  std::lock_guard lock(checkObserverMutex);
+  return checkObserverSlot();
+}
+
+// The snapshot's copies removed on a thread of their own (here, when there is none to spare).
+std::future<void> removedBeside(Snapshot& snapshot) {
+  try {
+    return std::async(std::launch::async, [&snapshot] { snapshot.removeCopies(); });
+  } catch (const std::system_error&) {
+    snapshot.removeCopies();
+    return {};
+  }
 }
 
 // What a backup is of, as its refusal tells that it was not changed.
@@ -430,26 +452,34 @@ ArchiveBackup::Outcome ArchiveBackup::backup(const QString& sourceFolder, Archiv
     manifest.dataVersion = dataVersion();
     const auto key = BackupSettings::archiveKey(true);
     BackupShares shares(progress, sourceFolder, manifest.files);
-    // The files as they are at one moment, copied together under their read locks: saves
-    // wait for the copy alone, and one that lands later changes nothing read from here on.
-    const Snapshot snapshot(
-        sourceFolder, manifest.files, folder.trimmed(),
-        [&](const QString& file, std::uint64_t done, std::uint64_t) { shares.copied(file, done); });
-    held = snapshot.heldSeconds();
-    heldAt = snapshot.heldAt();
-    std::vector<qv::archive::ZipSource> sources;
-    // While the archive deflates the copies, each is checked whole on a thread of its own. A
-    // database that is not whole, or not the database its name says, fails the backup: the
-    // restore would refuse the archive, so it must not take the place of the last good one.
+    // Each database is checked whole on a thread of its own from the moment its copy is
+    // complete, while the other files are copied and the archive deflates the copies. A database
+    // that is not whole, or not the database its name says, fails the backup: the restore would
+    // refuse the archive, so it must not take the place of the last good one.
     std::vector<std::future<FoundWhole>> checks;
     std::vector<FoundWhole> found;
-    for (const QString& name : manifest.files) {
-      const QString copy = snapshot.path(name);
-      sources.push_back({name.toStdString(), QFile::encodeName(copy).toStdString(), {}});
-      const DatabaseKind* kind = databases::kindOf(folderOf(manifest.holds), name);
-      checks.push_back(std::async(std::launch::async,
-                                  [copy, name, kind] { return foundWhole(copy, name, *kind); }));
-    }
+    // The files as they are at one moment, copied together under their read locks: saves
+    // wait for the copy alone, and one that lands later changes nothing read from here on.
+    Snapshot snapshot(
+        sourceFolder, manifest.files, folder.trimmed(),
+        [&](const QString& file, std::uint64_t done, std::uint64_t) { shares.copied(file, done); },
+        [&](qsizetype i, const QString& copy) {
+          const QString name = manifest.files[i];
+          const DatabaseKind* kind = databases::kindOf(folderOf(manifest.holds), name);
+          checks.push_back(std::async(std::launch::async, [copy, name, kind] {
+            if (const auto observer = checkObserver()) (*observer)(name, copy);
+            return foundWhole(copy, name, *kind);
+          }));
+        });
+    held = snapshot.heldSeconds();
+    heldAt = snapshot.heldAt();
+    // The copies go once every entry is deflated and every check has ended, beside the flush:
+    // their pages are then dropped rather than written back to the disk as the archive's are.
+    std::future<void> removal;
+    std::vector<qv::archive::ZipSource> sources;
+    for (const QString& name : manifest.files)
+      sources.push_back(
+          {name.toStdString(), QFile::encodeName(snapshot.path(name)).toStdString(), {}});
     // Each entry's stream is checked as it is made (each block inflated again on the thread
     // that deflated it, against the very bytes read from the copy), and its digest taken as it
     // is written. The manifest, written last, waits for the checks of the databases and seals
@@ -458,6 +488,7 @@ ArchiveBackup::Outcome ArchiveBackup::backup(const QString& sourceFolder, Archiv
     const std::vector<qv::archive::WrittenEntry>& written = archived.entries;
     sources.push_back({manifestName().toStdString(), {}, {}, [&] {
                          for (auto& check : checks) found.push_back(check.get());
+                         removal = removedBeside(snapshot);
                          for (std::size_t i = 0; key && i < written.size() && i < found.size(); ++i)
                            if (found[i].sealable)
                              manifest.checked << ArchiveManifest::Checked{
@@ -486,6 +517,7 @@ ArchiveBackup::Outcome ArchiveBackup::backup(const QString& sourceFolder, Archiv
     if (const int rc = step::syncFile(freshPath))
       throw TransferError(transferNumber(rc), QStringLiteral("Cannot write ") + fresh +
                                                   QStringLiteral(": ") + systemText(rc));
+    if (removal.valid()) removal.get();
     {
       qv::archive::ZipReader check(freshPath);
       check.checkWritten(archived, [&](std::size_t entry) { shares.readBack(entry); });
@@ -529,6 +561,15 @@ ArchiveBackup::Outcome ArchiveBackup::backup(const QString& sourceFolder, Archiv
     told += QStringLiteral("  Left out, as no database of this program: ") +
             leftOut.join(QStringLiteral(", ")) + QStringLiteral(".");
   return {true, told, held, heldAt};
+}
+
+void ArchiveBackup::setCheckObserver(
+    std::function<void(const QString& file, const QString& copy)> observer) {
+  std::lock_guard lock(checkObserverMutex);
+  checkObserverSlot() =
+      observer ? std::make_shared<const std::function<void(const QString&, const QString&)>>(
+                     std::move(observer))
+               : nullptr;
 }
 
 void ArchiveBackup::tidyFolder(const QString& folder) {

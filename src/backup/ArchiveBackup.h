@@ -96,6 +96,10 @@ class ArchiveBackup {
   // flushed and read back (tests change it there, as the disk might hand it back). None by
   // default.
   static void setWrittenObserver(std::function<void(const QString& archive)> observer);
+  // Called on a check's thread as the check of a database's copy (`copy`) begins (tests: what
+  // the check finds there then). None by default.
+  static void setCheckObserver(
+      std::function<void(const QString& file, const QString& copy)> observer);
 
  private:
   static Outcome backup(const QString& sourceFolder, ArchiveManifest manifest,

@@ -43,9 +43,9 @@ quint64 freeRoom(const QString& folder) {
   return static_cast<quint64>(vfs.f_bavail) * vfs.f_frsize;
 }
 
-// Empties and removes a work folder through its open descriptor, so that nothing but the
-// plain files it holds is ever removed (a name changed meanwhile is not followed).
-void removeWork(int fd, const QString& folder) {
+// Empties a work folder through its open descriptor, so that nothing but the plain files it
+// holds is ever removed (a name changed meanwhile is not followed).
+void emptyWork(int fd) {
   const int listing = ::dup(fd);
   if (listing < 0) return;
   DIR* dir = ::fdopendir(listing);
@@ -59,6 +59,10 @@ void removeWork(int fd, const QString& folder) {
       names.emplace_back(e->d_name);
   ::closedir(dir);
   for (const std::string& name : names) ::unlinkat(fd, name.c_str(), 0);
+}
+
+void removeWork(int fd, const QString& folder) {
+  emptyWork(fd);
   ::rmdir(nativePath(folder).c_str());
 }
 
@@ -157,7 +161,7 @@ struct Snapshot::Impl {
 QString Snapshot::temporaryFolder() { return QDir::tempPath(); }
 
 Snapshot::Snapshot(const QString& folder, const QStringList& names, const QString& spareFolder,
-                   const Progress& progress)
+                   const Progress& progress, const Copied& copied)
     : impl_(std::make_unique<Impl>()) {
   std::uint64_t total = 0;
   for (const QString& name : names)
@@ -233,6 +237,7 @@ Snapshot::Snapshot(const QString& folder, const QStringList& names, const QStrin
       if (holds.logged(static_cast<int>(i))) {
         copyLogged(holds.connection(static_cast<int>(i)), target);
         done += static_cast<std::uint64_t>(QFileInfo(sources[i]).size());
+        if (copied) copied(i, target);
         continue;
       }
       const int in = ::open(nativePath(sources[i]).c_str(), O_RDONLY | O_CLOEXEC);
@@ -242,6 +247,7 @@ Snapshot::Snapshot(const QString& folder, const QStringList& names, const QStrin
         done += n;
         if (progress) progress(names[i], std::min(done, total), total);
       });
+      if (copied) copied(i, target);
     }
     holds.release();
     impl_->held =
@@ -259,6 +265,10 @@ double Snapshot::heldSeconds() const { return impl_->held; }
 double Snapshot::heldAt() const { return impl_->heldAt; }
 
 QString Snapshot::workFolder() const { return impl_->work; }
+
+void Snapshot::removeCopies() {
+  if (impl_->workLock >= 0) emptyWork(impl_->workLock);
+}
 
 void Snapshot::setMadeObserver(std::function<void(const QString& work)> observer) {
   std::lock_guard lock(madeObserverMutex);

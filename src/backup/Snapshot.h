@@ -24,11 +24,15 @@ class Snapshot {
   using Progress =
       std::function<void(const QString& file, std::uint64_t done, std::uint64_t total)>;
 
+  // Told of each file as its copy is complete (its index among the names, and the copy), while
+  // the files after it are still being copied: work on that copy may start.
+  using Copied = std::function<void(qsizetype index, const QString& copy)>;
+
   // Copies the named files of the folder; the databases among them under one hold. Throws
   // TransferError: transfer::InUse when saves keep a file locked longer than the wait allows,
   // transfer::DiskFull when no place has room for the copies, or what a failed copy met.
   Snapshot(const QString& folder, const QStringList& names, const QString& spareFolder,
-           const Progress& progress = {});
+           const Progress& progress = {}, const Copied& copied = {});
   ~Snapshot();
   Snapshot(const Snapshot&) = delete;
   Snapshot& operator=(const Snapshot&) = delete;
@@ -41,6 +45,10 @@ class Snapshot {
   double heldAt() const;
   // The work folder the copies are in.
   QString workFolder() const;
+  // Removes the copies once nothing reads them any more (failures ignored: the work folder's
+  // removal, or the next tidy, takes what is left). The work folder stays, held, until the
+  // snapshot goes. Not while a copy is read.
+  void removeCopies();
 
   static QString workPrefix() { return QStringLiteral(".QvBackup-snapshot-"); }
   // Removes the work folders of snapshots no backup holds any more from a folder (by default

@@ -10,14 +10,20 @@
 
 #include <QString>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <iterator>
+#include <map>
+#include <mutex>
+#include <optional>
 
 #include "backup/ArchiveBackup.h"
 #include "backup/ArchiveFixture.h"
 #include "backup/FileTransfer.h"
+#include "backup/Snapshot.h"
 #include "platform/archive/ParallelDeflate.h"
 #include "platform/archive/ZipArchive.h"
 #include "platform/db/WholeCheck.h"
@@ -900,6 +906,66 @@ TEST_F(ArchiveBackupTest, DamageFoundByAnyPartOfTheBooksCheckFailsTheBackup) {
   }
   write(books, whole);
   ASSERT_TRUE(ArchiveBackup::backupCompany("Sample Farm", mediaPath()).done);
+}
+
+// The snapshot's copies go as soon as the archive no longer reads them: before its read-back
+// begins, their work folder empty but still held (another backup's tidy leaves it) until the
+// backup ends.
+TEST_F(ArchiveBackupTest, TheSnapshotsCopiesAreGoneBeforeTheReadBack) {
+  QString work;
+  qv::backup::Snapshot::setMadeObserver([&](const QString& made) { work = made; });
+  std::optional<std::size_t> filesAtReadBack;
+  bool heldAtReadBack = false;
+  const auto outcome =
+      ArchiveBackup::backupCompany("Sample Farm", mediaPath(), [&](const QString& doing, int) {
+        if (!doing.startsWith("Reading back") || filesAtReadBack) return;
+        const fs::path folder = work.toStdString();
+        filesAtReadBack = fs::exists(folder) ? contents(folder).size() : 0;
+        qv::backup::Snapshot::tidy(QString::fromStdString(folder.parent_path().string()));
+        heldAtReadBack = fs::exists(folder);
+      });
+  qv::backup::Snapshot::setMadeObserver({});
+  ASSERT_TRUE(outcome.done) << outcome.message.toStdString();
+  ASSERT_FALSE(work.isEmpty());
+  ASSERT_TRUE(filesAtReadBack.has_value());
+  EXPECT_EQ(*filesAtReadBack, 0u);
+  EXPECT_TRUE(heldAtReadBack);
+  EXPECT_FALSE(fs::exists(work.toStdString()));
+}
+
+// A database's check begins as soon as its copy is complete, while the files after it are
+// still copied, and finds that copy whole: the very bytes of the database.
+TEST_F(ArchiveBackupTest, ACheckThatBeginsBeforeTheLastFileIsCopiedSeesItsFileWhole) {
+  const QStringList files{"CompanyDefault.MDB", "CompanyDefault2.MDB"};
+  for (const QString& file : files) ASSERT_TRUE(fs::exists(company() / file.toStdString()));
+  std::map<std::string, std::string> live;
+  for (const QString& file : files)
+    live[file.toStdString()] = bytes(company() / file.toStdString());
+  std::mutex mutex;
+  std::condition_variable begun;
+  std::map<std::string, bool> seenWhole;
+  ArchiveBackup::setCheckObserver([&](const QString& file, const QString& copy) {
+    const bool whole = bytes(copy.toStdString()) == live[file.toStdString()];
+    {
+      std::lock_guard lock(mutex);
+      seenWhole[file.toStdString()] = whole;
+    }
+    begun.notify_all();
+  });
+  bool lastCopyBegun = false, firstBegunDuringTheLastCopy = false;
+  const auto outcome =
+      ArchiveBackup::backupCompany("Sample Farm", mediaPath(), [&](const QString& doing, int) {
+        if (doing != "Copying " + files.back() || lastCopyBegun) return;
+        lastCopyBegun = true;
+        std::unique_lock lock(mutex);
+        firstBegunDuringTheLastCopy = begun.wait_for(
+            lock, std::chrono::seconds(30), [&] { return seenWhole.count("CompanyDefault.MDB"); });
+      });
+  ArchiveBackup::setCheckObserver({});
+  ASSERT_TRUE(outcome.done) << outcome.message.toStdString();
+  EXPECT_TRUE(firstBegunDuringTheLastCopy);
+  for (const QString& file : files)
+    EXPECT_TRUE(seenWhole[file.toStdString()]) << file.toStdString();
 }
 
 }  // namespace

@@ -460,6 +460,16 @@ zip_int64_t deflatedFileSource(void* state, void* data, zip_uint64_t length,
                                             ZIP_SOURCE_STAT, ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE,
                                             ZIP_SOURCE_GET_FILE_ATTRIBUTES, -1);
     case ZIP_SOURCE_OPEN:
+      if (file->fd < 0) {
+        // Read again: the file as it was when the entry was added, or a failure.
+        struct stat again {};
+        file->fd = ::open(file->path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (file->fd < 0 || ::fstat(file->fd, &again) != 0 || again.st_ino != file->st.st_ino ||
+            again.st_dev != file->st.st_dev || again.st_size != file->st.st_size) {
+          if (file->error) *file->error = "The file " + file->path + " could not be read again.";
+          return -1;
+        }
+      }
       try {
         file->ended = false;
         file->stream.reset();
@@ -510,6 +520,9 @@ zip_int64_t deflatedFileSource(void* state, void* data, zip_uint64_t length,
       // up to a buffer's worth, so the end of the reading is not yet the end of the writing).
       if (file->archive) file->archive->streamEnds(file->stream ? file->stream->held() : 0);
       file->stream.reset();
+      // Read to its end: closed now, so that the file, once removed, takes no more room.
+      if (file->fd >= 0) ::close(file->fd);
+      file->fd = -1;
       return 0;
     case ZIP_SOURCE_STAT: {
       if (length < sizeof(zip_stat_t)) return -1;
