@@ -25,6 +25,7 @@
 #include "platform/db/FileReadAhead.h"
 #include "platform/db/HoldWait.h"
 #include "platform/db/HoldWaiting.h"
+#include "platform/db/PageUse.h"
 #include "platform/db/WholeCheck.h"
 #include "platform/files/FolderLock.h"
 
@@ -170,6 +171,7 @@ class CheckConnection {
       return;
     }
     sqlite3_extended_result_codes(db_, 1);
+    registerPageUse(db_);
     if (waitForHolds) detail::waitWithTheProgram(db_, path, waiting_);
     waiting_.checking = true;
     waiting_.stopped = &checkRegistry().stopped;

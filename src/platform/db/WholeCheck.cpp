@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "platform/db/DbInternal.h"
+#include "platform/db/PageUse.h"
 
 namespace qv::db {
 
@@ -43,10 +44,29 @@ std::string damageOf(sqlite3* db, const std::vector<std::string>& statements) {
   return {};
 }
 
+// A database kept in a write-ahead log is not its file alone: its pages cannot be counted from
+// the file.
+bool keptInLog(sqlite3* db) {
+  sqlite3_stmt* s = nullptr;
+  bool logged = false;
+  if (sqlite3_prepare_v2(db, "PRAGMA journal_mode", -1, &s, nullptr) == SQLITE_OK &&
+      sqlite3_step(s) == SQLITE_ROW) {
+    const auto* mode = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+    logged = mode && sqlite3_stricmp(mode, "wal") == 0;
+  }
+  sqlite3_finalize(s);
+  return logged;
+}
+
 }  // namespace
 
 std::string wholeFileDamage(sqlite3* db, bool compareIndexes) {
-  return damageOf(db, wholeCheckStatements(compareIndexes));
+  std::vector<std::string> statements = wholeCheckStatements(compareIndexes);
+  if (!keptInLog(db)) {
+    registerPageUse(db);
+    statements.push_back(pageUseStatement());
+  }
+  return damageOf(db, statements);
 }
 
 std::optional<std::vector<std::vector<std::string>>> wholeCheckParts(
@@ -75,6 +95,8 @@ std::optional<std::vector<std::vector<std::string>>> wholeCheckParts(
     step();
     sqlite3_finalize(last);
   }
+  const bool logged = keptInLog(db);
+  step();
   std::vector<std::vector<std::string>> parts;
   std::vector<std::string> rest;
   for (const auto& [name, rows] : tables) {
@@ -84,12 +106,17 @@ std::optional<std::vector<std::vector<std::string>>> wholeCheckParts(
       rest.push_back("PRAGMA quick_check(" + detail::quoteLiteral(name) + ")");
   }
   // A file with no large table is checked whole; otherwise the rest ends with the schema's own
-  // table, whose check takes in the free pages.
+  // table, whose check takes in the list of free pages, and the count of every page of the
+  // file, which no check of a table makes: no page used twice, none never used.
+  // A file kept in a write-ahead log is checked whole by the engine alone.
   const std::vector<std::string> whole = wholeCheckStatements();
-  if (parts.empty())
+  if (parts.empty() || logged) {
+    parts.clear();
     rest = whole;
-  else
+  } else {
     rest.push_back(whole.back());
+  }
+  if (!logged) rest.push_back(pageUseStatement());
   parts.push_back(std::move(rest));
   return parts;
 }
@@ -106,7 +133,10 @@ std::string wholeFileDamageInParts(const std::string& path, const CheckPartRunne
   const auto open = [&path](sqlite3** db) {
     const int rc =
         sqlite3_open_v2(path.c_str(), db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
-    if (rc == SQLITE_OK) return std::string();
+    if (rc == SQLITE_OK) {
+      registerPageUse(*db);
+      return std::string();
+    }
     std::string why = *db ? sqlite3_errmsg(*db) : "cannot open";
     sqlite3_close_v2(*db);
     *db = nullptr;

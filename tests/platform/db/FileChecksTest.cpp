@@ -11,8 +11,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <string>
@@ -25,6 +27,7 @@
 #include "platform/db/FileChecks.h"
 #include "platform/db/HoldWait.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/WholeCheck.h"
 #include "support/DamagedBooks.h"
 #include "support/FileBytes.h"
 #include "support/HeldCheck.h"
@@ -287,6 +290,59 @@ TEST_F(LargeBooksCheckTest, DamageInTheFreePagesIsFound) {
     ASSERT_GT(trunk, 1);
     qv::test::garblePage(path, trunk);
     expectFoundDamaged(path);
+  }
+}
+
+// Damage no check of a table finds, in large books checked in parts as in the shipped books
+// checked whole: a page of Records' tree that the list of free pages also holds, and a page
+// that nothing uses (the engine's check of the whole file passes both in the books). Both the
+// opening's check and the backup's check of a file find it.
+TEST_F(LargeBooksCheckTest, APageUsedTwiceOrNeverIsFoundInLargeBooksAsInSmall) {
+  const auto read4 = [](const std::string& path, std::int64_t at) {
+    std::ifstream f(path, std::ios::binary);
+    f.seekg(at);
+    unsigned char b[4] = {};
+    f.read(reinterpret_cast<char*>(b), 4);
+    return (std::uint32_t{b[0]} << 24) | (std::uint32_t{b[1]} << 16) | (std::uint32_t{b[2]} << 8) |
+           b[3];
+  };
+  const auto write4 = [](const std::string& path, std::int64_t at, std::uint32_t v) {
+    std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(at);
+    const char b[4] = {static_cast<char>(v >> 24), static_cast<char>(v >> 16),
+                       static_cast<char>(v >> 8), static_cast<char>(v)};
+    f.write(b, 4);
+  };
+  for (const bool large : {true, false}) {
+    for (const bool twice : {true, false}) {
+      SCOPED_TRACE(std::string(large ? "large books: " : "the shipped books: ") +
+                   (twice ? "a free page that is also a leaf of Records" : "a page never used"));
+      const std::string path = large ? largeBooks() : books();
+      const auto pageSize = qv::test::pageSizeOf(path);
+      if (twice) {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db,
+                               "CREATE TABLE Scratch (x); INSERT INTO Scratch SELECT "
+                               "randomblob(9000) FROM Records LIMIT 20; DROP TABLE Scratch;",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(db);
+        const long long trunk = qv::test::firstFreeListTrunk(path);
+        ASSERT_GT(trunk, 1);
+        ASSERT_GT(read4(path, (trunk - 1) * pageSize + 4), 0u);
+        const long long leaf = pageOf(path, "Records", "leaf");
+        ASSERT_GT(leaf, 1);
+        write4(path, (trunk - 1) * pageSize + 8, static_cast<std::uint32_t>(leaf));
+      } else {
+        const std::uint32_t pages = read4(path, 28);
+        std::ofstream(path, std::ios::binary | std::ios::app)
+            << std::string(static_cast<std::size_t>(pageSize), '\0');
+        write4(path, 28, pages + 1);
+      }
+      expectFoundDamaged(path);
+      EXPECT_FALSE(wholeFileDamageInParts(path).empty());
+    }
   }
 }
 

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <string>
+
+struct sqlite3;
+
+namespace qv::db {
+
+// The count of a database file's pages that a check made in parts needs beside them: the
+// engine's check of one table (PRAGMA quick_check(table)) proves that table's trees, but not
+// that no page is used by two trees of different parts, or by a tree and the list of free
+// pages, nor that every page is used at all; only its check of the whole file does, and that
+// check cannot be shared between processors.
+//
+// The count goes down every tree the schema names (its inner pages, its leaves and the
+// overflow pages of their cells) and the list of free pages, reading the pages through the
+// connection's own file, and marks each page once. What it finds is told in the engine's words:
+// "2nd reference to page N", "Page N is never used", and so on.
+//
+// Made an aggregate SQL function of the connection, so that the count runs as any part of the
+// check runs, inside the read of the schema that holds the file still:
+//   SELECT qv_page_use(rootpage) FROM sqlite_master WHERE rootpage > 0
+// gives "ok" or the first fault found. A page that cannot be read fails the statement with the
+// engine's read error. A file kept in write-ahead log mode is not its database alone: the
+// statement fails.
+void registerPageUse(sqlite3* db);
+
+// The statement above.
+const std::string& pageUseStatement();
+
+}  // namespace qv::db
