@@ -204,6 +204,50 @@ class StreamDigest : Worker {
   std::vector<std::string> waiting_;
 };
 
+// Hands the disk what a writer has written, run by run, on a thread of its own (a hint: the
+// flush that follows is what makes the file durable, and it hears of any failure).
+class DiskFeed : Worker {
+ public:
+  static constexpr std::uint64_t kRun = 8 << 20;
+
+  explicit DiskFeed(int fd) : fd_(fd) {
+    // With no thread to spare, the caller's flush does it all.
+    start([this] { work(); });
+  }
+  ~DiskFeed() { finish(); }
+
+  void reached(std::uint64_t bytes) {
+    {
+      std::lock_guard lock(mutex_);
+      written_ = bytes;
+      if (written_ - handed_ < kRun) return;
+    }
+    wake_.notify_one();
+  }
+  // Hands what is left, and stops.
+  void finish() { stop(); }
+
+ private:
+  void work() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      wake_.wait(lock, [&] { return done_ || written_ - handed_ >= kRun; });
+      const std::uint64_t from = handed_, to = written_;
+      if (to > from) {
+        lock.unlock();
+        ::sync_file_range(fd_, static_cast<off_t>(from), static_cast<off_t>(to - from),
+                          SYNC_FILE_RANGE_WRITE);
+        lock.lock();
+        handed_ = to;
+      }
+      if (done_ && handed_ == written_) return;
+    }
+  }
+
+  const int fd_;
+  std::uint64_t written_ = 0, handed_ = 0;
+};
+
 // The archive's own file, which libzip writes through this source: a new file beside the path
 // ("<path>.XXXXXX") that takes the path when libzip commits it, or goes when it does not. Every
 // byte written is seen on its way: those of a file's stream only placed and counted (the stream
@@ -249,6 +293,7 @@ class ArchiveFile {
   bool flush();
   zip_int64_t write(const char* data, std::size_t n);
   void drop() {
+    feed_.reset();
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
     if (!temp_.empty()) ::unlink(temp_.c_str());
@@ -258,6 +303,9 @@ class ArchiveFile {
   const std::string path_;
   std::string temp_;
   int fd_ = -1;
+  // The disk handed each run as it is written, so that the flush at the end finds little left.
+  std::unique_ptr<DiskFeed> feed_;
+  std::uint64_t fed_ = 0;
   std::uint64_t pos_ = 0, end_ = 0;
   // Written bytes not yet handed to the file: one run from pendingAt_.
   std::vector<char> pending_;
@@ -286,6 +334,8 @@ bool ArchiveFile::flush() {
   }
   pendingAt_ += pending_.size();
   pending_.clear();
+  fed_ = std::max(fed_, pendingAt_);
+  if (feed_) feed_->reached(fed_);
   return true;
 }
 
@@ -373,6 +423,8 @@ zip_int64_t ArchiveFile::command(void* state, void* data, zip_uint64_t length,
         if (fd >= 0) {
           file->fd_ = fd;
           file->temp_ = name;
+          file->fed_ = 0;
+          file->feed_ = std::make_unique<DiskFeed>(fd);
           return 0;
         }
         if (errno != EEXIST) return file->failed(ZIP_ER_TMPOPEN, errno);
@@ -397,6 +449,7 @@ zip_int64_t ArchiveFile::command(void* state, void* data, zip_uint64_t length,
       return static_cast<zip_int64_t>(file->pos_);
     case ZIP_SOURCE_COMMIT_WRITE: {
       if (!file->flush()) return -1;
+      file->feed_.reset();
       if (::close(file->fd_) != 0) {
         file->fd_ = -1;
         return file->failed(ZIP_ER_WRITE, errno);
@@ -629,50 +682,6 @@ struct OpenEntry {
   ~OpenEntry() {
     if (file) zip_fclose(file);
   }
-};
-
-// Hands the disk what a writer has written, run by run, on a thread of its own (a hint: the
-// flush that follows is what makes the file durable, and it hears of any failure).
-class DiskFeed : Worker {
- public:
-  static constexpr std::uint64_t kRun = 8 << 20;
-
-  explicit DiskFeed(int fd) : fd_(fd) {
-    // With no thread to spare, the caller's flush does it all.
-    start([this] { work(); });
-  }
-  ~DiskFeed() { finish(); }
-
-  void reached(std::uint64_t bytes) {
-    {
-      std::lock_guard lock(mutex_);
-      written_ = bytes;
-      if (written_ - handed_ < kRun) return;
-    }
-    wake_.notify_one();
-  }
-  // Hands what is left, and stops.
-  void finish() { stop(); }
-
- private:
-  void work() {
-    std::unique_lock lock(mutex_);
-    for (;;) {
-      wake_.wait(lock, [&] { return done_ || written_ - handed_ >= kRun; });
-      const std::uint64_t from = handed_, to = written_;
-      if (to > from) {
-        lock.unlock();
-        ::sync_file_range(fd_, static_cast<off_t>(from), static_cast<off_t>(to - from),
-                          SYNC_FILE_RANGE_WRITE);
-        lock.lock();
-        handed_ = to;
-      }
-      if (done_ && handed_ == written_) return;
-    }
-  }
-
-  const int fd_;
-  std::uint64_t written_ = 0, handed_ = 0;
 };
 
 }  // namespace
