@@ -116,17 +116,6 @@ std::shared_ptr<const std::function<void(const QString&)>> writtenObserver() {
   return writtenObserverSlot();
 }
 
-std::mutex checkObserverMutex;
-std::shared_ptr<const std::function<void(const QString&, const QString&)>>& checkObserverSlot() {
-  static std::shared_ptr<const std::function<void(const QString&, const QString&)>> slot;
-  return slot;
-}
-
-std::shared_ptr<const std::function<void(const QString&, const QString&)>> checkObserver() {
-  std::lock_guard lock(checkObserverMutex);
-  return checkObserverSlot();
-}
-
 // The snapshot's copies removed on a thread of their own (here, when there is none to spare).
 std::future<void> removedBeside(Snapshot& snapshot) {
   try {
@@ -514,10 +503,9 @@ ArchiveBackup::Outcome ArchiveBackup::backup(const QString& sourceFolder, Archiv
     manifest.dataVersion = dataVersion();
     const auto key = BackupSettings::archiveKey(true);
     BackupShares shares(progress, sourceFolder, manifest.files);
-    // Each database is checked whole on a thread of its own from the moment its copy is
-    // complete, while the other files are copied and the archive deflates the copies. A database
-    // that is not whole, or not the database its name says, fails the backup: the restore would
-    // refuse the archive, so it must not take the place of the last good one.
+    // While the archive deflates the copies, each is checked whole on a thread of its own. A
+    // database that is not whole, or not the database its name says, fails the backup: the
+    // restore would refuse the archive, so it must not take the place of the last good one.
     std::vector<std::future<FoundWhole>> checks;
     std::vector<FoundWhole> found;
     // The files as they are at one moment, copied together under their read locks: saves
@@ -571,14 +559,6 @@ ArchiveBackup::Outcome ArchiveBackup::backup(const QString& sourceFolder, Archiv
       const qv::archive::ParallelDeflate::Yield copying;
       snapshot.take([&](const QString& file, std::uint64_t done,
                         std::uint64_t) { shares.copied(file, done); },
-                    [&](qsizetype i, const QString& copy) {
-                      const QString name = manifest.files[i];
-                      const DatabaseKind* kind = databases::kindOf(folderOf(manifest.holds), name);
-                      checks.push_back(std::async(std::launch::async, [copy, name, kind] {
-                        if (const auto observer = checkObserver()) (*observer)(name, copy);
-                        return foundWhole(copy, name, *kind);
-                      }));
-                    },
                     marks);
     } catch (...) {
       // The archive, its copies cut short, fails; what failed the copy is what is told.
@@ -586,9 +566,22 @@ ArchiveBackup::Outcome ArchiveBackup::backup(const QString& sourceFolder, Archiv
       if (archiving.valid()) archiving.wait();
       throw;
     }
-    takenPromise.set_value();
     held = snapshot.heldSeconds();
     heldAt = snapshot.heldAt();
+    // Begun once the files are let go: beside the copy, a check would take its processor and
+    // keep saves waiting longer.
+    try {
+      for (const QString& name : manifest.files) {
+        const QString copy = snapshot.path(name);
+        const DatabaseKind* kind = databases::kindOf(folderOf(manifest.holds), name);
+        checks.push_back(std::async(std::launch::async,
+                                    [copy, name, kind] { return foundWhole(copy, name, *kind); }));
+      }
+    } catch (...) {
+      takenPromise.set_value();
+      throw;
+    }
+    takenPromise.set_value();
     if (archiving.valid()) {
       relay.relayTo(shares);
       archiving.get();
@@ -654,15 +647,6 @@ ArchiveBackup::Outcome ArchiveBackup::backup(const QString& sourceFolder, Archiv
     told += QStringLiteral("  Left out, as no database of this program: ") +
             leftOut.join(QStringLiteral(", ")) + QStringLiteral(".");
   return {true, told, held, heldAt};
-}
-
-void ArchiveBackup::setCheckObserver(
-    std::function<void(const QString& file, const QString& copy)> observer) {
-  std::lock_guard lock(checkObserverMutex);
-  checkObserverSlot() =
-      observer ? std::make_shared<const std::function<void(const QString&, const QString&)>>(
-                     std::move(observer))
-               : nullptr;
 }
 
 void ArchiveBackup::tidyFolder(const QString& folder) {

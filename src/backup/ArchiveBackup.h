@@ -45,9 +45,8 @@ struct ArchiveManifest {
 // of them copied at one moment under their read locks, Snapshot), so that saves wait only for
 // the copy and a save landing later changes nothing the backup reads; the archive is written
 // from the snapshot under a temporary name, each copy deflated as it grows (each block of an
-// entry inflated again against the snapshot's bytes as it is made) and each database checked
-// whole from the moment its copy is complete, the copies removed once nothing reads them;
-// flushed, read back (every byte of its headers, manifest and
+// entry inflated again against the snapshot's bytes as it is made), the copies removed once
+// nothing reads them; flushed, read back (every byte of its headers, manifest and
 // directory against the bytes written, each entry's compressed bytes against the stream made,
 // the manifest inflated) and only then takes the archive's name, so the previous backup stays
 // whole until the new one is known good. A
@@ -98,10 +97,6 @@ class ArchiveBackup {
   // flushed and read back (tests change it there, as the disk might hand it back). None by
   // default.
   static void setWrittenObserver(std::function<void(const QString& archive)> observer);
-  // Called on a check's thread as the check of a database's copy (`copy`) begins (tests: what
-  // the check finds there then). None by default.
-  static void setCheckObserver(
-      std::function<void(const QString& file, const QString& copy)> observer);
 
  private:
   static Outcome backup(const QString& sourceFolder, ArchiveManifest manifest,

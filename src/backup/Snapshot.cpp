@@ -205,9 +205,9 @@ struct Snapshot::Impl {
 QString Snapshot::temporaryFolder() { return QDir::tempPath(); }
 
 Snapshot::Snapshot(const QString& folder, const QStringList& names, const QString& spareFolder,
-                   const Progress& progress, const Copied& copied)
+                   const Progress& progress)
     : Snapshot(folder, names, spareFolder, Later{}) {
-  take(progress, copied);
+  take(progress);
 }
 
 Snapshot::Snapshot(const QString& folder, const QStringList& names, const QString& spareFolder,
@@ -269,10 +269,10 @@ Snapshot::Snapshot(const QString& folder, const QStringList& names, const QStrin
   impl_->total = total;
 }
 
-void Snapshot::take(const Progress& progress, const Copied& copied,
+void Snapshot::take(const Progress& progress,
                     const std::vector<std::shared_ptr<qv::archive::CopyMark>>& marks) {
   try {
-    copyAll(progress, copied, marks);
+    copyAll(progress, marks);
   } catch (...) {
     // Whoever reads a copy as it grows hears that it comes no further.
     for (const auto& mark : marks)
@@ -281,7 +281,7 @@ void Snapshot::take(const Progress& progress, const Copied& copied,
   }
 }
 
-void Snapshot::copyAll(const Progress& progress, const Copied& copied,
+void Snapshot::copyAll(const Progress& progress,
                        const std::vector<std::shared_ptr<qv::archive::CopyMark>>& marks) {
   const QString& folder = impl_->folder;
   const QStringList& names = impl_->names;
@@ -317,7 +317,6 @@ void Snapshot::copyAll(const Progress& progress, const Copied& copied,
           mark->begin(size);
           mark->reached(size);
         }
-        if (copied) copied(i, target);
         continue;
       }
       const int in = ::open(nativePath(sources[i]).c_str(), O_RDONLY | O_CLOEXEC);
@@ -330,7 +329,6 @@ void Snapshot::copyAll(const Progress& progress, const Copied& copied,
             if (progress) progress(names[i], std::min(done, total), total);
           },
           markOf(i));
-      if (copied) copied(i, target);
     }
     holds.release();
     impl_->held =

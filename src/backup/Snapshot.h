@@ -29,21 +29,17 @@ class Snapshot {
   using Progress =
       std::function<void(const QString& file, std::uint64_t done, std::uint64_t total)>;
 
-  // Told of each file as its copy is complete (its index among the names, and the copy), while
-  // the files after it are still being copied: work on that copy may start.
-  using Copied = std::function<void(qsizetype index, const QString& copy)>;
-
   // Copies the named files of the folder; the databases among them under one hold. Throws
   // TransferError: transfer::InUse when saves keep a file locked longer than the wait allows,
   // transfer::DiskFull when no place has room for the copies, or what a failed copy met.
   Snapshot(const QString& folder, const QStringList& names, const QString& spareFolder,
-           const Progress& progress = {}, const Copied& copied = {});
+           const Progress& progress = {});
   // Only the work folder, held (path() names each copy to come); take() copies the files, as the
   // constructor above does, each file's mark (when given) told how far its copy has come, so that
   // its copy can be read as it grows. Throws as the constructor above does.
   struct Later {};
   Snapshot(const QString& folder, const QStringList& names, const QString& spareFolder, Later);
-  void take(const Progress& progress = {}, const Copied& copied = {},
+  void take(const Progress& progress = {},
             const std::vector<std::shared_ptr<qv::archive::CopyMark>>& marks = {});
   ~Snapshot();
   Snapshot(const Snapshot&) = delete;
@@ -77,7 +73,7 @@ class Snapshot {
   static void setRunObserver(RunObserver observer);
 
  private:
-  void copyAll(const Progress& progress, const Copied& copied,
+  void copyAll(const Progress& progress,
                const std::vector<std::shared_ptr<qv::archive::CopyMark>>& marks);
   struct Impl;
   std::unique_ptr<Impl> impl_;

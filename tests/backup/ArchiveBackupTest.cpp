@@ -934,41 +934,6 @@ TEST_F(ArchiveBackupTest, TheSnapshotsCopiesAreGoneBeforeTheReadBack) {
   EXPECT_FALSE(fs::exists(work.toStdString()));
 }
 
-// A database's check begins as soon as its copy is complete, while the files after it are
-// still copied, and finds that copy whole: the very bytes of the database.
-TEST_F(ArchiveBackupTest, ACheckThatBeginsBeforeTheLastFileIsCopiedSeesItsFileWhole) {
-  const QStringList files{"CompanyDefault.MDB", "CompanyDefault2.MDB"};
-  for (const QString& file : files) ASSERT_TRUE(fs::exists(company() / file.toStdString()));
-  std::map<std::string, std::string> live;
-  for (const QString& file : files)
-    live[file.toStdString()] = bytes(company() / file.toStdString());
-  std::mutex mutex;
-  std::condition_variable begun;
-  std::map<std::string, bool> seenWhole;
-  ArchiveBackup::setCheckObserver([&](const QString& file, const QString& copy) {
-    const bool whole = bytes(copy.toStdString()) == live[file.toStdString()];
-    {
-      std::lock_guard lock(mutex);
-      seenWhole[file.toStdString()] = whole;
-    }
-    begun.notify_all();
-  });
-  bool lastCopyBegun = false, firstBegunDuringTheLastCopy = false;
-  const auto outcome =
-      ArchiveBackup::backupCompany("Sample Farm", mediaPath(), [&](const QString& doing, int) {
-        if (doing != "Copying " + files.back() || lastCopyBegun) return;
-        lastCopyBegun = true;
-        std::unique_lock lock(mutex);
-        firstBegunDuringTheLastCopy = begun.wait_for(
-            lock, std::chrono::seconds(30), [&] { return seenWhole.count("CompanyDefault.MDB"); });
-      });
-  ArchiveBackup::setCheckObserver({});
-  ASSERT_TRUE(outcome.done) << outcome.message.toStdString();
-  EXPECT_TRUE(firstBegunDuringTheLastCopy);
-  for (const QString& file : files)
-    EXPECT_TRUE(seenWhole[file.toStdString()]) << file.toStdString();
-}
-
 // The archive deflates each copy as it grows: a copy cut short while its first blocks are
 // deflated fails the backup as a failed copy always did, and the last backup stays as it was.
 TEST_F(ArchiveBackupTest, ACopyCutShortWhileItIsDeflatedFailsTheBackupAsAFailedCopy) {

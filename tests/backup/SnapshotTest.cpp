@@ -100,11 +100,8 @@ TEST_F(SnapshotTest, EachFilesMarkFollowsItsCopy) {
       if (sizes[i] && marks[i]->waitFor(*sizes[i]))
         read[i] = bytes(snapshot.path(names[static_cast<qsizetype>(i)]).toStdString());
     });
-  std::vector<qsizetype> told;
-  snapshot.take(
-      {}, [&](qsizetype i, const QString&) { told.push_back(i); }, marks);
+  snapshot.take({}, marks);
   for (std::thread& reader : readers) reader.join();
-  EXPECT_EQ(told, (std::vector<qsizetype>{0, 1}));
   for (std::size_t i = 0; i < marks.size(); ++i) {
     const fs::path live = company() / names[static_cast<qsizetype>(i)].toStdString();
     ASSERT_TRUE(sizes[i].has_value()) << i;
@@ -132,7 +129,7 @@ TEST_F(SnapshotTest, ACopyCutShortReleasesWhoeverFollowsItAndTheFilesAfterIt) {
   });
   Snapshot::setRunObserver(
       [&](const QString&, std::uint64_t copied) { return copied < size ? 5 /* EIO */ : 0; });
-  EXPECT_THROW(snapshot.take({}, {}, marks), qv::backup::TransferError);
+  EXPECT_THROW(snapshot.take({}, marks), qv::backup::TransferError);
   Snapshot::setRunObserver({});
   reader.join();
   EXPECT_FALSE(whole);
