@@ -32,6 +32,9 @@ struct ParallelDeflate::Deflater {
   // that gives more is caught).
   std::unique_ptr<inflate_state> check = std::make_unique<inflate_state>();
   std::vector<std::uint8_t> back;
+  // What the deflater writes into, kept from block to block: a block's stream is copied out of
+  // it at its own length, so that no block's room is cleared again for each block.
+  std::vector<char> out;
 };
 
 namespace {
@@ -148,21 +151,22 @@ void ParallelDeflate::deflateBlock(std::uint64_t index, Deflater& deflater,
   if (before > 0 && isal_deflate_set_dict(&z, data, static_cast<std::uint32_t>(before)) != COMP_OK)
     return failed(".");
   // Room for the block stored as it is, with its blocks' headers, the flush and the end.
-  block.bytes.resize(length + length / 64 + 1024);
+  std::vector<char>& out = deflater.out;
+  if (out.size() < length + length / 64 + 1024) out.resize(length + length / 64 + 1024);
   z.next_in = data + before;
   z.avail_in = static_cast<std::uint32_t>(length);
   for (;;) {
-    z.next_out = reinterpret_cast<std::uint8_t*>(block.bytes.data()) + z.total_out;
-    z.avail_out = static_cast<std::uint32_t>(block.bytes.size() - z.total_out);
+    z.next_out = reinterpret_cast<std::uint8_t*>(out.data()) + z.total_out;
+    z.avail_out = static_cast<std::uint32_t>(out.size() - z.total_out);
     if (isal_deflate(&z) != COMP_OK) return failed(".");
     // The block is complete when its input is taken and igzip left room in the output.
     if (z.avail_in == 0 && z.avail_out > 0 && (!last || z.internal_state.state == ZSTATE_END))
       break;
     // Never more than twice the room a stored block needs: a deflater that goes on past it fails.
-    if (block.bytes.size() > 2 * length + 4096) return failed(".");
-    block.bytes.resize(block.bytes.size() * 2);
+    if (out.size() > 2 * length + 4096) return failed(".");
+    out.resize(out.size() * 2);
   }
-  block.bytes.resize(z.total_out);
+  block.bytes.assign(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(z.total_out));
   if (const auto observer = blockObserver()) (*observer)(index, block.bytes);
   const std::size_t made = block.bytes.size();
   // The check: the stream inflates, with the same dictionary, to the very bytes read, no more,
