@@ -41,9 +41,9 @@ class Snapshot {
   double heldAt() const;
   // The work folder the copies are in.
   QString workFolder() const;
-  // Removes the copies once nothing reads them any more (failures ignored: the work folder's
+  // Removes the copies, which nothing may read any more (failures ignored: the work folder's
   // removal, or the next tidy, takes what is left). The work folder stays, held, until the
-  // snapshot goes. Not while a copy is read.
+  // snapshot goes.
   void removeCopies();
 
   static QString workPrefix() { return QStringLiteral(".QvBackup-snapshot-"); }
