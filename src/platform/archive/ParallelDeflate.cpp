@@ -16,7 +16,6 @@
 #include <system_error>
 #include <utility>
 
-#include "platform/archive/CopyMark.h"
 #include "platform/archive/ZipArchive.h"
 
 namespace qv::archive {
@@ -73,12 +72,11 @@ unsigned ParallelDeflate::usableProcessors() {
 }
 
 ParallelDeflate::ParallelDeflate(int fd, std::uint64_t size, const std::string& shownPath,
-                                 unsigned threads, Handed handed, const CopyMark* copied)
+                                 unsigned threads, Handed handed)
     : fd_(fd),
       size_(size),
       shown_(shownPath),
       handed_(std::move(handed)),
-      copied_(copied),
       blocks_(std::max<std::uint64_t>(1, (size + kBlock - 1) / kBlock)) {
   if (threads == 0) threads = usableProcessors();
   threads = static_cast<unsigned>(std::min<std::uint64_t>(threads, blocks_));
@@ -118,10 +116,6 @@ void ParallelDeflate::deflateBlock(std::uint64_t index, Deflater& deflater,
   const std::size_t before = static_cast<std::size_t>(std::min<std::uint64_t>(kWindow, from));
   block.length = length;
   input.resize(before + length);
-  if (copied_ && !copied_->waitFor(from + length)) {
-    block.error = "The file " + shown_ + " could not be read: its copy was not completed.";
-    return;
-  }
   for (std::size_t got = 0; got < input.size();) {
     const ssize_t n = ::pread(fd_, input.data() + got, input.size() - got,
                               static_cast<off_t>(from - before + got));
