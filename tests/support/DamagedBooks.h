@@ -91,6 +91,45 @@ inline long long rootPageOf(const std::string& path, const std::string& name) {
   return page;
 }
 
+// A page of a table's or an index's tree, of the kind asked for ('leaf' or 'internal'), from
+// the middle of its pages (0: none).
+inline long long treePageOf(const std::string& path, const std::string& tree,
+                            const std::string& kind) {
+  sqlite3* db = nullptr;
+  sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+  sqlite3_stmt* s = nullptr;
+  sqlite3_prepare_v2(db,
+                     "SELECT pageno FROM dbstat WHERE name = ?1 AND pagetype = ?2 ORDER BY "
+                     "pageno LIMIT 1 OFFSET (SELECT count(*) / 2 FROM dbstat WHERE name = ?1 "
+                     "AND pagetype = ?2)",
+                     -1, &s, nullptr);
+  sqlite3_bind_text(s, 1, tree.c_str(), -1, SQLITE_TRANSIENT);
+  sqlite3_bind_text(s, 2, kind.c_str(), -1, SQLITE_TRANSIENT);
+  const long long page = sqlite3_step(s) == SQLITE_ROW ? sqlite3_column_int64(s, 0) : 0;
+  sqlite3_finalize(s);
+  sqlite3_close(db);
+  return page;
+}
+
+// The four bytes of the file at `at`, as the file format keeps a number (most significant
+// first), and the same written.
+inline std::uint32_t fileWord(const std::string& path, std::int64_t at) {
+  std::ifstream f(path, std::ios::binary);
+  f.seekg(at);
+  unsigned char b[4] = {};
+  f.read(reinterpret_cast<char*>(b), 4);
+  return (std::uint32_t{b[0]} << 24) | (std::uint32_t{b[1]} << 16) | (std::uint32_t{b[2]} << 8) |
+         b[3];
+}
+
+inline void setFileWord(const std::string& path, std::int64_t at, std::uint32_t value) {
+  std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+  f.seekp(at);
+  const char b[4] = {static_cast<char>(value >> 24), static_cast<char>(value >> 16),
+                     static_cast<char>(value >> 8), static_cast<char>(value)};
+  f.write(b, 4);
+}
+
 // The first trunk page of the file's list of free pages, as its header names it (0: none).
 inline long long firstFreeListTrunk(const std::string& path) {
   std::ifstream f(path, std::ios::binary);

@@ -198,25 +198,6 @@ class LargeBooksCheckTest : public FileChecksTest {
                                std::filesystem::copy_options::overwrite_existing);
     return path;
   }
-  // A page of a table's or an index's tree, of the kind asked for ('leaf' or 'internal'), from
-  // the middle of its pages.
-  static long long pageOf(const std::string& path, const std::string& tree,
-                          const std::string& kind) {
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
-    sqlite3_stmt* s = nullptr;
-    sqlite3_prepare_v2(db,
-                       "SELECT pageno FROM dbstat WHERE name = ?1 AND pagetype = ?2 ORDER BY "
-                       "pageno LIMIT 1 OFFSET (SELECT count(*) / 2 FROM dbstat WHERE name = ?1 "
-                       "AND pagetype = ?2)",
-                       -1, &s, nullptr);
-    sqlite3_bind_text(s, 1, tree.c_str(), -1, SQLITE_TRANSIENT);
-    sqlite3_bind_text(s, 2, kind.c_str(), -1, SQLITE_TRANSIENT);
-    const long long page = sqlite3_step(s) == SQLITE_ROW ? sqlite3_column_int64(s, 0) : 0;
-    sqlite3_finalize(s);
-    sqlite3_close(db);
-    return page;
-  }
   // The check finds the books damaged, and says so by the file's name.
   static void expectFoundDamaged(const std::string& path) {
     const FileProblem found = FileChecks::check(path);
@@ -259,7 +240,7 @@ TEST_F(LargeBooksCheckTest, DamageInEachLargeTableAndItsIndexesIsFound) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.tree) + " " + c.kind);
     const std::string path = largeBooks();
-    const long long page = pageOf(path, c.tree, c.kind);
+    const long long page = qv::test::treePageOf(path, c.tree, c.kind);
     ASSERT_GT(page, 1);
     qv::test::garblePage(path, page);
     expectFoundDamaged(path);
@@ -298,21 +279,6 @@ TEST_F(LargeBooksCheckTest, DamageInTheFreePagesIsFound) {
 // that nothing uses (the engine's check of the whole file passes both in the books). Both the
 // opening's check and the backup's check of a file find it.
 TEST_F(LargeBooksCheckTest, APageUsedTwiceOrNeverIsFoundInLargeBooksAsInSmall) {
-  const auto read4 = [](const std::string& path, std::int64_t at) {
-    std::ifstream f(path, std::ios::binary);
-    f.seekg(at);
-    unsigned char b[4] = {};
-    f.read(reinterpret_cast<char*>(b), 4);
-    return (std::uint32_t{b[0]} << 24) | (std::uint32_t{b[1]} << 16) | (std::uint32_t{b[2]} << 8) |
-           b[3];
-  };
-  const auto write4 = [](const std::string& path, std::int64_t at, std::uint32_t v) {
-    std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
-    f.seekp(at);
-    const char b[4] = {static_cast<char>(v >> 24), static_cast<char>(v >> 16),
-                       static_cast<char>(v >> 8), static_cast<char>(v)};
-    f.write(b, 4);
-  };
   for (const bool large : {true, false}) {
     for (const bool twice : {true, false}) {
       SCOPED_TRACE(std::string(large ? "large books: " : "the shipped books: ") +
@@ -330,15 +296,15 @@ TEST_F(LargeBooksCheckTest, APageUsedTwiceOrNeverIsFoundInLargeBooksAsInSmall) {
         sqlite3_close(db);
         const long long trunk = qv::test::firstFreeListTrunk(path);
         ASSERT_GT(trunk, 1);
-        ASSERT_GT(read4(path, (trunk - 1) * pageSize + 4), 0u);
-        const long long leaf = pageOf(path, "Records", "leaf");
+        ASSERT_GT(qv::test::fileWord(path, (trunk - 1) * pageSize + 4), 0u);
+        const long long leaf = qv::test::treePageOf(path, "Records", "leaf");
         ASSERT_GT(leaf, 1);
-        write4(path, (trunk - 1) * pageSize + 8, static_cast<std::uint32_t>(leaf));
+        qv::test::setFileWord(path, (trunk - 1) * pageSize + 8, static_cast<std::uint32_t>(leaf));
       } else {
-        const std::uint32_t pages = read4(path, 28);
+        const std::uint32_t pages = qv::test::fileWord(path, 28);
         std::ofstream(path, std::ios::binary | std::ios::app)
             << std::string(static_cast<std::size_t>(pageSize), '\0');
-        write4(path, 28, pages + 1);
+        qv::test::setFileWord(path, 28, pages + 1);
       }
       expectFoundDamaged(path);
       EXPECT_FALSE(wholeFileDamageInParts(path).empty());

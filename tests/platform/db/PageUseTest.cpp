@@ -66,39 +66,6 @@ void exec(sqlite3* db, const std::string& sql) {
       << sql;
 }
 
-std::uint32_t read4(const std::string& path, std::int64_t at) {
-  std::ifstream f(path, std::ios::binary);
-  f.seekg(at);
-  unsigned char b[4] = {};
-  f.read(reinterpret_cast<char*>(b), 4);
-  return (std::uint32_t{b[0]} << 24) | (std::uint32_t{b[1]} << 16) | (std::uint32_t{b[2]} << 8) |
-         b[3];
-}
-
-void write4(const std::string& path, std::int64_t at, std::uint32_t v) {
-  std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
-  f.seekp(at);
-  const char b[4] = {static_cast<char>(v >> 24), static_cast<char>(v >> 16),
-                     static_cast<char>(v >> 8), static_cast<char>(v)};
-  f.write(b, 4);
-}
-
-long long pageOf(const std::string& path, const std::string& tree, const std::string& kind) {
-  sqlite3* db = nullptr;
-  sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
-  sqlite3_stmt* s = nullptr;
-  sqlite3_prepare_v2(db,
-                     "SELECT pageno FROM dbstat WHERE name = ?1 AND pagetype = ?2 ORDER BY pageno "
-                     "DESC LIMIT 1",
-                     -1, &s, nullptr);
-  sqlite3_bind_text(s, 1, tree.c_str(), -1, SQLITE_TRANSIENT);
-  sqlite3_bind_text(s, 2, kind.c_str(), -1, SQLITE_TRANSIENT);
-  const long long page = sqlite3_step(s) == SQLITE_ROW ? sqlite3_column_int64(s, 0) : 0;
-  sqlite3_finalize(s);
-  sqlite3_close(db);
-  return page;
-}
-
 struct Layout {
   const char* what;
   int pageSize;
@@ -166,35 +133,36 @@ TEST(PageUse, APageUsedTwiceOrNeverIsFoundWhereNoCheckOfATableFindsIt) {
   const Fault faults[] = {
       {"a page added to the file and used by nothing",
        [](const std::string& path, int pageSize) {
-         const std::uint32_t pages = read4(path, 28);
+         const std::uint32_t pages = qv::test::fileWord(path, 28);
          std::ofstream(path, std::ios::binary | std::ios::app)
              << std::string(static_cast<std::size_t>(pageSize), '\0');
-         write4(path, 28, pages + 1);
+         qv::test::setFileWord(path, 28, pages + 1);
        },
        "Page "},
       {"a free page that is also a leaf of a table",
        [](const std::string& path, int pageSize) {
-         const std::uint32_t trunk = read4(path, 32);
+         const std::uint32_t trunk = qv::test::fileWord(path, 32);
          ASSERT_GT(trunk, 1u);
-         const auto leaf = static_cast<std::uint32_t>(pageOf(path, "Lines", "leaf"));
+         const auto leaf = static_cast<std::uint32_t>(qv::test::treePageOf(path, "Lines", "leaf"));
          ASSERT_GT(leaf, 1u);
          const std::int64_t at = std::int64_t{trunk - 1} * pageSize;
          // The trunk's first leaf made the table's; a trunk with none given it as one more.
-         if (read4(path, at + 4) == 0) {
-           write4(path, at + 4, 1);
-           write4(path, 36, read4(path, 36) + 1);
+         if (qv::test::fileWord(path, at + 4) == 0) {
+           qv::test::setFileWord(path, at + 4, 1);
+           qv::test::setFileWord(path, 36, qv::test::fileWord(path, 36) + 1);
          }
-         write4(path, at + 8, leaf);
+         qv::test::setFileWord(path, at + 8, leaf);
        },
        "Main freelist: 2nd reference to page "},
       {"an index's last child that is a leaf of a table",
        [](const std::string& path, int pageSize) {
-         const auto inner = static_cast<std::uint32_t>(pageOf(path, "Lines_Name", "internal"));
+         const auto inner =
+             static_cast<std::uint32_t>(qv::test::treePageOf(path, "Lines_Name", "internal"));
          ASSERT_GT(inner, 1u);
-         const auto leaf = static_cast<std::uint32_t>(pageOf(path, "Notes", "leaf"));
+         const auto leaf = static_cast<std::uint32_t>(qv::test::treePageOf(path, "Notes", "leaf"));
          ASSERT_GT(leaf, 1u);
          // The page the index gives up is used by nothing; the table's leaf by two trees.
-         write4(path, std::int64_t{inner - 1} * pageSize + 8, leaf);
+         qv::test::setFileWord(path, std::int64_t{inner - 1} * pageSize + 8, leaf);
        },
        ""},
   };
