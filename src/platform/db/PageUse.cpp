@@ -44,14 +44,16 @@ class PageCount {
  public:
   PageCount(sqlite3_file* file, std::string* fault) : file_(file), fault_(fault) {}
 
-  // Whether the file holds no page at all: the engine takes it as an empty database.
-  bool empty() const {
-    sqlite3_int64 size = 0;
-    return file_->pMethods->xFileSize(file_, &size) == SQLITE_OK && size == 0;
-  }
+  // Whether the file holds no page at all (after start): the engine takes it as an empty
+  // database, with nothing to count.
+  bool empty() const { return empty_; }
 
   // Reads the header; false with the fault (or a read error) when the file cannot be counted.
   bool start() {
+    sqlite3_int64 size = 0;
+    if (file_->pMethods->xFileSize(file_, &size) != SQLITE_OK) return fail(SQLITE_IOERR, "");
+    empty_ = size == 0;
+    if (empty_) return true;
     unsigned char head[100];
     if (!read(head, sizeof head, 0)) return false;
     if (head[18] == 2 || head[19] == 2) return fail(SQLITE_MISUSE, "a write-ahead log database");
@@ -64,8 +66,6 @@ class PageCount {
     // The most of a cell's payload kept on its page, in a table's leaf and in an index.
     tableLocal_ = usable_ - 35;
     indexLocal_ = (static_cast<std::uint64_t>(usable_ - 12) * 64 / 255) - 23;
-    sqlite3_int64 size = 0;
-    if (file_->pMethods->xFileSize(file_, &size) != SQLITE_OK) return fail(SQLITE_IOERR, "");
     const std::uint64_t inFile = static_cast<std::uint64_t>(size) / pageSize_;
     // The header's count, where the header says it is to be trusted; the file's length else.
     std::uint64_t pages = get4(head + 28);
@@ -77,7 +77,6 @@ class PageCount {
     freeTrunk_ = get4(head + 32);
     freeCount_ = get4(head + 36);
     used_.assign(pages_ + 1, 0);
-    page_.resize(pageSize_);
     if (pendingPage_ <= pages_) used_[pendingPage_] = 1;
     return true;
   }
@@ -121,16 +120,18 @@ class PageCount {
     for (std::uint32_t trunk = freeTrunk_; trunk != 0;) {
       if (!take(trunk, "Main freelist: ")) return false;
       ++counted;
-      if (!read(page_.data(), pageSize_, static_cast<std::int64_t>(trunk - 1) * pageSize_))
+      if (run_.size() < pageSize_) run_.resize(pageSize_);
+      const unsigned char* held = run_.data();
+      if (!read(run_.data(), pageSize_, static_cast<std::int64_t>(trunk - 1) * pageSize_))
         return false;
-      const std::uint32_t leaves = get4(page_.data() + 4);
+      const std::uint32_t leaves = get4(held + 4);
       if (leaves > most)
         return tell("Main freelist: freelist leaf count too big on page " + std::to_string(trunk));
       for (std::uint32_t i = 0; i < leaves; ++i)
-        if (!take(get4(page_.data() + 8 + 4 * i), "Main freelist: ")) return false;
+        if (!take(get4(held + 8 + 4 * i), "Main freelist: ")) return false;
       counted += leaves;
       if (counted > freeCount_) break;
-      trunk = get4(page_.data());
+      trunk = get4(held);
     }
     if (counted != freeCount_)
       return tell("Main freelist: size is " + std::to_string(counted) + " but should be " +
@@ -259,9 +260,9 @@ class PageCount {
   std::uint32_t pageSize_ = 0, usable_ = 0, pages_ = 0, pendingPage_ = 0;
   std::uint32_t freeTrunk_ = 0, freeCount_ = 0;
   std::uint64_t tableLocal_ = 0, indexLocal_ = 0;
-  bool autoVacuum_ = false;
+  bool autoVacuum_ = false, empty_ = false;
   std::vector<unsigned char> used_;
-  std::vector<unsigned char> page_;
+  // The pages read at once: a run of a tree's level, or a trunk of the free list.
   std::vector<unsigned char> run_;
 };
 
@@ -296,9 +297,8 @@ void countPages(sqlite3_context* context) {
       !file->pMethods)
     return sqlite3_result_error(context, "the file of the database cannot be read", -1);
   PageCount count(file, &fault);
-  // An empty file is an empty database to the engine: no page to count.
-  if (count.empty()) return sqlite3_result_text(context, "ok", -1, SQLITE_STATIC);
   bool whole = count.start();
+  if (whole && count.empty()) return sqlite3_result_text(context, "ok", -1, SQLITE_STATIC);
   if (whole && roots.badRoot) whole = false, fault = "a root page number is out of range";
   std::vector<std::uint32_t> trees{1};
   for (std::uint32_t root : roots.pages)

@@ -21,6 +21,8 @@ namespace {
 // Runs the statements in turn on the connection: the first line that tells of damage, or the
 // engine's error when a statement cannot run to its end; empty when they find nothing.
 std::string damageOf(sqlite3* db, const std::vector<std::string>& statements) {
+  // The count of every page, which may end the statements, is the connection's own function.
+  registerPageUse(db);
   for (const std::string& sql : statements) {
     sqlite3_stmt* s = nullptr;
     int rc = sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr);
@@ -62,10 +64,7 @@ bool keptInLog(sqlite3* db) {
 
 std::string wholeFileDamage(sqlite3* db, bool compareIndexes) {
   std::vector<std::string> statements = wholeCheckStatements(compareIndexes);
-  if (!keptInLog(db)) {
-    registerPageUse(db);
-    statements.push_back(pageUseStatement());
-  }
+  if (!keptInLog(db)) statements.push_back(pageUseStatement());
   return damageOf(db, statements);
 }
 
@@ -133,10 +132,7 @@ std::string wholeFileDamageInParts(const std::string& path, const CheckPartRunne
   const auto open = [&path](sqlite3** db) {
     const int rc =
         sqlite3_open_v2(path.c_str(), db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
-    if (rc == SQLITE_OK) {
-      registerPageUse(*db);
-      return std::string();
-    }
+    if (rc == SQLITE_OK) return std::string();
     std::string why = *db ? sqlite3_errmsg(*db) : "cannot open";
     sqlite3_close_v2(*db);
     *db = nullptr;
