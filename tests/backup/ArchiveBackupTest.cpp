@@ -800,10 +800,10 @@ TEST_F(ArchiveBackupTest, BytesAppendedToTheNewArchiveAfterItsWriteFailTheBackup
   ASSERT_TRUE(ArchiveBackup::backupCompany("Sample Farm", mediaPath()).done);
 }
 
-// The books' check runs in parts side by side, each large table with its indexes on a
-// connection of its own: damage met by any part (a page of the large table, of one of its
-// indexes, of a small table, of the list of free pages) still fails the backup before its
-// archive is trusted, and the last backup stays; a restore of such books refuses them.
+// The books' check runs in parts, each large table checked apart from the rest: damage met by
+// any part (a page of the large table, of one of its indexes, of a small table, of the list of
+// free pages) still fails the backup before its archive is trusted, and the last backup stays;
+// a restore of such books refuses them.
 TEST_F(ArchiveBackupTest, DamageFoundByAnyPartOfTheBooksCheckFailsTheBackup) {
   const fs::path books = company() / "CompanyDefault.MDB";
   {
@@ -839,9 +839,13 @@ TEST_F(ArchiveBackupTest, DamageFoundByAnyPartOfTheBooksCheckFailsTheBackup) {
               nullptr, nullptr, nullptr),
           SQLITE_OK)
           << sqlite3_errmsg(c);
+    // Details is checked apart from the rest: its rows proven with its pages.
     const auto parts = qv::db::wholeCheckParts(c);
     ASSERT_TRUE(parts);
-    EXPECT_GE(parts->size(), 2u);
+    std::string statements;
+    for (const auto& part : *parts)
+      for (const std::string& sql : part) statements += sql + "\n";
+    EXPECT_NE(statements.find("name = 'Details' THEN"), std::string::npos) << statements;
     sqlite3_close(c);
   }
   ASSERT_TRUE(ArchiveBackup::backupCompany("Sample Farm", mediaPath()).done);

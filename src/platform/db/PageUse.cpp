@@ -4,10 +4,16 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
+#include <limits>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
+
+#include "platform/db/DbInternal.h"
 
 namespace qv::db {
 
@@ -23,22 +29,17 @@ std::uint32_t get4(const unsigned char* p) {
          p[3];
 }
 
-// A variable-length integer of the file format at p, no further than end; false when it runs
-// past it.
-bool varint(const unsigned char*& p, const unsigned char* end, std::uint64_t& value) {
-  value = 0;
-  for (int i = 0; i < 9; ++i) {
-    if (p >= end) return false;
-    const unsigned char c = *p++;
-    if (i == 8) {
-      value = (value << 8) | c;
-      return true;
-    }
-    value = (value << 7) | (c & 0x7f);
-    if ((c & 0x80) == 0) return true;
-  }
-  return true;
-}
+// A page of a tree as the walk meets it: the tree (its root), and for a table's tree the row
+// numbers its page may hold, above `low` (when the page has a bound below) and at most `high`.
+struct TreePage {
+  std::uint32_t pgno;
+  std::uint32_t root;
+  bool hasLow;
+  std::int64_t low, high;
+  // The rules each row of the tree's table keeps, when its rows are proven with its pages.
+  const RowRules* rules;
+  bool operator<(const TreePage& other) const { return pgno < other.pgno; }
+};
 
 class PageCount {
  public:
@@ -66,6 +67,7 @@ class PageCount {
     // The most of a cell's payload kept on its page, in a table's leaf and in an index.
     tableLocal_ = usable_ - 35;
     indexLocal_ = (static_cast<std::uint64_t>(usable_ - 12) * 64 / 255) - 23;
+    minLocal_ = (static_cast<std::uint64_t>(usable_ - 12) * 32 / 255) - 23;
     const std::uint64_t inFile = static_cast<std::uint64_t>(size) / pageSize_;
     // The header's count, where the header says it is to be trusted; the file's length else.
     std::uint64_t pages = get4(head + 28);
@@ -74,6 +76,9 @@ class PageCount {
     pages_ = static_cast<std::uint32_t>(pages);
     pendingPage_ = static_cast<std::uint32_t>(kPendingByte / pageSize_ + 1);
     autoVacuum_ = get4(head + 52) != 0;
+    largestRoot_ = get4(head + 52);
+    if (!autoVacuum_ && get4(head + 64) != 0)
+      return tell("incremental_vacuum enabled with a max rootpage of zero");
     freeTrunk_ = get4(head + 32);
     freeCount_ = get4(head + 36);
     used_.assign(pages_ + 1, 0);
@@ -84,29 +89,66 @@ class PageCount {
   // Every page of the trees whose roots are given; false at the first fault. The trees are
   // gone down a level at a time, all of them together, each level's pages read in the order of
   // the file, in runs: a tree's pages mostly lie side by side, and a run of them is one read.
-  bool trees(std::vector<std::uint32_t> level) {
-    std::vector<std::uint32_t> next;
-    for (std::uint32_t pgno : level)
+  // Each page is proven as the engine's check of its tree proves it (see page()); a tree's
+  // leaves all lie on one level, and its pages are all of the root's kind.
+  bool trees(const std::vector<std::pair<std::uint32_t, const RowRules*>>& roots) {
+    // A file that keeps a pointer map names its largest root in its header.
+    if (autoVacuum_) {
+      std::uint32_t most = 0;
+      for (const auto& root : roots) most = std::max(most, root.first);
+      if (most != largestRoot_)
+        return tell("max rootpage (" + std::to_string(most) + ") disagrees with header (" +
+                    std::to_string(largestRoot_) + ")");
+    }
+    std::vector<TreePage> level, next;
+    for (const auto& [pgno, rules] : roots) {
       if (!take(pgno)) return false;
-    while (!level.empty()) {
+      level.push_back({pgno, pgno, false, 0, std::numeric_limits<std::int64_t>::max(), rules});
+    }
+    // Per tree, on the level being read: 0 not yet met, 1 leaves, 2 inner pages; and its kind.
+    std::unordered_map<std::uint32_t, unsigned char> levelKind, treeKind;
+    for (int depth = 0; !level.empty(); ++depth) {
+      // Nor does a cursor go deeper than the engine's most, 20 pages from the root.
+      if (depth >= kDeepest && std::any_of(level.begin(), level.end(),
+                                           [](const TreePage& p) { return p.rules; }))
+        return tell("Tree " + std::to_string(level.front().root) +
+                    ": database disk image is malformed");
       std::sort(level.begin(), level.end());
       next.clear();
+      levelKind.clear();
       for (std::size_t i = 0; i < level.size();) {
         // A run: the pages that follow in the file, with gaps of a few pages read over.
         std::size_t last = i;
-        while (last + 1 < level.size() && level[last + 1] - level[i] < kRunPages &&
-               level[last + 1] - level[last] <= kGapPages)
+        while (last + 1 < level.size() && level[last + 1].pgno - level[i].pgno < kRunPages &&
+               level[last + 1].pgno - level[last].pgno <= kGapPages)
           ++last;
-        const std::uint32_t first = level[i];
-        const std::uint32_t span = level[last] - first + 1;
-        if (run_.size() < static_cast<std::size_t>(span) * pageSize_)
-          run_.resize(static_cast<std::size_t>(span) * pageSize_);
+        const std::uint32_t first = level[i].pgno;
+        const std::uint32_t span = level[last].pgno - first + 1;
+        // Room after the run's last page, so that a cell's numbers near a page's end read no
+        // further than the buffer.
+        const std::size_t room = static_cast<std::size_t>(span) * pageSize_ + kTail;
+        if (run_.size() < room) run_.resize(room);
+        std::fill(run_.begin() + static_cast<std::ptrdiff_t>(room - kTail),
+                  run_.begin() + static_cast<std::ptrdiff_t>(room), 0);
         if (!read(run_.data(), span * pageSize_, static_cast<std::int64_t>(first - 1) * pageSize_))
           return false;
-        for (; i <= last; ++i)
-          if (!page(level[i], run_.data() + static_cast<std::size_t>(level[i] - first) * pageSize_,
-                    next))
-            return false;
+        for (; i <= last; ++i) {
+          const TreePage& at = level[i];
+          const unsigned char* data =
+              run_.data() + static_cast<std::size_t>(at.pgno - first) * pageSize_;
+          const unsigned char kind = data[at.pgno == 1 ? 100 : 0];
+          const unsigned char& rootKind = treeKind.try_emplace(at.root, kind | 8).first->second;
+          if ((kind | 8) != rootKind)
+            return tell("Tree " + std::to_string(at.root) + " page " + std::to_string(at.pgno) +
+                        ": a page of another kind of tree");
+          unsigned char& onLevel = levelKind[at.root];
+          const unsigned char here = (kind & 8) ? 1 : 2;
+          if (onLevel != 0 && onLevel != here)
+            return tell("Tree " + std::to_string(at.root) + " page " + std::to_string(at.pgno) +
+                        ": Child page depth differs");
+          onLevel = here;
+          if (!page(at, data, next)) return false;
+        }
       }
       level.swap(next);
     }
@@ -152,47 +194,269 @@ class PageCount {
 
   int error() const { return error_; }
 
- private:
-  static constexpr std::uint32_t kRunPages = 256, kGapPages = 4;
-
-  // One page of a tree: its children taken into `children`, its cells' overflow pages counted.
-  bool page(std::uint32_t pgno, const unsigned char* data, std::vector<std::uint32_t>& children) {
-    const std::uint32_t at = pgno == 1 ? 100 : 0;
-    const unsigned char kind = data[at];
-    const bool inner = kind == 2 || kind == 5;
-    const bool rows = kind == 5 || kind == 13;
-    if (kind != 2 && kind != 5 && kind != 10 && kind != 13)
-      return tell("Page " + std::to_string(pgno) + ": not a page of a tree");
-    const std::uint32_t cells = get2(data + at + 3);
-    const std::uint32_t pointers = at + (inner ? 12 : 8);
-    if (pointers + 2 * cells > usable_)
-      return tell("Page " + std::to_string(pgno) + ": too many cells");
-    const unsigned char* end = data + usable_;
-    const auto child = [&](std::uint32_t c) {
-      if (!take(c)) return false;
-      children.push_back(c);
-      return true;
+  // The rows of a table whose rules were given that the walk could not vouch for: each proven
+  // by the engine's own reading of it, once the pages are proven (its reading then goes down
+  // sound trees). False at the first fault; the engine's error, when a row cannot be read, is
+  // the error told.
+  bool askedRows(sqlite3* db) {
+    std::sort(asked_.begin(), asked_.end());
+    const RowRules* preparedFor = nullptr;
+    sqlite3_stmt* s = nullptr;
+    const auto failed = [&](int rc) {
+      error_ = rc;
+      *fault_ = sqlite3_errmsg(db);
+      sqlite3_finalize(s);
+      return false;
     };
-    for (std::uint32_t i = 0; i < cells; ++i) {
-      const std::uint32_t offset = get2(data + pointers + 2 * i);
-      if (offset < pointers + 2 * cells || offset + 4 > usable_)
-        return tell("Page " + std::to_string(pgno) + ": a cell lies outside the page");
-      const unsigned char* cell = data + offset;
-      if (inner) {
-        if (!child(get4(cell))) return false;
-        cell += 4;
-        if (rows) continue;  // a row number alone
+    for (const auto& [rules, rowid] : asked_) {
+      if (rules != preparedFor) {
+        sqlite3_finalize(s);
+        s = nullptr;
+        const int rc =
+            sqlite3_prepare_v2(db, rowFaultStatement(*rules).c_str(), -1, &s, nullptr);
+        if (rc != SQLITE_OK) return failed(rc);
+        preparedFor = rules;
       }
-      std::uint64_t payload = 0, rowid = 0;
-      if (!varint(cell, end, payload))
-        return tell("Page " + std::to_string(pgno) + ": a cell runs past the page");
-      // Most cells are kept whole on their page: their row number need not be read.
-      if (payload <= (rows ? tableLocal_ : indexLocal_)) continue;
-      if (rows && !varint(cell, end, rowid))
-        return tell("Page " + std::to_string(pgno) + ": a cell runs past the page");
-      if (!overflow(pgno, payload, cell, end, rows)) return false;
+      sqlite3_bind_int64(s, 1, rowid);
+      const int rc = sqlite3_step(s);
+      if (rc != SQLITE_ROW) return failed(rc == SQLITE_DONE ? SQLITE_CORRUPT : rc);
+      const auto* words = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+      if (!words || std::string_view(words) != "ok") {
+        *fault_ = words ? words : "a row cannot be read";
+        sqlite3_finalize(s);
+        return false;
+      }
+      sqlite3_reset(s);
     }
-    return !inner || child(get4(data + at + 8));
+    sqlite3_finalize(s);
+    return true;
+  }
+
+ private:
+  static constexpr std::uint32_t kRunPages = 256, kGapPages = 4, kTail = 32;
+  static constexpr int kDeepest = 20;
+
+  // What the engine's parse of a cell finds in it.
+  struct Cell {
+    std::uint32_t size = 0;     // its bytes on the page
+    std::uint32_t payload = 0;  // its payload's bytes, on the page and in overflow pages
+    std::uint32_t local = 0;    // of them on the page
+    std::int64_t key = 0;       // a table's row number
+    std::uint32_t at = 0;       // where its payload begins in it
+  };
+
+  // A number of the file format as the engine reads a payload's size in its cells: seven bits
+  // of each byte, at most nine bytes, kept to 32 bits. Returns the bytes after it.
+  static const unsigned char* payloadSize(const unsigned char* p, std::uint32_t& n) {
+    n = *p;
+    if (n >= 0x80) {
+      const unsigned char* end = p + 8;
+      n &= 0x7f;
+      do n = (n << 7) | (*++p & 0x7f);
+      while (*p >= 0x80 && p < end);
+    }
+    return p + 1;
+  }
+
+  // A whole number of the file format: nine bytes at most, the ninth all eight bits.
+  static const unsigned char* number(const unsigned char* p, std::uint64_t& v) {
+    v = 0;
+    for (int i = 0; i < 8; ++i) {
+      v = (v << 7) | (p[i] & 0x7f);
+      if ((p[i] & 0x80) == 0) return p + i + 1;
+    }
+    v = (v << 8) | p[8];
+    return p + 9;
+  }
+
+  // The share of a payload kept on the page, and the cell's size, from the bytes before the
+  // payload (`head`).
+  void keptLocal(Cell& c, std::uint32_t head, bool table) const {
+    const std::uint32_t most = table ? tableLocal_ : indexLocal_;
+    if (c.payload <= most) {
+      c.local = c.payload;
+      c.size = std::max<std::uint32_t>(c.payload + head, 4);
+      return;
+    }
+    const std::uint32_t surplus = minLocal_ + (c.payload - minLocal_) % (usable_ - 4);
+    c.local = surplus <= most ? surplus : minLocal_;
+    c.size = static_cast<std::uint16_t>(head + c.local + 4);
+  }
+
+  // A cell parsed as the engine parses it on a page of the kind.
+  Cell parse(const unsigned char* cell, bool inner, bool table) const {
+    Cell c;
+    if (inner && table) {
+      std::uint64_t key = 0;
+      c.size = static_cast<std::uint32_t>(number(cell + 4, key) - cell);
+      c.key = static_cast<std::int64_t>(key);
+      return c;
+    }
+    const unsigned char* p = cell + (inner ? 4 : 0);
+    if (table) {
+      p = payloadSize(p, c.payload);
+      std::uint64_t key = 0;
+      p = number(p, key);
+      c.key = static_cast<std::int64_t>(key);
+    } else {
+      std::uint64_t size = 0;
+      p = number(p, size);
+      c.payload = size > 0xffffffffULL ? 0xffffffffU : static_cast<std::uint32_t>(size);
+    }
+    c.at = static_cast<std::uint32_t>(p - cell);
+    keptLocal(c, c.at, table);
+    return c;
+  }
+
+  // A cell's size as the engine measures the cells of an inner page when it proves that no
+  // byte of the page is used twice.
+  std::uint32_t innerSize(const unsigned char* cell, bool table) const {
+    if (table) {
+      const unsigned char* p = cell + 4;
+      const unsigned char* end = p + 9;
+      while ((*p++ & 0x80) && p < end) {
+      }
+      return static_cast<std::uint32_t>(p - cell);
+    }
+    Cell c;
+    const unsigned char* p = payloadSize(cell + 4, c.payload);
+    keptLocal(c, static_cast<std::uint32_t>(p - cell), false);
+    return c.size & 0xffff;
+  }
+
+  // One page of a tree, proven as the engine's check of a tree proves each of its pages: its
+  // header, its free blocks and free bytes, each cell inside the page, a table's row numbers in
+  // order within the bounds its parent gives, each overflow list of the length its cell says,
+  // and no byte used by two cells or a cell and a free block. Its children are taken into
+  // `children`, each with its bounds.
+  bool page(const TreePage& at, const unsigned char* data, std::vector<TreePage>& children) {
+    const std::uint32_t pgno = at.pgno;
+    const std::uint32_t hdr = pgno == 1 ? 100 : 0;
+    const unsigned char kind = data[hdr];
+    const bool inner = kind == 2 || kind == 5;
+    const bool table = kind == 5 || kind == 13;
+    // The engine's words for where a fault lies, made only when one is found.
+    const auto where = [&at] {
+      return "Tree " + std::to_string(at.root) + " page " + std::to_string(at.pgno);
+    };
+    if (kind != 2 && kind != 5 && kind != 10 && kind != 13)
+      return tell(where() + ": btreeInitPage() returns error code 11");
+    const std::uint32_t cells = get2(data + hdr + 3);
+    if (cells > (pageSize_ - 8) / 6) return tell(where() + ": btreeInitPage() returns error code 11");
+    // The engine's pass over a table's rows goes down its tree by a cursor, which refuses a
+    // page of no cells below the root, or an inner root of none: where that pass is made
+    // here, so are those refusals.
+    if (at.rules && cells == 0 && (at.pgno != at.root || (inner && at.pgno != 1)))
+      return tell(where() + ": database disk image is malformed");
+    const std::uint32_t pointers = hdr + (inner ? 12 : 8);
+    const std::uint32_t firstCell = pointers + 2 * cells;
+    if (firstCell > usable_) return tell(where() + ": btreeInitPage() returns error code 11");
+    // The free space: the content area's start, the free blocks in ascending order inside the
+    // page, and the free bytes counted in all no more than the page holds.
+    const std::uint32_t top = ((get2(data + hdr + 5) - 1) & 0xffff) + 1;
+    std::uint32_t freeBytes = data[hdr + 7] + top;
+    if (std::uint32_t block = get2(data + hdr + 1); block > 0) {
+      if (block < top) return tell(where() + ": free space corruption");
+      std::uint32_t next = 0, size = 0;
+      for (;;) {
+        if (block > usable_ - 4) return tell(where() + ": free space corruption");
+        next = get2(data + block);
+        size = get2(data + block + 2);
+        freeBytes += size;
+        if (next <= block + size + 3) break;
+        block = next;
+      }
+      if (next > 0 || block + size > usable_) return tell(where() + ": free space corruption");
+    }
+    if (freeBytes > usable_ || freeBytes < firstCell)
+      return tell(where() + ": free space corruption");
+
+    // The cells, each with its bytes on the page kept for the proof that none is used twice.
+    spans_.clear();
+    std::int64_t below = at.low;
+    bool hasBelow = at.hasLow;
+    for (std::uint32_t i = 0; i < cells; ++i) {
+      const auto cellAt = [&where, i] { return where() + " cell " + std::to_string(i) + ": "; };
+      const std::uint32_t offset = get2(data + pointers + 2 * i);
+      if (offset < top || offset > usable_ - 4 || offset < firstCell)
+        return tell(cellAt() + "Offset " + std::to_string(offset) + " out of range " +
+                    std::to_string(top) + ".." + std::to_string(usable_ - 4));
+      const unsigned char* cell = data + offset;
+      const Cell c = parse(cell, inner, table);
+      if (offset + c.size > usable_) return tell(cellAt() + "Extends off end of page");
+      if (table) {
+        // Rising row numbers within the bounds; a leaf's last may be its parent's own number,
+        // an inner page's never.
+        const bool aboveLow = !hasBelow || c.key > below;
+        const bool belowHigh = inner ? c.key < at.high : c.key <= at.high;
+        if (!aboveLow || !belowHigh)
+          return tell(cellAt() + "Rowid " + std::to_string(c.key) + " out of order");
+      }
+      if (c.payload > c.local) {
+        const std::uint32_t pages = (c.payload - c.local + usable_ - 5) / (usable_ - 4);
+        if (!overflow(cellAt, get4(cell + c.size - 4), pages)) return false;
+      }
+      if (inner) {
+        const std::uint32_t child = get4(cell);
+        if (!takeAt(child, cellAt)) return false;
+        children.push_back({child, at.root, hasBelow, below, table ? c.key : at.high, at.rules});
+      }
+      if (table) below = c.key, hasBelow = true;
+      // A row it cannot vouch for here, the engine reads once every page is proven.
+      if (at.rules && table && !inner &&
+          (c.payload != c.local || !rowSoundAsStored(*at.rules, cell + c.at, c.payload)))
+        asked_.emplace_back(at.rules, c.key);
+      const std::uint32_t size = inner ? innerSize(cell, table) : c.size;
+      spans_.push_back((offset << 16) | (offset + size - 1));
+    }
+    if (inner) {
+      const std::uint32_t child = get4(data + hdr + 8);
+      if (!takeAt(child, [&where] { return where() + " right child: "; })) return false;
+      children.push_back({child, at.root, hasBelow, below, at.high, at.rules});
+    }
+    // No byte used twice, and the free bytes between cells as many as the header says: with
+    // the cells and free blocks apart, those bytes are the content area less what they use.
+    // A span of no bytes (a free block of size 0) uses none, but may not begin inside a cell.
+    for (std::uint32_t block = get2(data + hdr + 1); block > 0; block = get2(data + block))
+      spans_.push_back((block << 16) | (block + get2(data + block + 2) - 1));
+    std::fill(usedBytes_.begin() + top / 64, usedBytes_.begin() + (usable_ - 1) / 64 + 1, 0);
+    std::uint32_t covered = 0;
+    for (std::uint32_t span : spans_) {
+      const std::uint32_t first = span >> 16, last = span & 0xffff;
+      if (last + 1 < first || last >= usable_ || (last >= first && !markBytes(first, last)))
+        return tell("Multiple uses for byte " + std::to_string(first) + " of page " +
+                    std::to_string(pgno));
+      covered += last + 1 - first;
+    }
+    for (std::uint32_t span : spans_) {
+      const std::uint32_t first = span >> 16;
+      if ((span & 0xffff) + 1 == first && first < usable_ &&
+          (usedBytes_[first / 64] >> (first % 64) & 1) != 0)
+        return tell("Multiple uses for byte " + std::to_string(first) + " of page " +
+                    std::to_string(pgno));
+    }
+    const std::uint32_t fragments = usable_ - top - covered;
+    if (fragments != data[hdr + 7])
+      return tell("Fragmentation of " + std::to_string(fragments) + " bytes reported as " +
+                  std::to_string(data[hdr + 7]) + " on page " + std::to_string(pgno));
+    return true;
+  }
+
+  // Marks bytes first..last of the page used; false when one of them already is.
+  bool markBytes(std::uint32_t first, std::uint32_t last) {
+    const auto bits = [](std::uint32_t from, std::uint32_t to) {  // within one word
+      const std::uint64_t upTo = to == 63 ? ~std::uint64_t{0} : (std::uint64_t{1} << (to + 1)) - 1;
+      return upTo & ~((std::uint64_t{1} << from) - 1);
+    };
+    std::uint32_t word = first / 64;
+    const std::uint32_t lastWord = last / 64;
+    std::uint64_t mask = bits(first % 64, word == lastWord ? last % 64 : 63);
+    for (;;) {
+      if (usedBytes_[word] & mask) return false;
+      usedBytes_[word] |= mask;
+      if (++word > lastWord) return true;
+      mask = word == lastWord ? bits(0, last % 64) : ~std::uint64_t{0};
+    }
   }
 
   bool read(void* to, std::uint32_t amount, std::int64_t offset) {
@@ -204,34 +468,33 @@ class PageCount {
   }
 
   bool take(std::uint32_t pgno, const std::string& where = {}) {
+    return takeAt(pgno, [&where] { return where; });
+  }
+
+  // A page marked used; `where` makes the words of a fault's place, when there is one.
+  template <typename Where>
+  bool takeAt(std::uint32_t pgno, const Where& where) {
     if (pgno < 1 || pgno > pages_ || pgno == pendingPage_ || (autoVacuum_ && isPointerMap(pgno)))
-      return tell(where + "invalid page number " + std::to_string(pgno));
-    if (used_[pgno]) return tell(where + "2nd reference to page " + std::to_string(pgno));
+      return tell(where() + "invalid page number " + std::to_string(pgno));
+    if (used_[pgno]) return tell(where() + "2nd reference to page " + std::to_string(pgno));
     used_[pgno] = 1;
     return true;
   }
 
-  // The overflow pages of a cell whose payload is `payload` bytes, beginning at `local`.
-  bool overflow(std::uint32_t pgno, std::uint64_t payload, const unsigned char* local,
-                const unsigned char* end, bool rows) {
-    const std::uint64_t u = usable_;
-    const std::uint64_t most = rows ? tableLocal_ : indexLocal_;
-    if (payload <= most) return true;
-    const std::uint64_t least = ((u - 12) * 32 / 255) - 23;
-    std::uint64_t kept = least + (payload - least) % (u - 4);
-    if (kept > most) kept = least;
-    if (local + kept + 4 > end)
-      return tell("Page " + std::to_string(pgno) + ": a cell runs past the page");
-    std::uint32_t next = get4(local + kept);
-    std::uint64_t pages = (payload - kept + u - 5) / (u - 4);
+  // The overflow list of a cell, which its payload says is `pages` long: it ends there.
+  template <typename Where>
+  bool overflow(const Where& cellAt, std::uint32_t next, std::uint32_t pages) {
+    const std::uint32_t expected = pages;
     unsigned char link[4];
-    for (; pages > 0; --pages) {
-      if (next == 0)
-        return tell("Page " + std::to_string(pgno) + ": an overflow list ends too soon");
-      if (!take(next)) return false;
+    while (next != 0) {
+      if (!takeAt(next, cellAt)) return false;
+      --pages;
       if (!read(link, 4, static_cast<std::int64_t>(next - 1) * pageSize_)) return false;
       next = get4(link);
     }
+    if (pages != 0)
+      return tell(cellAt() + "overflow list length is " + std::to_string(expected - pages) +
+                  " but should be " + std::to_string(expected));
     return true;
   }
 
@@ -258,30 +521,46 @@ class PageCount {
   std::string* fault_;
   int error_ = SQLITE_OK;
   std::uint32_t pageSize_ = 0, usable_ = 0, pages_ = 0, pendingPage_ = 0;
-  std::uint32_t freeTrunk_ = 0, freeCount_ = 0;
-  std::uint64_t tableLocal_ = 0, indexLocal_ = 0;
+  std::uint32_t freeTrunk_ = 0, freeCount_ = 0, largestRoot_ = 0;
+  std::uint32_t tableLocal_ = 0, indexLocal_ = 0, minLocal_ = 0;
   bool autoVacuum_ = false, empty_ = false;
   std::vector<unsigned char> used_;
   // The pages read at once: a run of a tree's level, or a trunk of the free list.
   std::vector<unsigned char> run_;
+  std::vector<std::pair<const RowRules*, std::int64_t>> asked_;
+  // A page's cells and free blocks, each its first and last byte, and the bytes they use.
+  std::vector<std::uint32_t> spans_;
+  std::vector<std::uint64_t> usedBytes_ = std::vector<std::uint64_t>(65536 / 64);
 };
 
 struct Roots {
   std::vector<std::uint32_t> pages;
-  bool badRoot = false;
+  // The rules of a table whose rows are proven with its pages, by the root they were given with.
+  std::vector<std::pair<std::uint32_t, std::unique_ptr<RowRules>>> rules;
+  bool badRoot = false, badRules = false;
 };
 
-void stepRoot(sqlite3_context* context, int, sqlite3_value** argv) {
+void stepRoot(sqlite3_context* context, int argc, sqlite3_value** argv) {
   // The context holds a pointer to the roots, zeroed when first given.
   auto** slot = static_cast<Roots**>(sqlite3_aggregate_context(context, sizeof(Roots*)));
   if (!slot) return sqlite3_result_error_nomem(context);
   Roots*& held = *slot;
   if (!held) held = new Roots;
   const sqlite3_int64 root = sqlite3_value_int64(argv[0]);
-  if (root < 1 || root > 0xffffffffLL)
+  if (root < 1 || root > 0xffffffffLL) {
     held->badRoot = true;
-  else
-    held->pages.push_back(static_cast<std::uint32_t>(root));
+    return;
+  }
+  held->pages.push_back(static_cast<std::uint32_t>(root));
+  if (argc > 1 && sqlite3_value_type(argv[1]) != SQLITE_NULL) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[1]));
+    auto rules = decodeRules(text ? text : "");
+    if (rules)
+      held->rules.emplace_back(static_cast<std::uint32_t>(root),
+                               std::make_unique<RowRules>(std::move(*rules)));
+    else
+      held->badRules = true;
+  }
 }
 
 void countPages(sqlite3_context* context) {
@@ -296,15 +575,21 @@ void countPages(sqlite3_context* context) {
   if (sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file ||
       !file->pMethods)
     return sqlite3_result_error(context, "the file of the database cannot be read", -1);
+  if (roots.badRules) return sqlite3_result_error(context, "the rules of a row cannot be read", -1);
   PageCount count(file, &fault);
   bool whole = count.start();
   if (whole && count.empty()) return sqlite3_result_text(context, "ok", -1, SQLITE_STATIC);
   if (whole && roots.badRoot) whole = false, fault = "a root page number is out of range";
-  std::vector<std::uint32_t> trees{1};
-  for (std::uint32_t root : roots.pages)
-    if (root != 1) trees.push_back(root);
-  whole = whole && count.trees(std::move(trees));
-  whole = whole && count.freeList() && count.everyPageUsed();
+  std::vector<std::pair<std::uint32_t, const RowRules*>> trees{{1, nullptr}};
+  for (std::uint32_t root : roots.pages) {
+    if (root == 1) continue;
+    const RowRules* rules = nullptr;
+    for (const auto& [at, given] : roots.rules)
+      if (at == root) rules = given.get();
+    trees.emplace_back(root, rules);
+  }
+  whole = whole && count.trees(trees);
+  whole = whole && count.freeList() && count.everyPageUsed() && count.askedRows(db);
   if (whole) return sqlite3_result_text(context, "ok", -1, SQLITE_STATIC);
   if (count.error() == SQLITE_OK)
     return sqlite3_result_text(context, fault.c_str(), -1, SQLITE_TRANSIENT);
@@ -315,14 +600,26 @@ void countPages(sqlite3_context* context) {
 }  // namespace
 
 void registerPageUse(sqlite3* db) {
-  sqlite3_create_function_v2(db, "qv_page_use", 1, SQLITE_UTF8, nullptr, nullptr, stepRoot,
-                             countPages, nullptr);
+  for (int arguments : {1, 2})
+    sqlite3_create_function_v2(db, "qv_page_use", arguments, SQLITE_UTF8, nullptr, nullptr,
+                               stepRoot, countPages, nullptr);
+  registerRowCheck(db);
 }
 
 const std::string& pageUseStatement() {
   static const std::string statement =
       "SELECT qv_page_use(rootpage) FROM sqlite_master WHERE rootpage > 0";
   return statement;
+}
+
+std::string pageUseStatement(const std::vector<RowRules>& rowsOf) {
+  if (rowsOf.empty()) return pageUseStatement();
+  std::string rules = "CASE";
+  for (const RowRules& r : rowsOf)
+    rules += " WHEN type = 'table' AND name = " + detail::quoteLiteral(r.table) + " THEN " +
+             detail::quoteLiteral(encodeRules(r));
+  rules += " END";
+  return "SELECT qv_page_use(rootpage, " + rules + ") FROM sqlite_master WHERE rootpage > 0";
 }
 
 }  // namespace qv::db

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <string>
+#include <vector>
+
+#include "platform/db/RowCheck.h"
 
 struct sqlite3;
 
@@ -27,5 +30,11 @@ void registerPageUse(sqlite3* db);
 
 // The statement above.
 const std::string& pageUseStatement();
+
+// The same count, which also proves each row of the tables whose rules are given as the
+// engine's check of those tables proves them (RowCheck.h): with it, no other check of those
+// tables is needed. The function is given each table's rules beside its root:
+//   SELECT qv_page_use(rootpage, CASE WHEN type = 'table' AND name = 'T' THEN '<rules>' END) ...
+std::string pageUseStatement(const std::vector<RowRules>& rowsOf);
 
 }  // namespace qv::db

@@ -8,6 +8,7 @@
 
 #include "platform/db/DbInternal.h"
 #include "platform/db/PageUse.h"
+#include "platform/db/RowCheck.h"
 
 namespace qv::db {
 
@@ -46,18 +47,30 @@ std::string damageOf(sqlite3* db, const std::vector<std::string>& statements) {
   return {};
 }
 
+// The first column of the statement's first row, as a number or as a text.
+sqlite3_int64 firstNumber(sqlite3* db, const char* sql) {
+  sqlite3_stmt* s = nullptr;
+  sqlite3_int64 n = -1;
+  if (sqlite3_prepare_v2(db, sql, -1, &s, nullptr) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW)
+    n = sqlite3_column_int64(s, 0);
+  sqlite3_finalize(s);
+  return n;
+}
+
+std::string firstText(sqlite3* db, const char* sql) {
+  sqlite3_stmt* s = nullptr;
+  std::string text;
+  if (sqlite3_prepare_v2(db, sql, -1, &s, nullptr) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW &&
+      sqlite3_column_text(s, 0))
+    text = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+  sqlite3_finalize(s);
+  return text;
+}
+
 // A database kept in a write-ahead log is not its file alone: its pages cannot be counted from
 // the file.
 bool keptInLog(sqlite3* db) {
-  sqlite3_stmt* s = nullptr;
-  bool logged = false;
-  if (sqlite3_prepare_v2(db, "PRAGMA journal_mode", -1, &s, nullptr) == SQLITE_OK &&
-      sqlite3_step(s) == SQLITE_ROW) {
-    const auto* mode = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
-    logged = mode && sqlite3_stricmp(mode, "wal") == 0;
-  }
-  sqlite3_finalize(s);
-  return logged;
+  return sqlite3_stricmp(firstText(db, "PRAGMA journal_mode").c_str(), "wal") == 0;
 }
 
 }  // namespace
@@ -69,7 +82,7 @@ std::string wholeFileDamage(sqlite3* db, bool compareIndexes) {
 }
 
 std::optional<std::vector<std::vector<std::string>>> wholeCheckParts(
-    sqlite3* db, const std::function<void()>& stepped) {
+    sqlite3* db, const std::function<void()>& stepped, long long ownCheckRows) {
   const auto step = [&stepped] {
     if (stepped) stepped();
   };
@@ -96,31 +109,46 @@ std::optional<std::vector<std::vector<std::string>>> wholeCheckParts(
   }
   const bool logged = keptInLog(db);
   step();
+  // The rows of a large table are proven with its pages by the count of every page, in a file
+  // that is its database alone, keeps no pointer map (whose entries the count does not prove)
+  // and holds its texts in UTF-8.
+  const bool rowsWithPages = !logged && firstNumber(db, "PRAGMA auto_vacuum") == 0 &&
+                             firstText(db, "PRAGMA encoding") == "UTF-8";
+  step();
   std::vector<std::vector<std::string>> parts;
   std::vector<std::string> rest;
+  std::vector<RowRules> rowsOf;
   for (const auto& [name, rows] : tables) {
-    if (rows >= kOwnCheckRows)
-      parts.push_back({"PRAGMA quick_check(" + detail::quoteLiteral(name) + ")"});
-    else if (name != "sqlite_master")
+    if (rows >= ownCheckRows) {
+      auto rules = rowsWithPages ? rowRulesOf(db, name) : std::nullopt;
+      step();
+      if (rules)
+        rowsOf.push_back(std::move(*rules));
+      else
+        parts.push_back({"PRAGMA quick_check(" + detail::quoteLiteral(name) + ")"});
+    } else if (name != "sqlite_master") {
       rest.push_back("PRAGMA quick_check(" + detail::quoteLiteral(name) + ")");
+    }
   }
   // A file with no large table is checked whole; otherwise the rest ends with the schema's own
   // table, whose check takes in the list of free pages, and the count of every page of the
   // file, which no check of a table makes: no page used twice, none never used.
   // A file kept in a write-ahead log is checked whole by the engine alone.
   const std::vector<std::string> whole = wholeCheckStatements();
-  if (parts.empty() || logged) {
+  if ((parts.empty() && rowsOf.empty()) || logged) {
     parts.clear();
+    rowsOf.clear();
     rest = whole;
   } else {
     rest.push_back(whole.back());
   }
-  if (!logged) rest.push_back(pageUseStatement());
+  if (!logged) rest.push_back(pageUseStatement(rowsOf));
   parts.push_back(std::move(rest));
   return parts;
 }
 
-std::string wholeFileDamageInParts(const std::string& path, const CheckPartRunner& around) {
+std::string wholeFileDamageInParts(const std::string& path, const CheckPartRunner& around,
+                                   long long ownCheckRows) {
   const auto run = [&around](const std::function<void()>& part) {
     if (around)
       around(part);
@@ -140,7 +168,7 @@ std::string wholeFileDamageInParts(const std::string& path, const CheckPartRunne
   };
   sqlite3* first = nullptr;
   if (std::string why = open(&first); !why.empty()) return why;
-  const auto parts = wholeCheckParts(first);
+  const auto parts = wholeCheckParts(first, {}, ownCheckRows);
   if (!parts) {
     std::string why = sqlite3_errmsg(first);
     sqlite3_close_v2(first);

@@ -25,25 +25,29 @@ std::vector<std::string> wholeCheckStatements(bool compareIndexes = false);
 // whole.
 std::string wholeFileDamage(sqlite3* db, bool compareIndexes = false);
 
-// A table of at least this many rows is checked with its indexes on a connection of its own.
+// A table of at least this many rows is checked apart from the rest of the file.
 inline constexpr long long kOwnCheckRows = 50000;
 
 // The same check in parts that run side by side, each a list of statements for a connection of
-// its own: every table of kOwnCheckRows rows or more with its indexes alone (PRAGMA
-// quick_check(table)), and the rest together. A table's check leaves out the free pages: the
-// check of the schema's own table (page 1) takes them in, and the count of every page of the
-// file ends the last part. A file with no large table, or kept in a write-ahead log, is checked
-// whole, as one part. The count is a function of the connection (registerPageUse): each
-// connection that runs a part has it. Nullopt when the schema cannot be read (the
-// connection's error says why). `stepped` is called after each statement it runs.
+// its own. Every table of `ownCheckRows` rows or more is checked apart: in a file that is its
+// database alone, keeps no pointer map and holds UTF-8 texts, its rows are proven with its pages
+// by the count of every page (the table's rules given to it, RowCheck.h), as the engine's check
+// of the table proves them; else (or when the table's rows have no such rules) by the engine's
+// check of the table with its indexes (PRAGMA quick_check(table)), a part of its own. The rest
+// of the tables are checked together, with the check of the schema's own table, which takes in
+// the list of free pages, and the count of every page of the file ends that part. A file with
+// no large table, or kept in a write-ahead log, is checked whole, as one part. The count and
+// the rows' proof are functions of the connection (registerPageUse): each connection that runs
+// a part has them. Nullopt when the schema cannot be read (the connection's error says why).
+// `stepped` is called after each statement it runs.
 std::optional<std::vector<std::vector<std::string>>> wholeCheckParts(
-    sqlite3* db, const std::function<void()>& stepped = {});
+    sqlite3* db, const std::function<void()>& stepped = {}, long long ownCheckRows = kOwnCheckRows);
 
 // The check of the file at `path` in those parts, side by side, each on a read-only connection
-// and a thread of its own: it lasts as long as its largest table with its indexes, not the whole
-// file. What it finds as wholeFileDamage tells it (the first part's damage, in their order);
+// and a thread of its own: it lasts as long as its longest part, not the whole file. What it finds as wholeFileDamage tells it (the first part's damage, in their order);
 // empty when the file is whole. Each part runs inside `around` (on its own thread) when given.
 using CheckPartRunner = std::function<void(const std::function<void()>& part)>;
-std::string wholeFileDamageInParts(const std::string& path, const CheckPartRunner& around = {});
+std::string wholeFileDamageInParts(const std::string& path, const CheckPartRunner& around = {},
+                                   long long ownCheckRows = kOwnCheckRows);
 
 }  // namespace qv::db

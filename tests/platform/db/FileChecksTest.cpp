@@ -312,6 +312,20 @@ TEST_F(LargeBooksCheckTest, APageUsedTwiceOrNeverIsFoundInLargeBooksAsInSmall) {
   }
 }
 
+// Damage of the file's header that only the engine's check of the whole file finds: a file
+// that keeps no pointer map, said to vacuum itself step by step. Found in large books checked
+// in parts as in the shipped books checked whole, by the opening's check and the backup's.
+TEST_F(LargeBooksCheckTest, AHeaderOnlyTheWholeFilesCheckReadsIsFoundInLargeBooksAsInSmall) {
+  for (const bool large : {true, false}) {
+    SCOPED_TRACE(large ? "large books" : "the shipped books");
+    const std::string path = large ? largeBooks() : books();
+    qv::test::setFileWord(path, 64, 1);
+    expectFoundDamaged(path);
+    EXPECT_EQ(wholeFileDamageInParts(path),
+              "incremental_vacuum enabled with a max rootpage of zero");
+  }
+}
+
 // The waits of this thread: the check's own connection waits on a thread of its own, as it
 // would without a word to the user.
 struct Seen {
