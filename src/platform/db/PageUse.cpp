@@ -109,10 +109,12 @@ class PageCount {
     std::unordered_map<std::uint32_t, unsigned char> levelKind, treeKind;
     for (int depth = 0; !level.empty(); ++depth) {
       // Nor does a cursor go deeper than the engine's most, 20 pages from the root.
-      if (depth >= kDeepest && std::any_of(level.begin(), level.end(),
-                                           [](const TreePage& p) { return p.rules; }))
-        return tell("Tree " + std::to_string(level.front().root) +
-                    ": database disk image is malformed");
+      if (depth >= kDeepest) {
+        const auto deep = std::find_if(level.begin(), level.end(),
+                                       [](const TreePage& p) { return p.rules != nullptr; });
+        if (deep != level.end())
+          return tell("Tree " + std::to_string(deep->root) + ": database disk image is malformed");
+      }
       std::sort(level.begin(), level.end());
       next.clear();
       levelKind.clear();
@@ -344,9 +346,9 @@ class PageCount {
     const std::uint32_t cells = get2(data + hdr + 3);
     if (cells > (pageSize_ - 8) / 6) return tell(where() + ": btreeInitPage() returns error code 11");
     // The engine's pass over a table's rows goes down its tree by a cursor, which refuses a
-    // page of no cells below the root, or an inner root of none: where that pass is made
-    // here, so are those refusals.
-    if (at.rules && cells == 0 && (at.pgno != at.root || (inner && at.pgno != 1)))
+    // page of an index's kind, a page of no cells below the root, or an inner root of none:
+    // where that pass is made here, so are those refusals.
+    if (at.rules && (!table || (cells == 0 && (at.pgno != at.root || inner))))
       return tell(where() + ": database disk image is malformed");
     const std::uint32_t pointers = hdr + (inner ? 12 : 8);
     const std::uint32_t firstCell = pointers + 2 * cells;

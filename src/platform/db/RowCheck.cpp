@@ -263,6 +263,11 @@ void ruleFault(sqlite3_context* context, int argc, sqlite3_value** argv) {
 
 }  // namespace
 
+namespace {
+// The same proof, each CHECK constraint kept beside.
+bool rowKeepsConstraints(const RowRules& rules, const unsigned char* record, std::uint32_t size);
+}  // namespace
+
 std::optional<RowRules> rowRulesOf(sqlite3* db, const std::string& table) {
   RowRules rules;
   rules.table = table;
@@ -359,6 +364,44 @@ std::optional<RowRules> decodeRules(std::string_view text) {
 }
 
 bool rowSoundAsStored(const RowRules& rules, const unsigned char* record, std::uint32_t size) {
+  if (!rules.checks.empty()) return rowKeepsConstraints(rules, record, size);
+  // Without constraints to prove, each value is proven as its type is read.
+  const unsigned char* const end = record + size;
+  const unsigned char* p = record;
+  std::uint64_t headerSize = 0;
+  if (!number(p, end, headerSize) || headerSize == 0 || headerSize > size) return false;
+  const unsigned char* const headerEnd = record + headerSize;
+  const Column* const columns = rules.columns.data();
+  const std::size_t n = rules.columns.size();
+  static const unsigned char small[] = {0, 1, 2, 3, 4, 6, 8, 8, 0, 0};
+  std::uint64_t offset = headerSize;
+  std::size_t i = 0;
+  for (; p < headerEnd; ++i) {
+    std::uint64_t t = *p;
+    if (i == n) return false;
+    if (t < 0x80)
+      ++p;
+    else if (!number(p, headerEnd, t))
+      return false;
+    const Column& c = columns[i];
+    if (t < 12) {
+      if (t == 10 || t == 11 || (t == 0 && c.notNull) || (t != 0 && c.kind == 'T')) return false;
+      offset += small[t];
+      continue;
+    }
+    const std::uint64_t length = (t - 12) / 2;
+    if (offset + length > size) return false;
+    if ((t & 1) && c.kind == 'N' &&
+        !neverANumber(record + offset, static_cast<std::uint32_t>(length)))
+      return false;
+    offset += length;
+  }
+  return p == headerEnd && i == n && offset == size;
+}
+
+namespace {
+
+bool rowKeepsConstraints(const RowRules& rules, const unsigned char* record, std::uint32_t size) {
   const unsigned char* const end = record + size;
   const unsigned char* p = record;
   std::uint64_t headerSize = 0;
@@ -420,6 +463,8 @@ bool rowSoundAsStored(const RowRules& rules, const unsigned char* record, std::u
   }
   return true;
 }
+
+}  // namespace
 
 std::string rowFaultStatement(const RowRules& rules) {
   std::string fault = "qv_row_fault(" + detail::quoteLiteral(encodeRules(rules));
