@@ -17,8 +17,13 @@ namespace qv::db {
 //
 // The count goes down every tree the schema names (its inner pages, its leaves and the
 // overflow pages of their cells) and the list of free pages, reading the pages through the
-// connection's own file, and marks each page once. What it finds is told in the engine's words:
-// "2nd reference to page N", "Page N is never used", and so on.
+// connection's own file, and marks each page once. Each page of a tree is proven as the
+// engine's check of a tree proves it: its header, its free blocks and free bytes, each cell
+// inside the page, no byte of it used twice, the free bytes between its cells as many as its
+// header says, a table's row numbers in order within the bounds of the page's parent, each
+// overflow list as long as its cell says; every leaf of a tree lies on one level and every page
+// is of the root's kind. What it finds is told in the engine's words: "2nd reference to page
+// N", "Page N is never used", "Rowid N out of order", and so on.
 //
 // Made an aggregate SQL function of the connection, so that the count runs as any part of the
 // check runs, inside the read of the schema that holds the file still:

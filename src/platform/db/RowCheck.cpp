@@ -225,6 +225,46 @@ std::int64_t storedInteger(std::uint64_t type, const unsigned char* p) {
   return static_cast<std::int64_t>(v);
 }
 
+// Reads a row's header (its size, then each value's serial type) and calls
+// field(i, type, start, length) for each value, in the row's bytes; false at the first value it
+// refuses, or when the header is not sound as the engine reads one: it runs past its size or
+// past the row, names more or fewer values than `columns`, a serial type kept back (10, 11), or
+// values that end before or after the row does.
+template <class Field>
+bool eachValue(const unsigned char* record, std::uint32_t size, std::size_t columns,
+               const Field& field) {
+  const unsigned char* p = record;
+  std::uint64_t headerSize = 0;
+  if (!number(p, record + size, headerSize) || headerSize == 0 || headerSize > size) return false;
+  const unsigned char* const headerEnd = record + headerSize;
+  static const unsigned char small[] = {0, 1, 2, 3, 4, 6, 8, 8, 0, 0};
+  std::uint64_t offset = headerSize;
+  std::size_t i = 0;
+  for (; p < headerEnd; ++i) {
+    std::uint64_t t = *p;
+    if (i == columns) return false;
+    if (t < 0x80)
+      ++p;
+    else if (!number(p, headerEnd, t))
+      return false;
+    if (t == 10 || t == 11) return false;
+    const std::uint64_t length = t >= 12 ? (t - 12) / 2 : small[t];
+    if (offset + length > size || !field(i, t, offset, length)) return false;
+    offset += length;
+  }
+  return p == headerEnd && i == columns && offset == size;
+}
+
+// Whether a value certainly is of a kind its column takes: not missing where it must be, no
+// number in a column of texts, no text that may read as a number in a column of numbers.
+bool valueFits(const Column& c, std::uint64_t type, const unsigned char* value,
+               std::uint64_t length) {
+  if (type == 0) return !c.notNull;
+  if (type < 12) return c.kind != 'T';
+  return !(type & 1) || c.kind != 'N' ||
+         neverANumber(value, static_cast<std::uint32_t>(length));
+}
+
 // The function's own reading of the rules, kept with the statement.
 void ruleFault(sqlite3_context* context, int argc, sqlite3_value** argv) {
   auto* rules = static_cast<RowRules*>(sqlite3_get_auxdata(context, 0));
@@ -261,11 +301,6 @@ void ruleFault(sqlite3_context* context, int argc, sqlite3_value** argv) {
   sqlite3_result_null(context);
 }
 
-}  // namespace
-
-namespace {
-// The same proof, each CHECK constraint kept beside.
-bool rowKeepsConstraints(const RowRules& rules, const unsigned char* record, std::uint32_t size);
 }  // namespace
 
 std::optional<RowRules> rowRulesOf(sqlite3* db, const std::string& table) {
@@ -364,94 +399,34 @@ std::optional<RowRules> decodeRules(std::string_view text) {
 }
 
 bool rowSoundAsStored(const RowRules& rules, const unsigned char* record, std::uint32_t size) {
-  if (!rules.checks.empty()) return rowKeepsConstraints(rules, record, size);
-  // Without constraints to prove, each value is proven as its type is read.
-  const unsigned char* const end = record + size;
-  const unsigned char* p = record;
-  std::uint64_t headerSize = 0;
-  if (!number(p, end, headerSize) || headerSize == 0 || headerSize > size) return false;
-  const unsigned char* const headerEnd = record + headerSize;
   const Column* const columns = rules.columns.data();
   const std::size_t n = rules.columns.size();
-  static const unsigned char small[] = {0, 1, 2, 3, 4, 6, 8, 8, 0, 0};
-  std::uint64_t offset = headerSize;
-  std::size_t i = 0;
-  for (; p < headerEnd; ++i) {
-    std::uint64_t t = *p;
-    if (i == n) return false;
-    if (t < 0x80)
-      ++p;
-    else if (!number(p, headerEnd, t))
-      return false;
-    const Column& c = columns[i];
-    if (t < 12) {
-      if (t == 10 || t == 11 || (t == 0 && c.notNull) || (t != 0 && c.kind == 'T')) return false;
-      offset += small[t];
-      continue;
-    }
-    const std::uint64_t length = (t - 12) / 2;
-    if (offset + length > size) return false;
-    if ((t & 1) && c.kind == 'N' &&
-        !neverANumber(record + offset, static_cast<std::uint32_t>(length)))
-      return false;
-    offset += length;
-  }
-  return p == headerEnd && i == n && offset == size;
-}
-
-namespace {
-
-bool rowKeepsConstraints(const RowRules& rules, const unsigned char* record, std::uint32_t size) {
-  const unsigned char* const end = record + size;
-  const unsigned char* p = record;
-  std::uint64_t headerSize = 0;
-  if (!number(p, end, headerSize) || headerSize == 0 || headerSize > size) return false;
-  const unsigned char* const headerEnd = record + headerSize;
-  // Each value's serial type and where it begins.
+  const auto fits = [&](std::size_t i, std::uint64_t type, std::uint64_t at, std::uint64_t length) {
+    return valueFits(columns[i], type, record + at, length);
+  };
+  if (rules.checks.empty()) return eachValue(record, size, n, fits);
+  // Each value's serial type and where it begins, for the constraints.
   constexpr std::size_t kMost = 64;
   std::uint64_t types[kMost];
-  std::uint64_t at[kMost];
-  const std::size_t n = rules.columns.size();
-  if (n > kMost) return false;
-  std::uint64_t offset = headerSize;
-  std::size_t fields = 0;
-  while (p < headerEnd) {
-    std::uint64_t t = *p;
-    if (fields == n) return false;
-    if (t < 0x80)
-      ++p;
-    else if (!number(p, headerEnd, t))
-      return false;
-    if (t == 10 || t == 11) return false;
-    static const unsigned char small[] = {0, 1, 2, 3, 4, 6, 8, 8, 0, 0};
-    types[fields] = t;
-    at[fields] = offset;
-    offset += t >= 12 ? (t - 12) / 2 : small[t];
-    ++fields;
-    if (offset > size) return false;
-  }
-  if (p != headerEnd || fields != n || offset != size) return false;
-  const auto isText = [](std::uint64_t t) { return t >= 13 && (t & 1); };
-  const auto isNumber = [](std::uint64_t t) { return t >= 1 && t <= 9; };
-  for (std::size_t i = 0; i < n; ++i) {
-    const Column& c = rules.columns[i];
-    const std::uint64_t t = types[i];
-    if (t == 0 && c.notNull) return false;
-    if (c.kind == 'T' && isNumber(t)) return false;
-    if (c.kind == 'N' && isText(t) &&
-        !neverANumber(record + at[i], static_cast<std::uint32_t>((t - 13) / 2)))
-      return false;
-  }
+  std::uint64_t starts[kMost];
+  if (n > kMost || !eachValue(record, size, n, [&](std::size_t i, std::uint64_t type,
+                                                   std::uint64_t at, std::uint64_t length) {
+        types[i] = type;
+        starts[i] = at;
+        return fits(i, type, at, length);
+      }))
+    return false;
   for (const RowRules::Check& k : rules.checks) {
     const std::uint64_t t = types[k.column];
-    const unsigned char* value = record + at[k.column];
+    const unsigned char* value = record + starts[k.column];
     if (t == 0) continue;
+    const bool text = t >= 13 && (t & 1);
     if (k.nonEmpty) {
-      if (!isText(t) || t == 13) return false;
+      if (!text || t == 13) return false;
       continue;
     }
     std::uint64_t length = 0;
-    if (isText(t))
+    if (text)
       length = characters(value, static_cast<std::uint32_t>((t - 13) / 2));
     else if (t >= 12)
       length = (t - 12) / 2;
@@ -463,8 +438,6 @@ bool rowKeepsConstraints(const RowRules& rules, const unsigned char* record, std
   }
   return true;
 }
-
-}  // namespace
 
 std::string rowFaultStatement(const RowRules& rules) {
   std::string fault = "qv_row_fault(" + detail::quoteLiteral(encodeRules(rules));
