@@ -43,7 +43,11 @@ struct TreePage {
 
 class PageCount {
  public:
-  PageCount(sqlite3_file* file, std::string* fault) : file_(file), fault_(fault) {}
+  PageCount(sqlite3* db, sqlite3_file* file, std::string* fault)
+      : db_(db), file_(file), fault_(fault) {}
+  ~PageCount() { sqlite3_finalize(probe_); }
+  PageCount(const PageCount&) = delete;
+  PageCount& operator=(const PageCount&) = delete;
 
   // Whether the file holds no page at all (after start): the engine takes it as an empty
   // database, with nothing to count.
@@ -132,7 +136,8 @@ class PageCount {
         if (run_.size() < room) run_.resize(room);
         std::fill(run_.begin() + static_cast<std::ptrdiff_t>(room - kTail),
                   run_.begin() + static_cast<std::ptrdiff_t>(room), 0);
-        if (!read(run_.data(), span * pageSize_, static_cast<std::int64_t>(first - 1) * pageSize_))
+        if (interrupted() ||
+            !read(run_.data(), span * pageSize_, static_cast<std::int64_t>(first - 1) * pageSize_))
           return false;
         for (; i <= last; ++i) {
           const TreePage& at = level[i];
@@ -444,6 +449,18 @@ class PageCount {
     return true;
   }
 
+  // Whether the connection's work has been interrupted (sqlite3_interrupt), as a statement
+  // begun on it now finds: the count then ends, as the engine's own check would.
+  bool interrupted() {
+    if (!probe_ && sqlite3_prepare_v2(db_, "SELECT 1", -1, &probe_, nullptr) != SQLITE_OK)
+      return false;
+    const int rc = sqlite3_step(probe_);
+    sqlite3_reset(probe_);
+    if (rc != SQLITE_INTERRUPT) return false;
+    fail(SQLITE_INTERRUPT, "interrupted");
+    return true;
+  }
+
   // Marks bytes first..last of the page used; false when one of them already is.
   bool markBytes(std::uint32_t first, std::uint32_t last) {
     const auto bits = [](std::uint32_t from, std::uint32_t to) {  // within one word
@@ -519,6 +536,8 @@ class PageCount {
     return false;
   }
 
+  sqlite3* db_;
+  sqlite3_stmt* probe_ = nullptr;
   sqlite3_file* file_;
   std::string* fault_;
   int error_ = SQLITE_OK;
@@ -578,7 +597,7 @@ void countPages(sqlite3_context* context) {
       !file->pMethods)
     return sqlite3_result_error(context, "the file of the database cannot be read", -1);
   if (roots.badRules) return sqlite3_result_error(context, "the rules of a row cannot be read", -1);
-  PageCount count(file, &fault);
+  PageCount count(db, file, &fault);
   bool whole = count.start();
   if (whole && count.empty()) return sqlite3_result_text(context, "ok", -1, SQLITE_STATIC);
   if (whole && roots.badRoot) whole = false, fault = "a root page number is out of range";

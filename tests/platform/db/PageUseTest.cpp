@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -202,6 +203,117 @@ TEST(PageUse, AFileCutShortIsDamageAndALoggedFileIsNotCounted) {
   sqlite3_close(db);
   const std::string said = firstLine(logged, pageUseStatement(), &rc);
   EXPECT_NE(rc, SQLITE_ROW) << said;
+}
+
+// The count of a large file stops when its connection's work is interrupted (a company closed
+// while its check runs), as the engine's own check does, rather than reading on to the end.
+// The interruption comes from the file's reads: a system of files over the usual one that
+// counts them and interrupts the connection at the count's third.
+struct Interrupting {
+  static inline sqlite3_vfs* usual = nullptr;
+  static inline sqlite3* db = nullptr;
+  static inline std::atomic<int> reads{-1};  // counted once set to 0
+  static inline int interruptAt = 3;           // the read at which the connection is interrupted
+  static int read(sqlite3_file* f, void* to, int amount, sqlite3_int64 at) {
+    if (reads >= 0 && ++reads == interruptAt) sqlite3_interrupt(db);
+    return original(f)->pMethods->xRead(original(f), to, amount, at);
+  }
+  // The usual system's file lies after this one's.
+  struct File {
+    sqlite3_file base;
+    sqlite3_io_methods methods;
+  };
+  static sqlite3_file* original(sqlite3_file* f) { return reinterpret_cast<sqlite3_file*>(reinterpret_cast<File*>(f) + 1); }
+  static int open(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* f, int flags, int* out) {
+    auto* own = reinterpret_cast<File*>(f);
+    own->base.pMethods = nullptr;
+    const int rc = usual->xOpen(usual, name, original(f), flags, out);
+    if (rc != SQLITE_OK || !original(f)->pMethods) return rc;
+    own->methods = *original(f)->pMethods;
+    own->methods.xRead = read;
+    own->methods.xClose = [](sqlite3_file* g) { return original(g)->pMethods->xClose(original(g)); };
+    // Every other call goes to the usual file as it is.
+    own->methods.xWrite = [](sqlite3_file* g, const void* p, int n, sqlite3_int64 o) {
+      return original(g)->pMethods->xWrite(original(g), p, n, o);
+    };
+    own->methods.xTruncate = [](sqlite3_file* g, sqlite3_int64 n) {
+      return original(g)->pMethods->xTruncate(original(g), n);
+    };
+    own->methods.xSync = [](sqlite3_file* g, int n) {
+      return original(g)->pMethods->xSync(original(g), n);
+    };
+    own->methods.xFileSize = [](sqlite3_file* g, sqlite3_int64* n) {
+      return original(g)->pMethods->xFileSize(original(g), n);
+    };
+    own->methods.xLock = [](sqlite3_file* g, int n) {
+      return original(g)->pMethods->xLock(original(g), n);
+    };
+    own->methods.xUnlock = [](sqlite3_file* g, int n) {
+      return original(g)->pMethods->xUnlock(original(g), n);
+    };
+    own->methods.xCheckReservedLock = [](sqlite3_file* g, int* n) {
+      return original(g)->pMethods->xCheckReservedLock(original(g), n);
+    };
+    own->methods.xFileControl = [](sqlite3_file* g, int op, void* p) {
+      // The file the count reads is this one, with its reads counted.
+      if (op == SQLITE_FCNTL_FILE_POINTER) {
+        *static_cast<sqlite3_file**>(p) = g;
+        return SQLITE_OK;
+      }
+      return original(g)->pMethods->xFileControl(original(g), op, p);
+    };
+    own->methods.xSectorSize = [](sqlite3_file* g) {
+      return original(g)->pMethods->xSectorSize(original(g));
+    };
+    own->methods.xDeviceCharacteristics = [](sqlite3_file* g) {
+      return original(g)->pMethods->xDeviceCharacteristics(original(g));
+    };
+    own->methods.iVersion = 1;
+    own->base.pMethods = &own->methods;
+    return rc;
+  }
+};
+
+TEST(PageUse, AnInterruptedCountStopsAsTheEnginesCheckDoes) {
+  qv::test::TempDir dir;
+  const std::string path = made(dir, kLayouts[1]);  // pages of 512 bytes: many runs to read
+  ASSERT_EQ(counted(path), "ok");
+  Interrupting::usual = sqlite3_vfs_find(nullptr);
+  static sqlite3_vfs vfs = *Interrupting::usual;
+  vfs.zName = "qv_interrupting";
+  vfs.szOsFile = static_cast<int>(sizeof(Interrupting::File)) + Interrupting::usual->szOsFile;
+  vfs.xOpen = Interrupting::open;
+  ASSERT_EQ(sqlite3_vfs_register(&vfs, 0), SQLITE_OK);
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, "qv_interrupting"),
+            SQLITE_OK);
+  registerPageUse(db);
+  Interrupting::db = db;
+  // The schema read first, then the count's reads counted: all of them, then those of a count
+  // interrupted.
+  ASSERT_EQ(sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  const auto count = [db](int* reads) {
+    sqlite3_stmt* s = nullptr;
+    EXPECT_EQ(sqlite3_prepare_v2(db, pageUseStatement().c_str(), -1, &s, nullptr), SQLITE_OK);
+    Interrupting::reads = 0;
+    const int rc = sqlite3_step(s);
+    *reads = Interrupting::reads;
+    Interrupting::reads = -1;
+    sqlite3_finalize(s);
+    return rc;
+  };
+  int all = 0, interrupted = 0;
+  Interrupting::interruptAt = -1;
+  EXPECT_EQ(count(&all), SQLITE_ROW);
+  Interrupting::interruptAt = 3;
+  const int rc = count(&interrupted);
+  sqlite3_close(db);
+  sqlite3_vfs_unregister(&vfs);
+  EXPECT_EQ(rc, SQLITE_INTERRUPT);
+  // Not read on to the end: the run it was reading when interrupted, and its overflow pages.
+  EXPECT_GT(all, 40);
+  EXPECT_LT(interrupted, all / 4) << all;
 }
 
 }  // namespace
