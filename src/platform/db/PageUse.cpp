@@ -219,8 +219,7 @@ class PageCount {
       if (rules != preparedFor) {
         sqlite3_finalize(s);
         s = nullptr;
-        const int rc =
-            sqlite3_prepare_v2(db, rowFaultStatement(*rules).c_str(), -1, &s, nullptr);
+        const int rc = sqlite3_prepare_v2(db, rowFaultStatement(*rules).c_str(), -1, &s, nullptr);
         if (rc != SQLITE_OK) return failed(rc);
         preparedFor = rules;
       }
@@ -349,7 +348,8 @@ class PageCount {
     if (kind != 2 && kind != 5 && kind != 10 && kind != 13)
       return tell(where() + ": btreeInitPage() returns error code 11");
     const std::uint32_t cells = get2(data + hdr + 3);
-    if (cells > (pageSize_ - 8) / 6) return tell(where() + ": btreeInitPage() returns error code 11");
+    if (cells > (pageSize_ - 8) / 6)
+      return tell(where() + ": btreeInitPage() returns error code 11");
     // The engine's pass over a table's rows goes down its tree by a cursor, which refuses a
     // page of an index's kind, a page of no cells below the root, or an inner root of none:
     // where that pass is made here, so are those refusals.

@@ -123,9 +123,8 @@ std::optional<std::vector<RowRules::Check>> checksOf(const std::string& sql,
       return i + k < t.size() ? t[i + k] : none;
     };
     // CHECK ( length ( c ) <= N )
-    if (isMark(at(1), "(") && isWord(at(2), "length") && isMark(at(3), "(") &&
-        isMark(at(5), ")") && isMark(at(6), "<=") && at(7).kind == Token::Number &&
-        isMark(at(8), ")")) {
+    if (isMark(at(1), "(") && isWord(at(2), "length") && isMark(at(3), "(") && isMark(at(5), ")") &&
+        isMark(at(6), "<=") && at(7).kind == Token::Number && isMark(at(8), ")")) {
       const auto c = columnNamed(columns, at(4));
       const std::string& n = at(7).text;
       if (!c || n.size() > 9 || !std::all_of(n.begin(), n.end(), [](char d) {
@@ -261,8 +260,7 @@ bool valueFits(const Column& c, std::uint64_t type, const unsigned char* value,
                std::uint64_t length) {
   if (type == 0) return !c.notNull;
   if (type < 12) return c.kind != 'T';
-  return !(type & 1) || c.kind != 'N' ||
-         neverANumber(value, static_cast<std::uint32_t>(length));
+  return !(type & 1) || c.kind != 'N' || neverANumber(value, static_cast<std::uint32_t>(length));
 }
 
 // The function's own reading of the rules, kept with the statement.
@@ -288,7 +286,8 @@ void ruleFault(sqlite3_context* context, int argc, sqlite3_value** argv) {
     const Column& c = columns[i];
     sqlite3_value* v = argv[i + 1];
     const int type = sqlite3_value_type(v);
-    if (type == SQLITE_NULL && c.notNull) return told("NULL value in " + rules->table + "." + c.name);
+    if (type == SQLITE_NULL && c.notNull)
+      return told("NULL value in " + rules->table + "." + c.name);
     if (c.kind == 'T' && (type == SQLITE_INTEGER || type == SQLITE_FLOAT))
       return told("NUMERIC value in " + rules->table + "." + c.name);
     // A text the column's type would have made a number, had it been stored through it.
@@ -316,8 +315,8 @@ std::optional<RowRules> rowRulesOf(sqlite3* db, const std::string& table) {
   if (!compiles) return std::nullopt;
   const std::string sql = "SELECT name, type, \"notnull\", pk, hidden FROM pragma_table_xinfo(" +
                           detail::quoteLiteral(table) + ")";
-  bool provable = fitsText(table) &&
-                  sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr) == SQLITE_OK;
+  bool provable =
+      fitsText(table) && sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr) == SQLITE_OK;
   int rc = SQLITE_DONE;
   while (provable && (rc = sqlite3_step(s)) == SQLITE_ROW) {
     const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
@@ -333,8 +332,8 @@ std::optional<RowRules> rowRulesOf(sqlite3* db, const std::string& table) {
   if (!provable || rc != SQLITE_DONE || rules.columns.empty() || rules.columns.size() > 60)
     return std::nullopt;
   std::string create;
-  if (sqlite3_prepare_v2(db, "SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?",
-                         -1, &s, nullptr) == SQLITE_OK &&
+  if (sqlite3_prepare_v2(db, "SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?", -1,
+                         &s, nullptr) == SQLITE_OK &&
       sqlite3_bind_text(s, 1, table.c_str(), -1, SQLITE_TRANSIENT) == SQLITE_OK &&
       sqlite3_step(s) == SQLITE_ROW && sqlite3_column_text(s, 0))
     create = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
@@ -409,12 +408,13 @@ bool rowSoundAsStored(const RowRules& rules, const unsigned char* record, std::u
   constexpr std::size_t kMost = 64;
   std::uint64_t types[kMost];
   std::uint64_t starts[kMost];
-  if (n > kMost || !eachValue(record, size, n, [&](std::size_t i, std::uint64_t type,
-                                                   std::uint64_t at, std::uint64_t length) {
-        types[i] = type;
-        starts[i] = at;
-        return fits(i, type, at, length);
-      }))
+  if (n > kMost ||
+      !eachValue(record, size, n,
+                 [&](std::size_t i, std::uint64_t type, std::uint64_t at, std::uint64_t length) {
+                   types[i] = type;
+                   starts[i] = at;
+                   return fits(i, type, at, length);
+                 }))
     return false;
   for (const RowRules::Check& k : rules.checks) {
     const std::uint64_t t = types[k.column];

@@ -44,8 +44,9 @@ std::optional<std::vector<std::vector<std::string>>> wholeCheckParts(
     sqlite3* db, const std::function<void()>& stepped = {}, long long ownCheckRows = kOwnCheckRows);
 
 // The check of the file at `path` in those parts, side by side, each on a read-only connection
-// and a thread of its own: it lasts as long as its longest part, not the whole file. What it finds as wholeFileDamage tells it (the first part's damage, in their order);
-// empty when the file is whole. Each part runs inside `around` (on its own thread) when given.
+// and a thread of its own: it lasts as long as its longest part, not the whole file. What it finds
+// as wholeFileDamage tells it (the first part's damage, in their order); empty when the file is
+// whole. Each part runs inside `around` (on its own thread) when given.
 using CheckPartRunner = std::function<void(const std::function<void()>& part)>;
 std::string wholeFileDamageInParts(const std::string& path, const CheckPartRunner& around = {},
                                    long long ownCheckRows = kOwnCheckRows);

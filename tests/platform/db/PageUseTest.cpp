@@ -213,7 +213,7 @@ struct Interrupting {
   static inline sqlite3_vfs* usual = nullptr;
   static inline sqlite3* db = nullptr;
   static inline std::atomic<int> reads{-1};  // counted once set to 0
-  static inline int interruptAt = 3;           // the read at which the connection is interrupted
+  static inline int interruptAt = 3;         // the read at which the connection is interrupted
   static int read(sqlite3_file* f, void* to, int amount, sqlite3_int64 at) {
     if (reads >= 0 && ++reads == interruptAt) sqlite3_interrupt(db);
     return original(f)->pMethods->xRead(original(f), to, amount, at);
@@ -223,7 +223,9 @@ struct Interrupting {
     sqlite3_file base;
     sqlite3_io_methods methods;
   };
-  static sqlite3_file* original(sqlite3_file* f) { return reinterpret_cast<sqlite3_file*>(reinterpret_cast<File*>(f) + 1); }
+  static sqlite3_file* original(sqlite3_file* f) {
+    return reinterpret_cast<sqlite3_file*>(reinterpret_cast<File*>(f) + 1);
+  }
   static int open(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* f, int flags, int* out) {
     auto* own = reinterpret_cast<File*>(f);
     own->base.pMethods = nullptr;
@@ -231,7 +233,9 @@ struct Interrupting {
     if (rc != SQLITE_OK || !original(f)->pMethods) return rc;
     own->methods = *original(f)->pMethods;
     own->methods.xRead = read;
-    own->methods.xClose = [](sqlite3_file* g) { return original(g)->pMethods->xClose(original(g)); };
+    own->methods.xClose = [](sqlite3_file* g) {
+      return original(g)->pMethods->xClose(original(g));
+    };
     // Every other call goes to the usual file as it is.
     own->methods.xWrite = [](sqlite3_file* g, const void* p, int n, sqlite3_int64 o) {
       return original(g)->pMethods->xWrite(original(g), p, n, o);
@@ -285,8 +289,7 @@ TEST(PageUse, AnInterruptedCountStopsAsTheEnginesCheckDoes) {
   vfs.xOpen = Interrupting::open;
   ASSERT_EQ(sqlite3_vfs_register(&vfs, 0), SQLITE_OK);
   sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, "qv_interrupting"),
-            SQLITE_OK);
+  ASSERT_EQ(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, "qv_interrupting"), SQLITE_OK);
   registerPageUse(db);
   Interrupting::db = db;
   // The schema read first, then the count's reads counted: all of them, then those of a count

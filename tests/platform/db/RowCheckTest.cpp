@@ -29,6 +29,17 @@ void exec(sqlite3* db, const std::string& sql) {
       << sql;
 }
 
+// A file made by the statements.
+std::string madeBy(const qv::test::TempDir& dir, const std::string& name, const std::string& sql) {
+  const std::string path = (dir.path() / name).string();
+  std::filesystem::remove(path);
+  sqlite3* db = nullptr;
+  EXPECT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+  exec(db, sql);
+  sqlite3_close(db);
+  return path;
+}
+
 // The first line of the statement on a connection to the file; an error's words after
 // "error: ".
 std::string firstLine(const std::string& path, const std::string& sql, bool writable = false) {
@@ -146,8 +157,8 @@ TEST(RowCheck, DamageAnywhereIsFoundWhereTheEnginesCheckOfTheWholeFileFindsIt) {
       sqlite3* db = nullptr;
       sqlite3_open_v2(whole.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
       sqlite3_stmt* s = nullptr;
-      ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT pageno FROM dbstat WHERE name LIKE 'Lines%'", -1,
-                                   &s, nullptr),
+      ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT pageno FROM dbstat WHERE name LIKE 'Lines%'", -1, &s,
+                                   nullptr),
                 SQLITE_OK);
       while (sqlite3_step(s) == SQLITE_ROW) pagesOfLines.push_back(sqlite3_column_int(s, 0));
       sqlite3_finalize(s);
@@ -198,10 +209,10 @@ TEST(RowCheck, DamageAnywhereIsFoundWhereTheEnginesCheckOfTheWholeFileFindsIt) {
 TEST(RowCheck, EachFaultOfARowIsToldInTheEnginesWords) {
   struct Case {
     const char* what;
-    const char* columns;     // as the values are stored
-    const char* values;      // a row of them, among sound rows
-    const char* declared;    // the columns as then declared
-    const char* told;        // the engine's words, or "ok"
+    const char* columns;   // as the values are stored
+    const char* values;    // a row of them, among sound rows
+    const char* declared;  // the columns as then declared
+    const char* told;      // the engine's words, or "ok"
   };
   const Case cases[] = {
       {"a number written as a text in a column of numbers", "Name, Amount", "'x', '12.5'",
@@ -220,25 +231,21 @@ TEST(RowCheck, EachFaultOfARowIsToldInTheEnginesWords) {
        "Name TEXT, Amount DOUBLE", "ok"},
       {"a number written with an exponent", "Name, Amount", "'x', '1e-3'",
        "Name TEXT, Amount DOUBLE", "TEXT value in Lines.Amount"},
-      {"a blob in a column of numbers", "Name, Amount", "'x', x'3132'",
-       "Name TEXT, Amount DOUBLE", "ok"},
+      {"a blob in a column of numbers", "Name, Amount", "'x', x'3132'", "Name TEXT, Amount DOUBLE",
+       "ok"},
   };
   qv::test::TempDir dir;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const std::string path = (dir.path() / "rows.db").string();
-    std::filesystem::remove(path);
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
-    exec(db, std::string("BEGIN; CREATE TABLE Lines (") + c.columns + ");" +
-                 "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 500) "
-                 "INSERT INTO Lines SELECT 'n' || i, i FROM n;" +
-                 "INSERT INTO Lines (" + c.columns + ") VALUES (" + c.values + ");" +
-                 "INSERT INTO Lines SELECT Name, Amount FROM Lines WHERE rowid <= 100; COMMIT;");
-    exec(db, std::string("PRAGMA writable_schema = ON; UPDATE sqlite_master SET sql = "
-                         "'CREATE TABLE Lines (") +
-                 c.declared + ")' WHERE name = 'Lines'; PRAGMA writable_schema = OFF;");
-    sqlite3_close(db);
+    const std::string path = madeBy(
+        dir, "rows.db",
+        std::string("BEGIN; CREATE TABLE Lines (") + c.columns + ");" +
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 500) "
+            "INSERT INTO Lines SELECT 'n' || i, i FROM n;" +
+            "INSERT INTO Lines (" + c.columns + ") VALUES (" + c.values + ");" +
+            "INSERT INTO Lines SELECT Name, Amount FROM Lines WHERE rowid <= 100; COMMIT;" +
+            "PRAGMA writable_schema = ON; UPDATE sqlite_master SET sql = 'CREATE TABLE Lines (" +
+            c.declared + ")' WHERE name = 'Lines'; PRAGMA writable_schema = OFF;");
     EXPECT_EQ(engines(path), c.told);
     EXPECT_EQ(inParts(path), c.told);
   }
@@ -248,17 +255,14 @@ TEST(RowCheck, EachFaultOfARowIsToldInTheEnginesWords) {
 // default), rows whose values overflow their page: sound, and proven so.
 TEST(RowCheck, RowsOfFewerValuesAndRowsOverManyPagesAreSound) {
   qv::test::TempDir dir;
-  const std::string path = (dir.path() / "added.db").string();
-  sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
-  exec(db,
-       "BEGIN; CREATE TABLE Lines (Name TEXT, Amount DOUBLE);"
-       "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 400) "
-       "INSERT INTO Lines SELECT printf('%.*c', i * 37 % 5000, 'w'), i FROM n; COMMIT;"
-       "ALTER TABLE Lines ADD COLUMN Kind TEXT(2) DEFAULT 'DB' NOT NULL;"
-       "ALTER TABLE Lines ADD COLUMN Units DOUBLE DEFAULT 0;"
-       "INSERT INTO Lines SELECT Name, Amount, 'CR', 2 FROM Lines WHERE rowid <= 50;");
-  sqlite3_close(db);
+  const std::string path =
+      madeBy(dir, "added.db",
+             "BEGIN; CREATE TABLE Lines (Name TEXT, Amount DOUBLE);"
+             "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 400) "
+             "INSERT INTO Lines SELECT printf('%.*c', i * 37 % 5000, 'w'), i FROM n; COMMIT;"
+             "ALTER TABLE Lines ADD COLUMN Kind TEXT(2) DEFAULT 'DB' NOT NULL;"
+             "ALTER TABLE Lines ADD COLUMN Units DOUBLE DEFAULT 0;"
+             "INSERT INTO Lines SELECT Name, Amount, 'CR', 2 FROM Lines WHERE rowid <= 50;");
   EXPECT_EQ(engines(path), "ok");
   EXPECT_EQ(inParts(path), "ok");
 }
@@ -267,23 +271,20 @@ TEST(RowCheck, RowsOfFewerValuesAndRowsOverManyPagesAreSound) {
 // none on one that only reads it (the program's checks read only): the rules prove them alike.
 TEST(RowCheck, ConstraintsAreProvenWhereTheEnginesCheckProvesThem) {
   qv::test::TempDir dir;
-  const std::string path = (dir.path() / "checked.db").string();
-  sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
-  exec(db,
-       "BEGIN; CREATE TABLE Lines (Name TEXT, Kind TEXT);"
-       "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300) "
-       "INSERT INTO Lines SELECT 'n' || i, 'DB' FROM n;"
-       "INSERT INTO Lines VALUES ('a name much longer than the most', 'CR'); COMMIT;");
-  exec(db,
-       "PRAGMA writable_schema = ON; UPDATE sqlite_master SET sql = 'CREATE TABLE Lines (Name "
-       "TEXT CHECK (length(\"Name\") <= 30), Kind TEXT CHECK (\"Kind\" <> ''''))' WHERE name = "
-       "'Lines'; PRAGMA writable_schema = OFF;");
-  sqlite3_close(db);
+  const std::string path = madeBy(
+      dir, "checked.db",
+      "BEGIN; CREATE TABLE Lines (Name TEXT, Kind TEXT);"
+      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300) "
+      "INSERT INTO Lines SELECT 'n' || i, 'DB' FROM n;"
+      "INSERT INTO Lines VALUES ('a name much longer than the most', 'CR'); COMMIT;"
+      "PRAGMA writable_schema = ON; UPDATE sqlite_master SET sql = 'CREATE TABLE Lines (Name "
+      "TEXT CHECK (length(\"Name\") <= 30), Kind TEXT CHECK (\"Kind\" <> ''''))' WHERE name = "
+      "'Lines'; PRAGMA writable_schema = OFF;");
   EXPECT_EQ(engines(path), "ok");
   EXPECT_EQ(inParts(path), "ok");
   EXPECT_EQ(engines(path, true), "CHECK constraint failed in Lines");
 
+  sqlite3* db = nullptr;
   ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
   const auto rules = rowRulesOf(db, "Lines");
   sqlite3_close(db);
@@ -311,12 +312,8 @@ TEST(RowCheck, TablesTheRulesCannotProveAreLeftToTheEnginesCheck) {
   qv::test::TempDir dir;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const std::string path = (dir.path() / "t.db").string();
-    std::filesystem::remove(path);
+    const std::string path = madeBy(dir, "t.db", c.made);
     sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
-    exec(db, c.made);
-    sqlite3_close(db);
     ASSERT_EQ(sqlite3_open_v2(path.c_str(), &db,
                               c.writable ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY, nullptr),
               SQLITE_OK);
@@ -325,16 +322,14 @@ TEST(RowCheck, TablesTheRulesCannotProveAreLeftToTheEnginesCheck) {
   }
   // A collation the engine does not know, of an index of the table: its check cannot be made,
   // and the check in parts says so as the engine's check of the whole file does.
-  const std::string path = (dir.path() / "collated.db").string();
+  const std::string path =
+      madeBy(dir, "collated.db",
+             "BEGIN; CREATE TABLE T (a TEXT, b INT); CREATE INDEX T_a ON T (a COLLATE NOCASE);"
+             "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300) "
+             "INSERT INTO T SELECT 'n' || i, i FROM n; COMMIT;"
+             "PRAGMA writable_schema = ON; UPDATE sqlite_master SET sql = replace(sql, 'NOCASE', "
+             "'NGCASE') WHERE name = 'T_a'; PRAGMA writable_schema = OFF;");
   sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
-  exec(db,
-       "BEGIN; CREATE TABLE T (a TEXT, b INT); CREATE INDEX T_a ON T (a COLLATE NOCASE);"
-       "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300) "
-       "INSERT INTO T SELECT 'n' || i, i FROM n; COMMIT;"
-       "PRAGMA writable_schema = ON; UPDATE sqlite_master SET sql = replace(sql, 'NOCASE', "
-       "'NGCASE') WHERE name = 'T_a'; PRAGMA writable_schema = OFF;");
-  sqlite3_close(db);
   ASSERT_EQ(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
   EXPECT_FALSE(rowRulesOf(db, "T"));
   sqlite3_close(db);
