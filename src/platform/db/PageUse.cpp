@@ -393,7 +393,10 @@ class PageCount {
       if (offset + c.size > usable_) return tell(cellAt() + "Extends off end of page");
       if (table) {
         // Rising row numbers within the bounds; a leaf's last may be its parent's own number,
-        // an inner page's never.
+        // an inner page's never. The engine walks the tree from its right end down, each number
+        // below the one before it (a leaf's first met may equal the number above it): the
+        // numbers between two of a parent's, above the left one and at most the right one, are
+        // the same rule read a level at a time.
         const bool aboveLow = !hasBelow || c.key > below;
         const bool belowHigh = inner ? c.key < at.high : c.key <= at.high;
         if (!aboveLow || !belowHigh)
