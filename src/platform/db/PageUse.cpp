@@ -9,11 +9,11 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "platform/db/DbInternal.h"
+#include "platform/db/FileNumber.h"
 
 namespace qv::db {
 
@@ -29,11 +29,13 @@ std::uint32_t get4(const unsigned char* p) {
          p[3];
 }
 
-// A page of a tree as the walk meets it: the tree (its root), and for a table's tree the row
+// A page of a tree as the walk meets it: the tree (its place among the roots), the kind of its
+// pages (the root's, with the leaf's mark; 0 at the root itself), and for a table's tree the row
 // numbers its page may hold, above `low` (when the page has a bound below) and at most `high`.
 struct TreePage {
   std::uint32_t pgno;
-  std::uint32_t root;
+  std::uint32_t tree;
+  unsigned char kind;
   bool hasLow;
   std::int64_t low, high;
   // The rules each row of the tree's table keeps, when its rows are proven with its pages.
@@ -105,23 +107,27 @@ class PageCount {
                     std::to_string(largestRoot_) + ")");
     }
     std::vector<TreePage> level, next;
+    roots_.clear();
     for (const auto& [pgno, rules] : roots) {
       if (!take(pgno)) return false;
-      level.push_back({pgno, pgno, false, 0, std::numeric_limits<std::int64_t>::max(), rules});
+      level.push_back({pgno, static_cast<std::uint32_t>(roots_.size()), 0, false, 0,
+                       std::numeric_limits<std::int64_t>::max(), rules});
+      roots_.push_back(pgno);
     }
-    // Per tree, on the level being read: 0 not yet met, 1 leaves, 2 inner pages; and its kind.
-    std::unordered_map<std::uint32_t, unsigned char> levelKind, treeKind;
+    // Per tree, on the level being read: 0 not yet met, 1 leaves, 2 inner pages.
+    std::vector<unsigned char> levelKind(roots_.size());
     for (int depth = 0; !level.empty(); ++depth) {
       // Nor does a cursor go deeper than the engine's most, 20 pages from the root.
       if (depth >= kDeepest) {
         const auto deep = std::find_if(level.begin(), level.end(),
                                        [](const TreePage& p) { return p.rules != nullptr; });
         if (deep != level.end())
-          return tell("Tree " + std::to_string(deep->root) + ": database disk image is malformed");
+          return tell("Tree " + std::to_string(roots_[deep->tree]) +
+                      ": database disk image is malformed");
       }
       std::sort(level.begin(), level.end());
       next.clear();
-      levelKind.clear();
+      std::fill(levelKind.begin(), levelKind.end(), 0);
       for (std::size_t i = 0; i < level.size();) {
         // A run: the pages that follow in the file, with gaps of a few pages read over.
         std::size_t last = i;
@@ -140,19 +146,16 @@ class PageCount {
             !read(run_.data(), span * pageSize_, static_cast<std::int64_t>(first - 1) * pageSize_))
           return false;
         for (; i <= last; ++i) {
-          const TreePage& at = level[i];
+          TreePage at = level[i];
           const unsigned char* data =
               run_.data() + static_cast<std::size_t>(at.pgno - first) * pageSize_;
           const unsigned char kind = data[at.pgno == 1 ? 100 : 0];
-          const unsigned char& rootKind = treeKind.try_emplace(at.root, kind | 8).first->second;
-          if ((kind | 8) != rootKind)
-            return tell("Tree " + std::to_string(at.root) + " page " + std::to_string(at.pgno) +
-                        ": a page of another kind of tree");
-          unsigned char& onLevel = levelKind[at.root];
+          if (at.kind == 0) at.kind = kind | 8;  // the root gives its tree's kind
+          if ((kind | 8) != at.kind) return tell(placeOf(at) + ": a page of another kind of tree");
+          unsigned char& onLevel = levelKind[at.tree];
           const unsigned char here = (kind & 8) ? 1 : 2;
           if (onLevel != 0 && onLevel != here)
-            return tell("Tree " + std::to_string(at.root) + " page " + std::to_string(at.pgno) +
-                        ": Child page depth differs");
+            return tell(placeOf(at) + ": Child page depth differs");
           onLevel = here;
           if (!page(at, data, next)) return false;
         }
@@ -264,17 +267,6 @@ class PageCount {
     return p + 1;
   }
 
-  // A whole number of the file format: nine bytes at most, the ninth all eight bits.
-  static const unsigned char* number(const unsigned char* p, std::uint64_t& v) {
-    v = 0;
-    for (int i = 0; i < 8; ++i) {
-      v = (v << 7) | (p[i] & 0x7f);
-      if ((p[i] & 0x80) == 0) return p + i + 1;
-    }
-    v = (v << 8) | p[8];
-    return p + 9;
-  }
-
   // The share of a payload kept on the page, and the cell's size, from the bytes before the
   // payload (`head`).
   void keptLocal(Cell& c, std::uint32_t head, bool table) const {
@@ -292,21 +284,23 @@ class PageCount {
   // A cell parsed as the engine parses it on a page of the kind.
   Cell parse(const unsigned char* cell, bool inner, bool table) const {
     Cell c;
+    // The numbers are read as far as they go: the page is followed by room enough.
+    std::uint64_t key = 0;
     if (inner && table) {
-      std::uint64_t key = 0;
-      c.size = static_cast<std::uint32_t>(number(cell + 4, key) - cell);
+      const unsigned char* p = cell + 4;
+      fileNumber(p, p + 9, key);
+      c.size = static_cast<std::uint32_t>(p - cell);
       c.key = static_cast<std::int64_t>(key);
       return c;
     }
     const unsigned char* p = cell + (inner ? 4 : 0);
     if (table) {
       p = payloadSize(p, c.payload);
-      std::uint64_t key = 0;
-      p = number(p, key);
+      fileNumber(p, p + 9, key);
       c.key = static_cast<std::int64_t>(key);
     } else {
       std::uint64_t size = 0;
-      p = number(p, size);
+      fileNumber(p, p + 9, size);
       c.payload = size > 0xffffffffULL ? 0xffffffffU : static_cast<std::uint32_t>(size);
     }
     c.at = static_cast<std::uint32_t>(p - cell);
@@ -342,9 +336,7 @@ class PageCount {
     const bool inner = kind == 2 || kind == 5;
     const bool table = kind == 5 || kind == 13;
     // The engine's words for where a fault lies, made only when one is found.
-    const auto where = [&at] {
-      return "Tree " + std::to_string(at.root) + " page " + std::to_string(at.pgno);
-    };
+    const auto where = [this, &at] { return placeOf(at); };
     if (kind != 2 && kind != 5 && kind != 10 && kind != 13)
       return tell(where() + ": btreeInitPage() returns error code 11");
     const std::uint32_t cells = get2(data + hdr + 3);
@@ -353,7 +345,7 @@ class PageCount {
     // The engine's pass over a table's rows goes down its tree by a cursor, which refuses a
     // page of an index's kind, a page of no cells below the root, or an inner root of none:
     // where that pass is made here, so are those refusals.
-    if (at.rules && (!table || (cells == 0 && (at.pgno != at.root || inner))))
+    if (at.rules && (!table || (cells == 0 && (at.pgno != roots_[at.tree] || inner))))
       return tell(where() + ": database disk image is malformed");
     const std::uint32_t pointers = hdr + (inner ? 12 : 8);
     const std::uint32_t firstCell = pointers + 2 * cells;
@@ -409,7 +401,8 @@ class PageCount {
       if (inner) {
         const std::uint32_t child = get4(cell);
         if (!takeAt(child, cellAt)) return false;
-        children.push_back({child, at.root, hasBelow, below, table ? c.key : at.high, at.rules});
+        children.push_back(
+            {child, at.tree, at.kind, hasBelow, below, table ? c.key : at.high, at.rules});
       }
       if (table) below = c.key, hasBelow = true;
       // A row it cannot vouch for here, the engine reads once every page is proven.
@@ -422,7 +415,7 @@ class PageCount {
     if (inner) {
       const std::uint32_t child = get4(data + hdr + 8);
       if (!takeAt(child, [&where] { return where() + " right child: "; })) return false;
-      children.push_back({child, at.root, hasBelow, below, at.high, at.rules});
+      children.push_back({child, at.tree, at.kind, hasBelow, below, at.high, at.rules});
     }
     // No byte used twice, and the free bytes between cells as many as the header says: with
     // the cells and free blocks apart, those bytes are the content area less what they use.
@@ -462,6 +455,11 @@ class PageCount {
     if (rc != SQLITE_INTERRUPT) return false;
     fail(SQLITE_INTERRUPT, "interrupted");
     return true;
+  }
+
+  // The engine's words for a page of a tree.
+  std::string placeOf(const TreePage& at) const {
+    return "Tree " + std::to_string(roots_[at.tree]) + " page " + std::to_string(at.pgno);
   }
 
   // Marks bytes first..last of the page used; false when one of them already is.
@@ -552,6 +550,8 @@ class PageCount {
   // The pages read at once: a run of a tree's level, or a trunk of the free list.
   std::vector<unsigned char> run_;
   std::vector<std::pair<const RowRules*, std::int64_t>> asked_;
+  // The roots of the trees being walked, in the order given.
+  std::vector<std::uint32_t> roots_;
   // A page's cells and free blocks, each its first and last byte, and the bytes they use.
   std::vector<std::uint32_t> spans_;
   std::vector<std::uint64_t> usedBytes_ = std::vector<std::uint64_t>(65536 / 64);

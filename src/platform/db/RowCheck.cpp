@@ -7,6 +7,8 @@
 #include <utility>
 
 #include "platform/db/DbInternal.h"
+#include "platform/db/FileNumber.h"
+#include "platform/db/JetTokenizer.h"
 
 namespace qv::db {
 
@@ -24,108 +26,52 @@ char kindOf(std::string type) {
   return 'N';  // REAL, FLOA, DOUB and every other name are numbers
 }
 
-// The words of a CREATE TABLE statement, as far as the row check needs them: names (bare or
-// quoted), texts, numbers and marks; comments left out. False when the statement cannot be read
-// so (a quote never closed).
-struct Token {
-  enum Kind { Word, Name, Text, Number, Mark } kind;
-  std::string text;
-};
-
-bool tokens(std::string_view sql, std::vector<Token>& out) {
-  std::size_t i = 0;
-  const auto quoted = [&](char close, Token::Kind kind) {
-    std::string text;
-    for (++i; i < sql.size(); ++i) {
-      if (sql[i] == close) {
-        if (close != ']' && i + 1 < sql.size() && sql[i + 1] == close) {
-          text += close;
-          ++i;
-          continue;
-        }
-        ++i;
-        out.push_back({kind, text});
-        return true;
-      }
-      text += sql[i];
-    }
-    return false;
-  };
-  while (i < sql.size()) {
-    const char c = sql[i];
-    if (std::isspace(static_cast<unsigned char>(c))) {
-      ++i;
-    } else if (c == '-' && i + 1 < sql.size() && sql[i + 1] == '-') {
-      while (i < sql.size() && sql[i] != '\n') ++i;
-    } else if (c == '/' && i + 1 < sql.size() && sql[i + 1] == '*') {
-      const std::size_t end = sql.find("*/", i + 2);
-      if (end == std::string_view::npos) return false;
-      i = end + 2;
-    } else if (c == '"' || c == '`') {
-      if (!quoted(c, Token::Name)) return false;
-    } else if (c == '[') {
-      if (!quoted(']', Token::Name)) return false;
-    } else if (c == '\'') {
-      if (!quoted('\'', Token::Text)) return false;
-    } else if (std::isalpha(static_cast<unsigned char>(c)) || c == '_' ||
-               static_cast<unsigned char>(c) >= 0x80) {
-      const std::size_t from = i;
-      while (i < sql.size() && (std::isalnum(static_cast<unsigned char>(sql[i])) || sql[i] == '_' ||
-                                sql[i] == '$' || static_cast<unsigned char>(sql[i]) >= 0x80))
-        ++i;
-      out.push_back({Token::Word, std::string(sql.substr(from, i - from))});
-    } else if (std::isdigit(static_cast<unsigned char>(c))) {
-      const std::size_t from = i;
-      while (i < sql.size() && (std::isalnum(static_cast<unsigned char>(sql[i])) || sql[i] == '.'))
-        ++i;
-      out.push_back({Token::Number, std::string(sql.substr(from, i - from))});
-    } else {
-      // Marks of two characters the constraints may hold, else one.
-      const std::string_view two = sql.substr(i, 2);
-      const bool pair = two == "<=" || two == ">=" || two == "<>" || two == "!=" || two == "==" ||
-                        two == "||" || two == "<<" || two == ">>";
-      out.push_back({Token::Mark, std::string(sql.substr(i, pair ? 2 : 1))});
-      i += pair ? 2 : 1;
-    }
-  }
-  return true;
+// The CREATE TABLE statement's words as the program's own reading of SQL splits them; a name in
+// double quotes is a String there, told from a text by the quote it begins with.
+bool isWord(const JetToken& t, const char* word) {
+  return t.kind == JetTokenKind::Word && sqlite3_stricmp(t.text.c_str(), word) == 0;
 }
 
-bool isWord(const Token& t, const char* word) {
-  return t.kind == Token::Word && sqlite3_stricmp(t.text.c_str(), word) == 0;
+bool isMark(const JetToken& t, const char* mark) {
+  return t.kind == JetTokenKind::Op && t.text == mark;
 }
 
-bool isMark(const Token& t, const char* mark) { return t.kind == Token::Mark && t.text == mark; }
+bool isEmptyText(std::string_view sql, const JetToken& t) {
+  return t.kind == JetTokenKind::String && t.text.empty() && sql[t.pos] == '\'';
+}
 
 // The column a name in a constraint names; nullopt when none.
-std::optional<std::size_t> columnNamed(const std::vector<RowRules::Column>& columns,
-                                       const Token& t) {
-  if (t.kind != Token::Name && t.kind != Token::Word) return std::nullopt;
+std::optional<std::size_t> columnNamed(std::string_view sql,
+                                       const std::vector<RowRules::Column>& columns,
+                                       const JetToken& t) {
+  const bool name = t.kind == JetTokenKind::Word || t.kind == JetTokenKind::Name ||
+                    (t.kind == JetTokenKind::String && sql[t.pos] == '"');
+  if (!name) return std::nullopt;
   for (std::size_t i = 0; i < columns.size(); ++i)
     if (sqlite3_stricmp(columns[i].name.c_str(), t.text.c_str()) == 0) return i;
   return std::nullopt;
 }
 
-// Each CHECK constraint of the statement (none unless `proven`), when every one has a shape the
-// rules know; nullopt else. The statement ends with its list of columns and constraints:
-// anything after it (STRICT, WITHOUT ROWID) is nullopt too.
+// Each CHECK constraint of the statement, when every one has a shape the rules know; nullopt
+// else (a statement that cannot be read so too).
 std::optional<std::vector<RowRules::Check>> checksOf(const std::string& sql,
-                                                     const std::vector<Column>& columns,
-                                                     bool proven) {
-  std::vector<Token> t;
-  if (!tokens(sql, t) || t.empty() || !isMark(t.back(), ")")) return std::nullopt;
+                                                     const std::vector<Column>& columns) {
+  std::vector<JetToken> t;
+  try {
+    t = tokenizeJetSql(sql);
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
   std::vector<RowRules::Check> checks;
-  if (!proven) return checks;
   for (std::size_t i = 0; i < t.size(); ++i) {
     if (!isWord(t[i], "CHECK")) continue;
-    const auto at = [&t, i](std::size_t k) -> const Token& {
-      static const Token none{Token::Mark, ""};
-      return i + k < t.size() ? t[i + k] : none;
+    const auto at = [&t, i](std::size_t k) -> const JetToken& {
+      return t[std::min(i + k, t.size() - 1)];
     };
     // CHECK ( length ( c ) <= N )
     if (isMark(at(1), "(") && isWord(at(2), "length") && isMark(at(3), "(") && isMark(at(5), ")") &&
-        isMark(at(6), "<=") && at(7).kind == Token::Number && isMark(at(8), ")")) {
-      const auto c = columnNamed(columns, at(4));
+        isMark(at(6), "<=") && at(7).kind == JetTokenKind::Number && isMark(at(8), ")")) {
+      const auto c = columnNamed(sql, columns, at(4));
       const std::string& n = at(7).text;
       if (!c || n.size() > 9 || !std::all_of(n.begin(), n.end(), [](char d) {
             return std::isdigit(static_cast<unsigned char>(d));
@@ -136,9 +82,9 @@ std::optional<std::vector<RowRules::Check>> checksOf(const std::string& sql,
       continue;
     }
     // CHECK ( c <> '' )
-    if (isMark(at(1), "(") && isMark(at(3), "<>") && at(4).kind == Token::Text &&
-        at(4).text.empty() && isMark(at(5), ")")) {
-      const auto c = columnNamed(columns, at(2));
+    if (isMark(at(1), "(") && isMark(at(3), "<>") && isEmptyText(sql, at(4)) &&
+        isMark(at(5), ")")) {
+      const auto c = columnNamed(sql, columns, at(2));
       if (!c) return std::nullopt;
       checks.push_back({true, *c, 0});
       i += 5;
@@ -154,23 +100,6 @@ constexpr char kApart = '\x1f', kChecks = '\x1e';
 
 bool fitsText(const std::string& name) {
   return name.find(kApart) == std::string::npos && name.find(kChecks) == std::string::npos;
-}
-
-// A whole number of the file format, nine bytes at most, no further than `end`; false when it
-// runs past it.
-bool number(const unsigned char*& p, const unsigned char* end, std::uint64_t& v) {
-  v = 0;
-  for (int i = 0; i < 9; ++i) {
-    if (p >= end) return false;
-    const unsigned char c = *p++;
-    if (i == 8) {
-      v = (v << 8) | c;
-      return true;
-    }
-    v = (v << 7) | (c & 0x7f);
-    if ((c & 0x80) == 0) return true;
-  }
-  return true;
 }
 
 // The engine's count of a text's characters (its length()): up to the first zero byte, a
@@ -234,7 +163,8 @@ bool eachValue(const unsigned char* record, std::uint32_t size, std::size_t colu
                const Field& field) {
   const unsigned char* p = record;
   std::uint64_t headerSize = 0;
-  if (!number(p, record + size, headerSize) || headerSize == 0 || headerSize > size) return false;
+  if (!fileNumber(p, record + size, headerSize) || headerSize == 0 || headerSize > size)
+    return false;
   const unsigned char* const headerEnd = record + headerSize;
   static const unsigned char small[] = {0, 1, 2, 3, 4, 6, 8, 8, 0, 0};
   std::uint64_t offset = headerSize;
@@ -244,7 +174,7 @@ bool eachValue(const unsigned char* record, std::uint32_t size, std::size_t colu
     if (i == columns) return false;
     if (t < 0x80)
       ++p;
-    else if (!number(p, headerEnd, t))
+    else if (!fileNumber(p, headerEnd, t))
       return false;
     if (t == 10 || t == 11) return false;
     const std::uint64_t length = t >= 12 ? (t - 12) / 2 : small[t];
@@ -331,18 +261,26 @@ std::optional<RowRules> rowRulesOf(sqlite3* db, const std::string& table) {
   // The function takes each column and each constraint as an argument of its own.
   if (!provable || rc != SQLITE_DONE || rules.columns.empty() || rules.columns.size() > 60)
     return std::nullopt;
+  // A table of rows (not STRICT, not WITHOUT ROWID), and its CREATE TABLE statement.
+  bool rowTable = false;
   std::string create;
-  if (sqlite3_prepare_v2(db, "SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?", -1,
-                         &s, nullptr) == SQLITE_OK &&
+  if (sqlite3_prepare_v2(db,
+                         "SELECT wr = 0 AND strict = 0, (SELECT sql FROM sqlite_master WHERE "
+                         "type = 'table' AND name = ?1) FROM pragma_table_list(?1) WHERE schema = "
+                         "'main' AND type = 'table'",
+                         -1, &s, nullptr) == SQLITE_OK &&
       sqlite3_bind_text(s, 1, table.c_str(), -1, SQLITE_TRANSIENT) == SQLITE_OK &&
-      sqlite3_step(s) == SQLITE_ROW && sqlite3_column_text(s, 0))
-    create = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+      sqlite3_step(s) == SQLITE_ROW && sqlite3_column_text(s, 1)) {
+    rowTable = sqlite3_column_int(s, 0) != 0;
+    create = reinterpret_cast<const char*>(sqlite3_column_text(s, 1));
+  }
   sqlite3_finalize(s);
+  if (!rowTable) return std::nullopt;
   // A connection that only reads its file leaves CHECK constraints out of its schema, and its
   // check of a table proves none of them: neither do the rules made on one.
-  const bool constraintsProven = sqlite3_db_readonly(db, "main") != 1;
-  auto checks = checksOf(create, rules.columns, constraintsProven);
-  if (create.empty() || !checks || checks->size() > 60) return std::nullopt;
+  if (sqlite3_db_readonly(db, "main") == 1) return rules;
+  auto checks = checksOf(create, rules.columns);
+  if (!checks || checks->size() > 60) return std::nullopt;
   rules.checks = std::move(*checks);
   return rules;
 }
