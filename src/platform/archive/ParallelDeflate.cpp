@@ -2,7 +2,6 @@
 
 #include <isa-l/crc.h>
 #include <isa-l/igzip_lib.h>
-#include <sched.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -17,6 +16,7 @@
 #include <utility>
 
 #include "platform/archive/ZipArchive.h"
+#include "platform/files/Processors.h"
 
 namespace qv::archive {
 
@@ -64,12 +64,7 @@ void ParallelDeflate::setBlockObserver(BlockObserver observer) {
       observer ? std::make_shared<const BlockObserver>(std::move(observer)) : nullptr;
 }
 
-unsigned ParallelDeflate::usableProcessors() {
-  cpu_set_t set;
-  CPU_ZERO(&set);
-  if (::sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
-  return std::max(1u, std::thread::hardware_concurrency());
-}
+unsigned ParallelDeflate::usableProcessors() { return qv::files::usableProcessors(); }
 
 ParallelDeflate::ParallelDeflate(int fd, std::uint64_t size, const std::string& shownPath,
                                  unsigned threads, Handed handed)

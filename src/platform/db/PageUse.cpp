@@ -3,17 +3,22 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <utility>
 #include <vector>
 
 #include "platform/db/DbInternal.h"
 #include "platform/db/FileNumber.h"
+#include "platform/files/Processors.h"
 
 namespace qv::db {
 
@@ -43,10 +48,406 @@ struct TreePage {
   bool operator<(const TreePage& other) const { return pgno < other.pgno; }
 };
 
+// The walkers a large level is shared between, when given (0: by the processors).
+std::atomic<unsigned>& walkersGiven() {
+  static std::atomic<unsigned> given{0};
+  return given;
+}
+
+// A page a walker of a level marks, in the order it meets it: a child or an overflow page of a
+// cell (`cell` its place on the page), a page's right child, or (`kLevel`) the first page of a
+// tree the walker meets on the level, whose kind (1 a leaf, 2 an inner page) is `pgno`.
+struct Mark {
+  static constexpr std::int32_t kRight = -1, kLevel = -2;
+  std::uint32_t pgno, page, tree;
+  std::int32_t cell;
+};
+
+// The file's layout, as its header gives it; unchanged once the count has begun.
+struct Layout {
+  sqlite3_file* file = nullptr;
+  std::uint32_t pageSize = 0, usable = 0, pages = 0, pendingPage = 0;
+  std::uint32_t tableLocal = 0, indexLocal = 0, minLocal = 0;
+  bool autoVacuum = false;
+
+  int read(void* to, std::uint32_t amount, std::int64_t offset) const {
+    return file->pMethods->xRead(file, to, static_cast<int>(amount), offset);
+  }
+
+  bool isPointerMap(std::uint32_t pgno) const {
+    if (pgno < 2) return false;
+    const std::uint32_t per = usable / 5 + 1;
+    std::uint32_t map = (pgno - 2) / per * per + 2;
+    if (map == pendingPage) ++map;
+    return map == pgno;
+  }
+
+  // Whether a page number may be marked at all.
+  bool valid(std::uint32_t pgno) const {
+    return pgno >= 1 && pgno <= pages && pgno != pendingPage && !(autoVacuum && isPointerMap(pgno));
+  }
+
+  // What the engine's parse of a cell finds in it.
+  struct Cell {
+    std::uint32_t size = 0;     // its bytes on the page
+    std::uint32_t payload = 0;  // its payload's bytes, on the page and in overflow pages
+    std::uint32_t local = 0;    // of them on the page
+    std::int64_t key = 0;       // a table's row number
+    std::uint32_t at = 0;       // where its payload begins in it
+  };
+
+  // A number of the file format as the engine reads a payload's size in its cells: seven bits
+  // of each byte, at most nine bytes, kept to 32 bits. Returns the bytes after it.
+  static const unsigned char* payloadSize(const unsigned char* p, std::uint32_t& n) {
+    n = *p;
+    if (n >= 0x80) {
+      const unsigned char* end = p + 8;
+      n &= 0x7f;
+      do n = (n << 7) | (*++p & 0x7f);
+      while (*p >= 0x80 && p < end);
+    }
+    return p + 1;
+  }
+
+  // The share of a payload kept on the page, and the cell's size, from the bytes before the
+  // payload (`head`).
+  void keptLocal(Cell& c, std::uint32_t head, bool table) const {
+    const std::uint32_t most = table ? tableLocal : indexLocal;
+    if (c.payload <= most) {
+      c.local = c.payload;
+      c.size = std::max<std::uint32_t>(c.payload + head, 4);
+      return;
+    }
+    const std::uint32_t surplus = minLocal + (c.payload - minLocal) % (usable - 4);
+    c.local = surplus <= most ? surplus : minLocal;
+    c.size = static_cast<std::uint16_t>(head + c.local + 4);
+  }
+
+  // A cell parsed as the engine parses it on a page of the kind.
+  Cell parse(const unsigned char* cell, bool inner, bool table) const {
+    Cell c;
+    // The numbers are read as far as they go: the page is followed by room enough.
+    std::uint64_t key = 0;
+    if (inner && table) {
+      const unsigned char* p = cell + 4;
+      fileNumber(p, p + 9, key);
+      c.size = static_cast<std::uint32_t>(p - cell);
+      c.key = static_cast<std::int64_t>(key);
+      return c;
+    }
+    const unsigned char* p = cell + (inner ? 4 : 0);
+    if (table) {
+      p = payloadSize(p, c.payload);
+      fileNumber(p, p + 9, key);
+      c.key = static_cast<std::int64_t>(key);
+    } else {
+      std::uint64_t size = 0;
+      fileNumber(p, p + 9, size);
+      c.payload = size > 0xffffffffULL ? 0xffffffffU : static_cast<std::uint32_t>(size);
+    }
+    c.at = static_cast<std::uint32_t>(p - cell);
+    keptLocal(c, c.at, table);
+    return c;
+  }
+
+  // A cell's size as the engine measures the cells of an inner page when it proves that no
+  // byte of the page is used twice.
+  std::uint32_t innerSize(const unsigned char* cell, bool table) const {
+    if (table) {
+      const unsigned char* p = cell + 4;
+      const unsigned char* end = p + 9;
+      while ((*p++ & 0x80) && p < end) {
+      }
+      return static_cast<std::uint32_t>(p - cell);
+    }
+    Cell c;
+    const unsigned char* p = payloadSize(cell + 4, c.payload);
+    keptLocal(c, static_cast<std::uint32_t>(p - cell), false);
+    return c.size & 0xffff;
+  }
+};
+
+// The engine's words for a page of a tree.
+std::string placeOf(const std::vector<std::uint32_t>& roots, std::uint32_t tree,
+                    std::uint32_t pgno) {
+  return "Tree " + std::to_string(roots[tree]) + " page " + std::to_string(pgno);
+}
+
+// One share of a level's pages, walked on a thread of its own or the count's. Each page is
+// proven as the engine's check of a tree proves it (see page()); the pages it marks are kept
+// in the order met, and the count marks them once every share is walked, share by share: a
+// page met twice is then told where a walk of the whole level in one piece would tell it.
+// The marks made before the level are only read meanwhile.
+class Walker {
+ public:
+  Walker(const Layout& layout, const std::vector<unsigned char>& used,
+         const std::vector<std::uint32_t>& roots)
+      : layout_(layout), used_(used), roots_(roots) {}
+
+  // Walks level[from, to), in runs of pages read at once; `stopped` is asked before each run.
+  // False at the first fault (`fault`, `error`), at a mark the count will refuse, or when
+  // stopped.
+  template <typename Stopped>
+  bool walk(const std::vector<TreePage>& level, std::size_t from, std::size_t to,
+            const Stopped& stopped) {
+    marks.clear();
+    children.clear();
+    asked.clear();
+    fault.clear();
+    error = SQLITE_OK;
+    faulted = false;
+    levelKind_.assign(roots_.size(), 0);
+    const std::uint32_t pageSize = layout_.pageSize;
+    for (std::size_t i = from; i < to;) {
+      // A run: the pages that follow in the file, with gaps of a few pages read over.
+      std::size_t last = i;
+      while (last + 1 < to && level[last + 1].pgno - level[i].pgno < kRunPages &&
+             level[last + 1].pgno - level[last].pgno <= kGapPages)
+        ++last;
+      const std::uint32_t first = level[i].pgno;
+      const std::uint32_t span = level[last].pgno - first + 1;
+      // Room after the run's last page, so that a cell's numbers near a page's end read no
+      // further than the buffer.
+      const std::size_t room = static_cast<std::size_t>(span) * pageSize + kTail;
+      if (run_.size() < room) run_.resize(room);
+      std::fill(run_.begin() + static_cast<std::ptrdiff_t>(room - kTail),
+                run_.begin() + static_cast<std::ptrdiff_t>(room), 0);
+      if (stopped() ||
+          !read(run_.data(), span * pageSize, static_cast<std::int64_t>(first - 1) * pageSize))
+        return false;
+      for (; i <= last; ++i) {
+        TreePage at = level[i];
+        const unsigned char* data =
+            run_.data() + static_cast<std::size_t>(at.pgno - first) * pageSize;
+        const unsigned char kind = data[at.pgno == 1 ? 100 : 0];
+        if (at.kind == 0) at.kind = kind | 8;  // the root gives its tree's kind
+        if ((kind | 8) != at.kind) return tell(placeOf(at) + ": a page of another kind of tree");
+        unsigned char& onLevel = levelKind_[at.tree];
+        const unsigned char here = (kind & 8) ? 1 : 2;
+        if (onLevel == 0) marks.push_back({here, at.pgno, at.tree, Mark::kLevel});
+        if (onLevel != 0 && onLevel != here)
+          return tell(placeOf(at) + ": Child page depth differs");
+        onLevel = here;
+        if (!page(at, data)) return false;
+      }
+    }
+    return true;
+  }
+
+  // What the walk met: the pages it marks, the next level's pages, the rows to ask the engine.
+  std::vector<Mark> marks;
+  std::vector<TreePage> children;
+  std::vector<std::pair<const RowRules*, std::int64_t>> asked;
+  // The fault it found, when it found one; the engine's error when it is one.
+  std::string fault;
+  int error = SQLITE_OK;
+  bool faulted = false;
+
+ private:
+  static constexpr std::uint32_t kRunPages = 256, kGapPages = 4, kTail = 32;
+
+  std::string placeOf(const TreePage& at) const { return qv::db::placeOf(roots_, at.tree, at.pgno); }
+
+  // One page of a tree, proven as the engine's check of a tree proves each of its pages: its
+  // header, its free blocks and free bytes, each cell inside the page, a table's row numbers in
+  // order within the bounds its parent gives, each overflow list of the length its cell says,
+  // and no byte used by two cells or a cell and a free block. Its children are taken into
+  // `children`, each with its bounds.
+  bool page(const TreePage& at, const unsigned char* data) {
+    const std::uint32_t pgno = at.pgno;
+    const std::uint32_t usable = layout_.usable;
+    const std::uint32_t hdr = pgno == 1 ? 100 : 0;
+    const unsigned char kind = data[hdr];
+    const bool inner = kind == 2 || kind == 5;
+    const bool table = kind == 5 || kind == 13;
+    // The engine's words for where a fault lies, made only when one is found.
+    const auto where = [this, &at] { return placeOf(at); };
+    if (kind != 2 && kind != 5 && kind != 10 && kind != 13)
+      return tell(where() + ": btreeInitPage() returns error code 11");
+    const std::uint32_t cells = get2(data + hdr + 3);
+    if (cells > (layout_.pageSize - 8) / 6)
+      return tell(where() + ": btreeInitPage() returns error code 11");
+    // The engine's pass over a table's rows goes down its tree by a cursor, which refuses a
+    // page of an index's kind, a page of no cells below the root, or an inner root of none:
+    // where that pass is made here, so are those refusals.
+    if (at.rules && (!table || (cells == 0 && (at.pgno != roots_[at.tree] || inner))))
+      return tell(where() + ": database disk image is malformed");
+    const std::uint32_t pointers = hdr + (inner ? 12 : 8);
+    const std::uint32_t firstCell = pointers + 2 * cells;
+    if (firstCell > usable) return tell(where() + ": btreeInitPage() returns error code 11");
+    // The free space: the content area's start, the free blocks in ascending order inside the
+    // page, and the free bytes counted in all no more than the page holds.
+    const std::uint32_t top = ((get2(data + hdr + 5) - 1) & 0xffff) + 1;
+    std::uint32_t freeBytes = data[hdr + 7] + top;
+    if (std::uint32_t block = get2(data + hdr + 1); block > 0) {
+      if (block < top) return tell(where() + ": free space corruption");
+      std::uint32_t next = 0, size = 0;
+      for (;;) {
+        if (block > usable - 4) return tell(where() + ": free space corruption");
+        next = get2(data + block);
+        size = get2(data + block + 2);
+        freeBytes += size;
+        if (next <= block + size + 3) break;
+        block = next;
+      }
+      if (next > 0 || block + size > usable) return tell(where() + ": free space corruption");
+    }
+    if (freeBytes > usable || freeBytes < firstCell)
+      return tell(where() + ": free space corruption");
+
+    // The cells, each with its bytes on the page kept for the proof that none is used twice.
+    spans_.clear();
+    std::int64_t below = at.low;
+    bool hasBelow = at.hasLow;
+    for (std::uint32_t i = 0; i < cells; ++i) {
+      const auto cellAt = [&where, i] { return where() + " cell " + std::to_string(i) + ": "; };
+      const std::uint32_t offset = get2(data + pointers + 2 * i);
+      if (offset < top || offset > usable - 4 || offset < firstCell)
+        return tell(cellAt() + "Offset " + std::to_string(offset) + " out of range " +
+                    std::to_string(top) + ".." + std::to_string(usable - 4));
+      const unsigned char* cell = data + offset;
+      const Layout::Cell c = layout_.parse(cell, inner, table);
+      if (offset + c.size > usable) return tell(cellAt() + "Extends off end of page");
+      if (table) {
+        // Rising row numbers within the bounds; a leaf's last may be its parent's own number,
+        // an inner page's never. The engine walks the tree from its right end down, each number
+        // below the one before it (a leaf's first met may equal the number above it): the
+        // numbers between two of a parent's, above the left one and at most the right one, are
+        // the same rule read a level at a time.
+        const bool aboveLow = !hasBelow || c.key > below;
+        const bool belowHigh = inner ? c.key < at.high : c.key <= at.high;
+        if (!aboveLow || !belowHigh)
+          return tell(cellAt() + "Rowid " + std::to_string(c.key) + " out of order");
+      }
+      const auto cellNumber = static_cast<std::int32_t>(i);
+      if (c.payload > c.local) {
+        const std::uint32_t pages = (c.payload - c.local + usable - 5) / (usable - 4);
+        if (!overflow(at, cellNumber, cellAt, get4(cell + c.size - 4), pages)) return false;
+      }
+      if (inner) {
+        const std::uint32_t child = get4(cell);
+        if (!mark(child, at, cellNumber)) return false;
+        children.push_back(
+            {child, at.tree, at.kind, hasBelow, below, table ? c.key : at.high, at.rules});
+      }
+      if (table) below = c.key, hasBelow = true;
+      // A row it cannot vouch for here, the engine reads once every page is proven.
+      if (at.rules && table && !inner &&
+          (c.payload != c.local || !rowSoundAsStored(*at.rules, cell + c.at, c.payload)))
+        asked.emplace_back(at.rules, c.key);
+      const std::uint32_t size = inner ? layout_.innerSize(cell, table) : c.size;
+      spans_.push_back((offset << 16) | (offset + size - 1));
+    }
+    if (inner) {
+      const std::uint32_t child = get4(data + hdr + 8);
+      if (!mark(child, at, Mark::kRight)) return false;
+      children.push_back({child, at.tree, at.kind, hasBelow, below, at.high, at.rules});
+    }
+    // No byte used twice, and the free bytes between cells as many as the header says: with
+    // the cells and free blocks apart, those bytes are the content area less what they use.
+    // A span of no bytes (a free block of size 0) uses none, but may not begin inside a cell.
+    for (std::uint32_t block = get2(data + hdr + 1); block > 0; block = get2(data + block))
+      spans_.push_back((block << 16) | (block + get2(data + block + 2) - 1));
+    std::fill(usedBytes_.begin() + top / 64, usedBytes_.begin() + (usable - 1) / 64 + 1, 0);
+    std::uint32_t covered = 0;
+    for (std::uint32_t span : spans_) {
+      const std::uint32_t first = span >> 16, last = span & 0xffff;
+      if (last + 1 < first || last >= usable || (last >= first && !markBytes(first, last)))
+        return tell("Multiple uses for byte " + std::to_string(first) + " of page " +
+                    std::to_string(pgno));
+      covered += last + 1 - first;
+    }
+    for (std::uint32_t span : spans_) {
+      const std::uint32_t first = span >> 16;
+      if ((span & 0xffff) + 1 == first && first < usable &&
+          (usedBytes_[first / 64] >> (first % 64) & 1) != 0)
+        return tell("Multiple uses for byte " + std::to_string(first) + " of page " +
+                    std::to_string(pgno));
+    }
+    const std::uint32_t fragments = usable - top - covered;
+    if (fragments != data[hdr + 7])
+      return tell("Fragmentation of " + std::to_string(fragments) + " bytes reported as " +
+                  std::to_string(data[hdr + 7]) + " on page " + std::to_string(pgno));
+    return true;
+  }
+
+  // A page kept to be marked; false (the walk ends) where the count will refuse it: a number
+  // no page may have, or a page marked before the level.
+  bool mark(std::uint32_t pgno, const TreePage& at, std::int32_t cell) {
+    marks.push_back({pgno, at.pgno, at.tree, cell});
+    return layout_.valid(pgno) && !used_[pgno];
+  }
+
+  // The overflow list of a cell, which its payload says is `pages` long: it ends there. A list
+  // longer than the file has pages holds one of them twice, which the count will refuse.
+  template <typename Where>
+  bool overflow(const TreePage& at, std::int32_t cell, const Where& cellAt, std::uint32_t next,
+                std::uint32_t pages) {
+    const std::uint32_t expected = pages;
+    std::uint32_t met = 0;
+    unsigned char link[4];
+    while (next != 0) {
+      if (!mark(next, at, cell) || ++met > layout_.pages) return false;
+      --pages;
+      if (!read(link, 4, static_cast<std::int64_t>(next - 1) * layout_.pageSize)) return false;
+      next = get4(link);
+    }
+    if (pages != 0)
+      return tell(cellAt() + "overflow list length is " + std::to_string(expected - pages) +
+                  " but should be " + std::to_string(expected));
+    return true;
+  }
+
+  // Marks bytes first..last of the page used; false when one of them already is.
+  bool markBytes(std::uint32_t first, std::uint32_t last) {
+    const auto bits = [](std::uint32_t from, std::uint32_t to) {  // within one word
+      const std::uint64_t upTo = to == 63 ? ~std::uint64_t{0} : (std::uint64_t{1} << (to + 1)) - 1;
+      return upTo & ~((std::uint64_t{1} << from) - 1);
+    };
+    std::uint32_t word = first / 64;
+    const std::uint32_t lastWord = last / 64;
+    std::uint64_t mask = bits(first % 64, word == lastWord ? last % 64 : 63);
+    for (;;) {
+      if (usedBytes_[word] & mask) return false;
+      usedBytes_[word] |= mask;
+      if (++word > lastWord) return true;
+      mask = word == lastWord ? bits(0, last % 64) : ~std::uint64_t{0};
+    }
+  }
+
+  bool read(void* to, std::uint32_t amount, std::int64_t offset) {
+    const int rc = layout_.read(to, amount, offset);
+    if (rc == SQLITE_OK) return true;
+    // A file shorter than its pages is damage; anything else the disk's own error.
+    if (rc == SQLITE_IOERR_SHORT_READ) return tell("the file is shorter than its pages");
+    error = rc;
+    faulted = true;
+    return false;
+  }
+
+  bool tell(const std::string& what) {
+    fault = what;
+    faulted = true;
+    return false;
+  }
+
+  const Layout& layout_;
+  const std::vector<unsigned char>& used_;
+  const std::vector<std::uint32_t>& roots_;
+  // Per tree, on the level: 0 not yet met, 1 leaves, 2 inner pages.
+  std::vector<unsigned char> levelKind_;
+  // The pages read at once: a run of the level.
+  std::vector<unsigned char> run_;
+  // A page's cells and free blocks, each its first and last byte, and the bytes they use.
+  std::vector<std::uint32_t> spans_;
+  std::vector<std::uint64_t> usedBytes_ = std::vector<std::uint64_t>(65536 / 64);
+};
+
 class PageCount {
  public:
-  PageCount(sqlite3* db, sqlite3_file* file, std::string* fault)
-      : db_(db), file_(file), fault_(fault) {}
+  PageCount(sqlite3* db, sqlite3_file* file, std::string* fault) : db_(db), fault_(fault) {
+    layout_.file = file;
+  }
   ~PageCount() { sqlite3_finalize(probe_); }
   PageCount(const PageCount&) = delete;
   PageCount& operator=(const PageCount&) = delete;
@@ -58,48 +459,52 @@ class PageCount {
   // Reads the header; false with the fault (or a read error) when the file cannot be counted.
   bool start() {
     sqlite3_int64 size = 0;
-    if (file_->pMethods->xFileSize(file_, &size) != SQLITE_OK) return fail(SQLITE_IOERR, "");
+    if (layout_.file->pMethods->xFileSize(layout_.file, &size) != SQLITE_OK)
+      return fail(SQLITE_IOERR, "");
     empty_ = size == 0;
     if (empty_) return true;
     unsigned char head[100];
     if (!read(head, sizeof head, 0)) return false;
     if (head[18] == 2 || head[19] == 2) return fail(SQLITE_MISUSE, "a write-ahead log database");
-    pageSize_ = get2(head + 16);
-    if (pageSize_ == 1) pageSize_ = 65536;
-    if (pageSize_ < 512 || pageSize_ > 65536 || (pageSize_ & (pageSize_ - 1)) != 0)
+    std::uint32_t pageSize = get2(head + 16);
+    if (pageSize == 1) pageSize = 65536;
+    if (pageSize < 512 || pageSize > 65536 || (pageSize & (pageSize - 1)) != 0)
       return tell("the page size is not one of the file format's");
-    usable_ = pageSize_ - head[20];
-    if (usable_ < 480) return tell("the usable page size is too small");
+    Layout& l = layout_;
+    l.pageSize = pageSize;
+    l.usable = pageSize - head[20];
+    if (l.usable < 480) return tell("the usable page size is too small");
     // The most of a cell's payload kept on its page, in a table's leaf and in an index.
-    tableLocal_ = usable_ - 35;
-    indexLocal_ = (static_cast<std::uint64_t>(usable_ - 12) * 64 / 255) - 23;
-    minLocal_ = (static_cast<std::uint64_t>(usable_ - 12) * 32 / 255) - 23;
-    const std::uint64_t inFile = static_cast<std::uint64_t>(size) / pageSize_;
+    l.tableLocal = l.usable - 35;
+    l.indexLocal = (static_cast<std::uint64_t>(l.usable - 12) * 64 / 255) - 23;
+    l.minLocal = (static_cast<std::uint64_t>(l.usable - 12) * 32 / 255) - 23;
+    const std::uint64_t inFile = static_cast<std::uint64_t>(size) / pageSize;
     // The header's count, where the header says it is to be trusted; the file's length else.
     std::uint64_t pages = get4(head + 28);
     if (pages == 0 || get4(head + 24) != get4(head + 92)) pages = inFile;
     if (pages > inFile) return tell("the file is shorter than its pages");
-    pages_ = static_cast<std::uint32_t>(pages);
-    pendingPage_ = static_cast<std::uint32_t>(kPendingByte / pageSize_ + 1);
-    autoVacuum_ = get4(head + 52) != 0;
+    l.pages = static_cast<std::uint32_t>(pages);
+    l.pendingPage = static_cast<std::uint32_t>(kPendingByte / pageSize + 1);
+    l.autoVacuum = get4(head + 52) != 0;
     largestRoot_ = get4(head + 52);
-    if (!autoVacuum_ && get4(head + 64) != 0)
+    if (!l.autoVacuum && get4(head + 64) != 0)
       return tell("incremental_vacuum enabled with a max rootpage of zero");
     freeTrunk_ = get4(head + 32);
     freeCount_ = get4(head + 36);
-    used_.assign(pages_ + 1, 0);
-    if (pendingPage_ <= pages_) used_[pendingPage_] = 1;
+    used_.assign(l.pages + 1, 0);
+    if (l.pendingPage <= l.pages) used_[l.pendingPage] = 1;
     return true;
   }
 
   // Every page of the trees whose roots are given; false at the first fault. The trees are
   // gone down a level at a time, all of them together, each level's pages read in the order of
   // the file, in runs: a tree's pages mostly lie side by side, and a run of them is one read.
-  // Each page is proven as the engine's check of its tree proves it (see page()); a tree's
-  // leaves all lie on one level, and its pages are all of the root's kind.
+  // A large level is walked in shares, side by side (Walker). Each page is proven as the
+  // engine's check of its tree proves it; a tree's leaves all lie on one level, and its pages
+  // are all of the root's kind.
   bool trees(const std::vector<std::pair<std::uint32_t, const RowRules*>>& roots) {
     // A file that keeps a pointer map names its largest root in its header.
-    if (autoVacuum_) {
+    if (layout_.autoVacuum) {
       std::uint32_t most = 0;
       for (const auto& root : roots) most = std::max(most, root.first);
       if (most != largestRoot_)
@@ -114,7 +519,7 @@ class PageCount {
                        std::numeric_limits<std::int64_t>::max(), rules});
       roots_.push_back(pgno);
     }
-    // Per tree, on the level being read: 0 not yet met, 1 leaves, 2 inner pages.
+    // Per tree, on the level being marked: 0 not yet met, 1 leaves, 2 inner pages.
     std::vector<unsigned char> levelKind(roots_.size());
     for (int depth = 0; !level.empty(); ++depth) {
       // Nor does a cursor go deeper than the engine's most, 20 pages from the root.
@@ -126,39 +531,24 @@ class PageCount {
                       ": database disk image is malformed");
       }
       std::sort(level.begin(), level.end());
+      // Walkers given share every level of two pages or more.
+      const std::size_t least = walkersGiven().load() != 0 ? 2 : kLeastShare;
+      const std::size_t shares = std::clamp<std::size_t>(level.size() / least, 1, walkers());
+      while (walkers_.size() < shares)
+        walkers_.push_back(std::make_unique<Walker>(layout_, used_, roots_));
+      if (!walked(level, shares)) return false;
+      // The pages each share marks, share by share in the level's order.
       next.clear();
       std::fill(levelKind.begin(), levelKind.end(), 0);
-      for (std::size_t i = 0; i < level.size();) {
-        // A run: the pages that follow in the file, with gaps of a few pages read over.
-        std::size_t last = i;
-        while (last + 1 < level.size() && level[last + 1].pgno - level[i].pgno < kRunPages &&
-               level[last + 1].pgno - level[last].pgno <= kGapPages)
-          ++last;
-        const std::uint32_t first = level[i].pgno;
-        const std::uint32_t span = level[last].pgno - first + 1;
-        // Room after the run's last page, so that a cell's numbers near a page's end read no
-        // further than the buffer.
-        const std::size_t room = static_cast<std::size_t>(span) * pageSize_ + kTail;
-        if (run_.size() < room) run_.resize(room);
-        std::fill(run_.begin() + static_cast<std::ptrdiff_t>(room - kTail),
-                  run_.begin() + static_cast<std::ptrdiff_t>(room), 0);
-        if (interrupted() ||
-            !read(run_.data(), span * pageSize_, static_cast<std::int64_t>(first - 1) * pageSize_))
-          return false;
-        for (; i <= last; ++i) {
-          TreePage at = level[i];
-          const unsigned char* data =
-              run_.data() + static_cast<std::size_t>(at.pgno - first) * pageSize_;
-          const unsigned char kind = data[at.pgno == 1 ? 100 : 0];
-          if (at.kind == 0) at.kind = kind | 8;  // the root gives its tree's kind
-          if ((kind | 8) != at.kind) return tell(placeOf(at) + ": a page of another kind of tree");
-          unsigned char& onLevel = levelKind[at.tree];
-          const unsigned char here = (kind & 8) ? 1 : 2;
-          if (onLevel != 0 && onLevel != here)
-            return tell(placeOf(at) + ": Child page depth differs");
-          onLevel = here;
-          if (!page(at, data, next)) return false;
-        }
+      for (std::size_t k = 0; k < shares; ++k) {
+        const Walker& w = *walkers_[k];
+        for (const Mark& m : w.marks)
+          if (!marked(m, levelKind)) return false;
+        if (w.faulted) return w.error != SQLITE_OK ? fail(w.error, w.fault) : tell(w.fault);
+        // A walk ends early only at a fault or at a mark refused above.
+        if (!whole_[k]) return tell("database disk image is malformed");
+        next.insert(next.end(), w.children.begin(), w.children.end());
+        asked_.insert(asked_.end(), w.asked.begin(), w.asked.end());
       }
       level.swap(next);
     }
@@ -168,13 +558,14 @@ class PageCount {
   // The list of free pages, as the header gives it.
   bool freeList() {
     std::uint64_t counted = 0;
-    const std::uint32_t most = usable_ / 4 - 2;
+    const std::uint32_t most = layout_.usable / 4 - 2;
+    std::vector<unsigned char> trunkPage(layout_.pageSize);
     for (std::uint32_t trunk = freeTrunk_; trunk != 0;) {
       if (!take(trunk, "Main freelist: ")) return false;
       ++counted;
-      if (run_.size() < pageSize_) run_.resize(pageSize_);
-      const unsigned char* held = run_.data();
-      if (!read(run_.data(), pageSize_, static_cast<std::int64_t>(trunk - 1) * pageSize_))
+      const unsigned char* held = trunkPage.data();
+      if (!read(trunkPage.data(), layout_.pageSize,
+                static_cast<std::int64_t>(trunk - 1) * layout_.pageSize))
         return false;
       const std::uint32_t leaves = get4(held + 4);
       if (leaves > most)
@@ -193,8 +584,8 @@ class PageCount {
 
   // Every page marked once; the pointer-map pages of a file that keeps them marked by none.
   bool everyPageUsed() {
-    for (std::uint32_t pgno = 1; pgno <= pages_; ++pgno) {
-      const bool map = autoVacuum_ && isPointerMap(pgno);
+    for (std::uint32_t pgno = 1; pgno <= layout_.pages; ++pgno) {
+      const bool map = layout_.autoVacuum && layout_.isPointerMap(pgno);
       if (!used_[pgno] && !map) return tell("Page " + std::to_string(pgno) + " is never used");
       if (used_[pgno] && map)
         return tell("Pointer map page " + std::to_string(pgno) + " is referenced");
@@ -242,207 +633,70 @@ class PageCount {
   }
 
  private:
-  static constexpr std::uint32_t kRunPages = 256, kGapPages = 4, kTail = 32;
   static constexpr int kDeepest = 20;
+  // The fewest pages of a level a share of its own is worth a thread for.
+  static constexpr std::size_t kLeastShare = 64;
 
-  // What the engine's parse of a cell finds in it.
-  struct Cell {
-    std::uint32_t size = 0;     // its bytes on the page
-    std::uint32_t payload = 0;  // its payload's bytes, on the page and in overflow pages
-    std::uint32_t local = 0;    // of them on the page
-    std::int64_t key = 0;       // a table's row number
-    std::uint32_t at = 0;       // where its payload begins in it
-  };
-
-  // A number of the file format as the engine reads a payload's size in its cells: seven bits
-  // of each byte, at most nine bytes, kept to 32 bits. Returns the bytes after it.
-  static const unsigned char* payloadSize(const unsigned char* p, std::uint32_t& n) {
-    n = *p;
-    if (n >= 0x80) {
-      const unsigned char* end = p + 8;
-      n &= 0x7f;
-      do n = (n << 7) | (*++p & 0x7f);
-      while (*p >= 0x80 && p < end);
-    }
-    return p + 1;
+  // The walkers a large level is shared between: two, where the process may run on two
+  // processors (the check of a file is one part beside others, and the deflating of a backup).
+  static std::size_t walkers() {
+    const unsigned given = walkersGiven().load();
+    return given != 0 ? given : std::min(2u, qv::files::usableProcessors());
   }
 
-  // The share of a payload kept on the page, and the cell's size, from the bytes before the
-  // payload (`head`).
-  void keptLocal(Cell& c, std::uint32_t head, bool table) const {
-    const std::uint32_t most = table ? tableLocal_ : indexLocal_;
-    if (c.payload <= most) {
-      c.local = c.payload;
-      c.size = std::max<std::uint32_t>(c.payload + head, 4);
-      return;
-    }
-    const std::uint32_t surplus = minLocal_ + (c.payload - minLocal_) % (usable_ - 4);
-    c.local = surplus <= most ? surplus : minLocal_;
-    c.size = static_cast<std::uint16_t>(head + c.local + 4);
-  }
-
-  // A cell parsed as the engine parses it on a page of the kind.
-  Cell parse(const unsigned char* cell, bool inner, bool table) const {
-    Cell c;
-    // The numbers are read as far as they go: the page is followed by room enough.
-    std::uint64_t key = 0;
-    if (inner && table) {
-      const unsigned char* p = cell + 4;
-      fileNumber(p, p + 9, key);
-      c.size = static_cast<std::uint32_t>(p - cell);
-      c.key = static_cast<std::int64_t>(key);
-      return c;
-    }
-    const unsigned char* p = cell + (inner ? 4 : 0);
-    if (table) {
-      p = payloadSize(p, c.payload);
-      fileNumber(p, p + 9, key);
-      c.key = static_cast<std::int64_t>(key);
-    } else {
-      std::uint64_t size = 0;
-      fileNumber(p, p + 9, size);
-      c.payload = size > 0xffffffffULL ? 0xffffffffU : static_cast<std::uint32_t>(size);
-    }
-    c.at = static_cast<std::uint32_t>(p - cell);
-    keptLocal(c, c.at, table);
-    return c;
-  }
-
-  // A cell's size as the engine measures the cells of an inner page when it proves that no
-  // byte of the page is used twice.
-  std::uint32_t innerSize(const unsigned char* cell, bool table) const {
-    if (table) {
-      const unsigned char* p = cell + 4;
-      const unsigned char* end = p + 9;
-      while ((*p++ & 0x80) && p < end) {
+  // The level's pages walked in `shares` shares, the first on this thread and each other on a
+  // thread of its own (on this one after the first, when no thread can be had). The
+  // connection's interruption is asked for before each run of this thread's share, and while
+  // it waits for the others; they end at their next run once it is found.
+  bool walked(const std::vector<TreePage>& level, std::size_t shares) {
+    whole_.assign(shares, false);
+    stop_ = false;
+    const auto shareOf = [&](std::size_t k) { return level.size() * k / shares; };
+    const auto stopped = [this] { return stop_.load(std::memory_order_relaxed); };
+    const auto walkShare = [&, stopped](std::size_t k) {
+      whole_[k] = walkers_[k]->walk(level, shareOf(k), shareOf(k + 1), stopped);
+    };
+    std::vector<std::future<void>> beside;
+    for (std::size_t k = 1; k < shares; ++k) {
+      try {
+        beside.push_back(std::async(std::launch::async, walkShare, k));
+      } catch (const std::system_error&) {
+        beside.emplace_back();
       }
-      return static_cast<std::uint32_t>(p - cell);
     }
-    Cell c;
-    const unsigned char* p = payloadSize(cell + 4, c.payload);
-    keptLocal(c, static_cast<std::uint32_t>(p - cell), false);
-    return c.size & 0xffff;
-  }
-
-  // One page of a tree, proven as the engine's check of a tree proves each of its pages: its
-  // header, its free blocks and free bytes, each cell inside the page, a table's row numbers in
-  // order within the bounds its parent gives, each overflow list of the length its cell says,
-  // and no byte used by two cells or a cell and a free block. Its children are taken into
-  // `children`, each with its bounds.
-  bool page(const TreePage& at, const unsigned char* data, std::vector<TreePage>& children) {
-    const std::uint32_t pgno = at.pgno;
-    const std::uint32_t hdr = pgno == 1 ? 100 : 0;
-    const unsigned char kind = data[hdr];
-    const bool inner = kind == 2 || kind == 5;
-    const bool table = kind == 5 || kind == 13;
-    // The engine's words for where a fault lies, made only when one is found.
-    const auto where = [this, &at] { return placeOf(at); };
-    if (kind != 2 && kind != 5 && kind != 10 && kind != 13)
-      return tell(where() + ": btreeInitPage() returns error code 11");
-    const std::uint32_t cells = get2(data + hdr + 3);
-    if (cells > (pageSize_ - 8) / 6)
-      return tell(where() + ": btreeInitPage() returns error code 11");
-    // The engine's pass over a table's rows goes down its tree by a cursor, which refuses a
-    // page of an index's kind, a page of no cells below the root, or an inner root of none:
-    // where that pass is made here, so are those refusals.
-    if (at.rules && (!table || (cells == 0 && (at.pgno != roots_[at.tree] || inner))))
-      return tell(where() + ": database disk image is malformed");
-    const std::uint32_t pointers = hdr + (inner ? 12 : 8);
-    const std::uint32_t firstCell = pointers + 2 * cells;
-    if (firstCell > usable_) return tell(where() + ": btreeInitPage() returns error code 11");
-    // The free space: the content area's start, the free blocks in ascending order inside the
-    // page, and the free bytes counted in all no more than the page holds.
-    const std::uint32_t top = ((get2(data + hdr + 5) - 1) & 0xffff) + 1;
-    std::uint32_t freeBytes = data[hdr + 7] + top;
-    if (std::uint32_t block = get2(data + hdr + 1); block > 0) {
-      if (block < top) return tell(where() + ": free space corruption");
-      std::uint32_t next = 0, size = 0;
-      for (;;) {
-        if (block > usable_ - 4) return tell(where() + ": free space corruption");
-        next = get2(data + block);
-        size = get2(data + block + 2);
-        freeBytes += size;
-        if (next <= block + size + 3) break;
-        block = next;
+    whole_[0] = walkers_[0]->walk(level, shareOf(0), shareOf(1), [this] {
+      if (!stop_ && interrupted()) stop_ = true;
+      return stop_.load();
+    });
+    for (std::size_t k = 1; k < shares; ++k) {
+      std::future<void>& f = beside[k - 1];
+      if (!f.valid()) {
+        if (!stop_) walkShare(k);
+        continue;
       }
-      if (next > 0 || block + size > usable_) return tell(where() + ": free space corruption");
+      while (f.wait_for(std::chrono::milliseconds(2)) != std::future_status::ready)
+        if (!stop_ && interrupted()) stop_ = true;
+      f.get();
     }
-    if (freeBytes > usable_ || freeBytes < firstCell)
-      return tell(where() + ": free space corruption");
-
-    // The cells, each with its bytes on the page kept for the proof that none is used twice.
-    spans_.clear();
-    std::int64_t below = at.low;
-    bool hasBelow = at.hasLow;
-    for (std::uint32_t i = 0; i < cells; ++i) {
-      const auto cellAt = [&where, i] { return where() + " cell " + std::to_string(i) + ": "; };
-      const std::uint32_t offset = get2(data + pointers + 2 * i);
-      if (offset < top || offset > usable_ - 4 || offset < firstCell)
-        return tell(cellAt() + "Offset " + std::to_string(offset) + " out of range " +
-                    std::to_string(top) + ".." + std::to_string(usable_ - 4));
-      const unsigned char* cell = data + offset;
-      const Cell c = parse(cell, inner, table);
-      if (offset + c.size > usable_) return tell(cellAt() + "Extends off end of page");
-      if (table) {
-        // Rising row numbers within the bounds; a leaf's last may be its parent's own number,
-        // an inner page's never. The engine walks the tree from its right end down, each number
-        // below the one before it (a leaf's first met may equal the number above it): the
-        // numbers between two of a parent's, above the left one and at most the right one, are
-        // the same rule read a level at a time.
-        const bool aboveLow = !hasBelow || c.key > below;
-        const bool belowHigh = inner ? c.key < at.high : c.key <= at.high;
-        if (!aboveLow || !belowHigh)
-          return tell(cellAt() + "Rowid " + std::to_string(c.key) + " out of order");
-      }
-      if (c.payload > c.local) {
-        const std::uint32_t pages = (c.payload - c.local + usable_ - 5) / (usable_ - 4);
-        if (!overflow(cellAt, get4(cell + c.size - 4), pages)) return false;
-      }
-      if (inner) {
-        const std::uint32_t child = get4(cell);
-        if (!takeAt(child, cellAt)) return false;
-        children.push_back(
-            {child, at.tree, at.kind, hasBelow, below, table ? c.key : at.high, at.rules});
-      }
-      if (table) below = c.key, hasBelow = true;
-      // A row it cannot vouch for here, the engine reads once every page is proven.
-      if (at.rules && table && !inner &&
-          (c.payload != c.local || !rowSoundAsStored(*at.rules, cell + c.at, c.payload)))
-        asked_.emplace_back(at.rules, c.key);
-      const std::uint32_t size = inner ? innerSize(cell, table) : c.size;
-      spans_.push_back((offset << 16) | (offset + size - 1));
-    }
-    if (inner) {
-      const std::uint32_t child = get4(data + hdr + 8);
-      if (!takeAt(child, [&where] { return where() + " right child: "; })) return false;
-      children.push_back({child, at.tree, at.kind, hasBelow, below, at.high, at.rules});
-    }
-    // No byte used twice, and the free bytes between cells as many as the header says: with
-    // the cells and free blocks apart, those bytes are the content area less what they use.
-    // A span of no bytes (a free block of size 0) uses none, but may not begin inside a cell.
-    for (std::uint32_t block = get2(data + hdr + 1); block > 0; block = get2(data + block))
-      spans_.push_back((block << 16) | (block + get2(data + block + 2) - 1));
-    std::fill(usedBytes_.begin() + top / 64, usedBytes_.begin() + (usable_ - 1) / 64 + 1, 0);
-    std::uint32_t covered = 0;
-    for (std::uint32_t span : spans_) {
-      const std::uint32_t first = span >> 16, last = span & 0xffff;
-      if (last + 1 < first || last >= usable_ || (last >= first && !markBytes(first, last)))
-        return tell("Multiple uses for byte " + std::to_string(first) + " of page " +
-                    std::to_string(pgno));
-      covered += last + 1 - first;
-    }
-    for (std::uint32_t span : spans_) {
-      const std::uint32_t first = span >> 16;
-      if ((span & 0xffff) + 1 == first && first < usable_ &&
-          (usedBytes_[first / 64] >> (first % 64) & 1) != 0)
-        return tell("Multiple uses for byte " + std::to_string(first) + " of page " +
-                    std::to_string(pgno));
-    }
-    const std::uint32_t fragments = usable_ - top - covered;
-    if (fragments != data[hdr + 7])
-      return tell("Fragmentation of " + std::to_string(fragments) + " bytes reported as " +
-                  std::to_string(data[hdr + 7]) + " on page " + std::to_string(pgno));
+    if (stop_) return fail(SQLITE_INTERRUPT, "interrupted");
     return true;
+  }
+
+  // A page a walker met marked, in the words of the place it was met; a tree's first page on
+  // the level of the kind of the tree's pages met before it on the level.
+  bool marked(const Mark& m, std::vector<unsigned char>& levelKind) {
+    if (m.cell == Mark::kLevel) {
+      unsigned char& onLevel = levelKind[m.tree];
+      if (onLevel != 0 && onLevel != m.pgno)
+        return tell(placeOf(roots_, m.tree, m.page) + ": Child page depth differs");
+      onLevel = static_cast<unsigned char>(m.pgno);
+      return true;
+    }
+    return takeAt(m.pgno, [&] {
+      return placeOf(roots_, m.tree, m.page) +
+             (m.cell == Mark::kRight ? std::string(" right child: ")
+                                     : " cell " + std::to_string(m.cell) + ": ");
+    });
   }
 
   // Whether the connection's work has been interrupted (sqlite3_interrupt), as a statement
@@ -452,35 +706,11 @@ class PageCount {
       return false;
     const int rc = sqlite3_step(probe_);
     sqlite3_reset(probe_);
-    if (rc != SQLITE_INTERRUPT) return false;
-    fail(SQLITE_INTERRUPT, "interrupted");
-    return true;
-  }
-
-  // The engine's words for a page of a tree.
-  std::string placeOf(const TreePage& at) const {
-    return "Tree " + std::to_string(roots_[at.tree]) + " page " + std::to_string(at.pgno);
-  }
-
-  // Marks bytes first..last of the page used; false when one of them already is.
-  bool markBytes(std::uint32_t first, std::uint32_t last) {
-    const auto bits = [](std::uint32_t from, std::uint32_t to) {  // within one word
-      const std::uint64_t upTo = to == 63 ? ~std::uint64_t{0} : (std::uint64_t{1} << (to + 1)) - 1;
-      return upTo & ~((std::uint64_t{1} << from) - 1);
-    };
-    std::uint32_t word = first / 64;
-    const std::uint32_t lastWord = last / 64;
-    std::uint64_t mask = bits(first % 64, word == lastWord ? last % 64 : 63);
-    for (;;) {
-      if (usedBytes_[word] & mask) return false;
-      usedBytes_[word] |= mask;
-      if (++word > lastWord) return true;
-      mask = word == lastWord ? bits(0, last % 64) : ~std::uint64_t{0};
-    }
+    return rc == SQLITE_INTERRUPT;
   }
 
   bool read(void* to, std::uint32_t amount, std::int64_t offset) {
-    const int rc = file_->pMethods->xRead(file_, to, static_cast<int>(amount), offset);
+    const int rc = layout_.read(to, amount, offset);
     if (rc == SQLITE_OK) return true;
     // A file shorter than its pages is damage; anything else the disk's own error.
     if (rc == SQLITE_IOERR_SHORT_READ) return tell("the file is shorter than its pages");
@@ -494,36 +724,10 @@ class PageCount {
   // A page marked used; `where` makes the words of a fault's place, when there is one.
   template <typename Where>
   bool takeAt(std::uint32_t pgno, const Where& where) {
-    if (pgno < 1 || pgno > pages_ || pgno == pendingPage_ || (autoVacuum_ && isPointerMap(pgno)))
-      return tell(where() + "invalid page number " + std::to_string(pgno));
+    if (!layout_.valid(pgno)) return tell(where() + "invalid page number " + std::to_string(pgno));
     if (used_[pgno]) return tell(where() + "2nd reference to page " + std::to_string(pgno));
     used_[pgno] = 1;
     return true;
-  }
-
-  // The overflow list of a cell, which its payload says is `pages` long: it ends there.
-  template <typename Where>
-  bool overflow(const Where& cellAt, std::uint32_t next, std::uint32_t pages) {
-    const std::uint32_t expected = pages;
-    unsigned char link[4];
-    while (next != 0) {
-      if (!takeAt(next, cellAt)) return false;
-      --pages;
-      if (!read(link, 4, static_cast<std::int64_t>(next - 1) * pageSize_)) return false;
-      next = get4(link);
-    }
-    if (pages != 0)
-      return tell(cellAt() + "overflow list length is " + std::to_string(expected - pages) +
-                  " but should be " + std::to_string(expected));
-    return true;
-  }
-
-  bool isPointerMap(std::uint32_t pgno) const {
-    if (pgno < 2) return false;
-    const std::uint32_t per = usable_ / 5 + 1;
-    std::uint32_t map = (pgno - 2) / per * per + 2;
-    if (map == pendingPage_) ++map;
-    return map == pgno;
   }
 
   bool tell(const std::string& fault) {
@@ -539,22 +743,20 @@ class PageCount {
 
   sqlite3* db_;
   sqlite3_stmt* probe_ = nullptr;
-  sqlite3_file* file_;
   std::string* fault_;
   int error_ = SQLITE_OK;
-  std::uint32_t pageSize_ = 0, usable_ = 0, pages_ = 0, pendingPage_ = 0;
+  Layout layout_;
   std::uint32_t freeTrunk_ = 0, freeCount_ = 0, largestRoot_ = 0;
-  std::uint32_t tableLocal_ = 0, indexLocal_ = 0, minLocal_ = 0;
-  bool autoVacuum_ = false, empty_ = false;
+  bool empty_ = false;
   std::vector<unsigned char> used_;
-  // The pages read at once: a run of a tree's level, or a trunk of the free list.
-  std::vector<unsigned char> run_;
   std::vector<std::pair<const RowRules*, std::int64_t>> asked_;
   // The roots of the trees being walked, in the order given.
   std::vector<std::uint32_t> roots_;
-  // A page's cells and free blocks, each its first and last byte, and the bytes they use.
-  std::vector<std::uint32_t> spans_;
-  std::vector<std::uint64_t> usedBytes_ = std::vector<std::uint64_t>(65536 / 64);
+  std::vector<std::unique_ptr<Walker>> walkers_;
+  // Per share of the level being walked, whether its walk went to its end (each share's its
+  // own byte, written by its thread).
+  std::vector<unsigned char> whole_;
+  std::atomic<bool> stop_{false};
 };
 
 struct Roots {
@@ -622,6 +824,8 @@ void countPages(sqlite3_context* context) {
 }
 
 }  // namespace
+
+void setPageUseWalkers(unsigned walkers) { walkersGiven() = walkers; }
 
 void registerPageUse(sqlite3* db) {
   for (int arguments : {1, 2})

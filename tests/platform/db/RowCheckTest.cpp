@@ -123,17 +123,101 @@ void write(const std::string& path, const std::vector<char>& bytes) {
       .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
+struct DamageLayout {
+  const char* what;
+  int pageSize;
+  const char* letter;
+  unsigned seed;
+};
+
+const DamageLayout kDamageLayouts[] = {
+    {"pages of 1 KiB", 1024, "x", 7},
+    {"pages of 4 KiB, texts of two-byte letters", 4096, "\xc3\xbc", 8}};
+
+// Copies of a sound file, each damaged at random: three pages in four of Lines's tree and its
+// indexes, where most of the damage is made, in a page's header, its first cells' pointers, or
+// anywhere on it (a byte made anything, or one bit of it turned); or a child of an inner page
+// of Lines made another page of the tree (a page met twice, maybe on the same level).
+class Damaging {
+ public:
+  Damaging(const std::string& sound, const DamageLayout& layout)
+      : sound_(bytesOf(sound)), pageSize_(layout.pageSize), random_(layout.seed) {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(sound.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(db, "SELECT pageno, pagetype FROM dbstat WHERE name LIKE 'Lines%'", -1, &s,
+                       nullptr);
+    while (sqlite3_step(s) == SQLITE_ROW) {
+      pagesOfLines_.push_back(sqlite3_column_int(s, 0));
+      if (std::string(reinterpret_cast<const char*>(sqlite3_column_text(s, 1))) == "internal")
+        innerOfLines_.push_back(pagesOfLines_.back());
+    }
+    sqlite3_finalize(s);
+    sqlite3_close(db);
+  }
+  bool ready() const { return !pagesOfLines_.empty() && !innerOfLines_.empty(); }
+
+  // The next copy, written to `path`; the page damaged.
+  int next(const std::string& path) {
+    std::vector<char> bytes = sound_;
+    const int pages = static_cast<int>(bytes.size()) / pageSize_;
+    const auto at = [&](int page, unsigned within) -> char& {
+      return bytes[static_cast<std::size_t>(page - 1) * pageSize_ + within];
+    };
+    if (random_() % 6 == 0) {
+      const int page = innerOfLines_[random_() % innerOfLines_.size()];
+      const auto get2 = [&](int of, unsigned within) {
+        return static_cast<unsigned>(static_cast<unsigned char>(at(of, within))) << 8 |
+               static_cast<unsigned char>(at(of, within + 1));
+      };
+      // A cell's child, or the right child.
+      const auto childAt = [&](int of) {
+        const unsigned hdr = of == 1 ? 100 : 0;
+        const unsigned cells = get2(of, hdr + 3);
+        const unsigned pick = random_() % (cells + 1);
+        return pick < cells ? get2(of, hdr + 12 + 2 * pick) : hdr + 8;
+      };
+      // Another page of the tree, or the child of another inner page (a page of the same level).
+      const int other = innerOfLines_[random_() % innerOfLines_.size()];
+      const unsigned from = childAt(other);
+      const unsigned child =
+          random_() % 2 == 0
+              ? static_cast<unsigned>(pagesOfLines_[random_() % pagesOfLines_.size()])
+              : get2(other, from) << 16 | get2(other, from + 2);
+      const unsigned cell = childAt(page);
+      for (unsigned k = 0; k < 4; ++k)
+        at(page, cell + k) = static_cast<char>(child >> (24 - 8 * k));
+      write(path, bytes);
+      return page;
+    }
+    const int page = random_() % 4 != 0
+                         ? pagesOfLines_[random_() % pagesOfLines_.size()]
+                         : 1 + static_cast<int>(random_() % static_cast<unsigned>(pages));
+    const unsigned where = random_() % 4;
+    for (unsigned k = 0, n = 1 + random_() % 3; k < n; ++k) {
+      const unsigned within = where == 0   ? random_() % 12 + (page == 1 ? 100 : 0)
+                              : where == 1 ? random_() % 64
+                                           : random_() % static_cast<unsigned>(pageSize_);
+      char& b = at(page, within);
+      if (where == 3)
+        b = static_cast<char>(b ^ (1 << (random_() % 8)));
+      else
+        b = static_cast<char>(random_());
+    }
+    write(path, bytes);
+    return page;
+  }
+
+ private:
+  std::vector<char> sound_;
+  int pageSize_;
+  std::mt19937 random_;
+  std::vector<int> pagesOfLines_, innerOfLines_;
+};
+
 TEST(RowCheck, DamageAnywhereIsFoundWhereTheEnginesCheckOfTheWholeFileFindsIt) {
-  struct Layout {
-    const char* what;
-    int pageSize;
-    const char* letter;
-    unsigned seed;
-  };
-  const Layout layouts[] = {{"pages of 1 KiB", 1024, "x", 7},
-                            {"pages of 4 KiB, texts of two-byte letters", 4096, "\xc3\xbc", 8}};
   qv::test::TempDir dir;
-  for (const Layout& layout : layouts) {
+  for (const DamageLayout& layout : kDamageLayouts) {
     SCOPED_TRACE(layout.what);
     const std::string whole = made(dir, "whole.db", layout.pageSize, layout.letter);
     ASSERT_EQ(engines(whole), "ok");
@@ -151,44 +235,12 @@ TEST(RowCheck, DamageAnywhereIsFoundWhereTheEnginesCheckOfTheWholeFileFindsIt) {
       EXPECT_EQ(all.find("quick_check('Lines')"), std::string::npos) << all;
       EXPECT_NE(all.find("name = 'Lines' THEN"), std::string::npos) << all;
     }
-    // The pages of Lines's tree and its indexes, where most of the damage is made.
-    std::vector<int> pagesOfLines;
-    {
-      sqlite3* db = nullptr;
-      sqlite3_open_v2(whole.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
-      sqlite3_stmt* s = nullptr;
-      ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT pageno FROM dbstat WHERE name LIKE 'Lines%'", -1, &s,
-                                   nullptr),
-                SQLITE_OK);
-      while (sqlite3_step(s) == SQLITE_ROW) pagesOfLines.push_back(sqlite3_column_int(s, 0));
-      sqlite3_finalize(s);
-      sqlite3_close(db);
-    }
-    ASSERT_FALSE(pagesOfLines.empty());
-    const std::vector<char> sound = bytesOf(whole);
-    const int pages = static_cast<int>(sound.size()) / layout.pageSize;
+    Damaging damaging(whole, layout);
+    ASSERT_TRUE(damaging.ready());
     const std::string damaged = (dir.path() / "damaged.db").string();
-    std::mt19937 random(layout.seed);
     int foundByEngine = 0, differing = 0;
     for (int trial = 0; trial < 700; ++trial) {
-      std::vector<char> bytes = sound;
-      const int page = random() % 4 != 0
-                           ? pagesOfLines[random() % pagesOfLines.size()]
-                           : 1 + static_cast<int>(random() % static_cast<unsigned>(pages));
-      // A page's header, its first cells' pointers, or anywhere on it; a byte made anything,
-      // or one bit of it turned.
-      const unsigned where = random() % 4;
-      for (unsigned k = 0, n = 1 + random() % 3; k < n; ++k) {
-        const unsigned within = where == 0   ? random() % 12 + (page == 1 ? 100 : 0)
-                                : where == 1 ? random() % 64
-                                             : random() % static_cast<unsigned>(layout.pageSize);
-        char& b = bytes[static_cast<std::size_t>(page - 1) * layout.pageSize + within];
-        if (where == 3)
-          b = static_cast<char>(b ^ (1 << (random() % 8)));
-        else
-          b = static_cast<char>(random());
-      }
-      write(damaged, bytes);
+      const int page = damaging.next(damaged);
       const std::string engine = engines(damaged);
       const std::string ours = inParts(damaged);
       foundByEngine += engine != "ok";
@@ -201,6 +253,85 @@ TEST(RowCheck, DamageAnywhereIsFoundWhereTheEnginesCheckOfTheWholeFileFindsIt) {
     }
     // Enough of the damage is damage to the engine, for the table to prove something.
     EXPECT_GT(foundByEngine, 200);
+  }
+}
+
+// The levels of the trees shared between walkers, each on a thread of its own: on the same
+// damaged files, the count finds what one walker of each whole level finds, in the same words
+// (a page met twice told at the same place, whichever share met it first).
+TEST(RowCheck, ALevelSharedBetweenWalkersFindsWhatOneWalkerFindsInTheSameWords) {
+  struct Walkers {
+    explicit Walkers(unsigned n) { setPageUseWalkers(n); }
+    ~Walkers() { setPageUseWalkers(0); }
+  };
+  qv::test::TempDir dir;
+  for (const DamageLayout& layout : kDamageLayouts) {
+    SCOPED_TRACE(layout.what);
+    const std::string whole = made(dir, "whole.db", layout.pageSize, layout.letter);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(whole.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    const auto rules = rowRulesOf(db, "Lines");
+    sqlite3_close(db);
+    ASSERT_TRUE(rules);
+    const std::string count = pageUseStatement({*rules});
+    const auto countedBy = [&count](const std::string& path, unsigned walkers) {
+      const Walkers given(walkers);
+      return firstLine(path, count);
+    };
+    ASSERT_EQ(countedBy(whole, 1), "ok");
+    ASSERT_EQ(countedBy(whole, 3), "ok");
+    Damaging damaging(whole, layout);
+    ASSERT_TRUE(damaging.ready());
+    const std::string damaged = (dir.path() / "damaged.db").string();
+    int found = 0, metTwice = 0, differing = 0;
+    for (int trial = 0; trial < 500; ++trial) {
+      const int page = damaging.next(damaged);
+      const std::string one = countedBy(damaged, 1);
+      const std::string shared = countedBy(damaged, 3);
+      found += one != "ok";
+      metTwice += one.find("2nd reference") != std::string::npos;
+      if (one != shared) {
+        ++differing;
+        ADD_FAILURE() << "page " << page << ": one walker [" << one << "], three [" << shared
+                      << "]";
+        if (differing > 5) return;
+      }
+    }
+    EXPECT_GT(found, 150);
+    EXPECT_GT(metTwice, 20);
+
+    // A page met twice on one level, by the first inner root of the file and its last (the
+    // roots' level shared in two, the schema's and the first table's roots in the first share):
+    // told at the later of the two, in the walk's order.
+    std::vector<int> roots;
+    db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(whole.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt* s = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db,
+                                 "SELECT pageno FROM dbstat WHERE pagetype = 'internal' AND "
+                                 "path = '/' ORDER BY pageno",
+                                 -1, &s, nullptr),
+              SQLITE_OK);
+    while (sqlite3_step(s) == SQLITE_ROW) roots.push_back(sqlite3_column_int(s, 0));
+    sqlite3_finalize(s);
+    sqlite3_close(db);
+    ASSERT_GE(roots.size(), 3u);
+    ASSERT_EQ(roots.front(), 2);
+    const std::vector<char> sound = bytesOf(whole);
+    const auto rightChildAt = [&](int page) {
+      return static_cast<std::size_t>(page - 1) * static_cast<std::size_t>(layout.pageSize) + 8;
+    };
+    const int first = roots.front(), last = roots.back();
+    const std::string told =
+        "Tree " + std::to_string(last) + " page " + std::to_string(last) + " right child: 2nd";
+    for (const auto& [from, to] : {std::pair{first, last}, std::pair{last, first}}) {
+      std::vector<char> bytes = sound;
+      std::copy_n(sound.begin() + static_cast<std::ptrdiff_t>(rightChildAt(from)), 4,
+                  bytes.begin() + static_cast<std::ptrdiff_t>(rightChildAt(to)));
+      write(damaged, bytes);
+      EXPECT_EQ(countedBy(damaged, 1).rfind(told, 0), 0u) << countedBy(damaged, 1);
+      EXPECT_EQ(countedBy(damaged, 3), countedBy(damaged, 1));
+    }
   }
 }
 
