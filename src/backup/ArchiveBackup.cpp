@@ -8,8 +8,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <future>
 #include <memory>
 #include <mutex>
@@ -23,6 +25,7 @@
 #include "backup/DatabaseKinds.h"
 #include "backup/FileTransfer.h"
 #include "backup/Snapshot.h"
+#include "platform/archive/CopyMark.h"
 #include "platform/archive/ParallelDeflate.h"
 #include "platform/archive/ZipArchive.h"
 #include "platform/db/Database.h"
@@ -184,6 +187,65 @@ class BackupShares {
   int said_ = -1;
   QString doing_;
 };
+
+// The archive's progress as it is written on a thread of its own, told to the wait window on
+// the backup's thread: each entry's latest word kept until that thread takes it.
+class ArchiveRelay {
+ public:
+  void tell(std::size_t entry, double share) {
+    {
+      std::lock_guard lock(mutex_);
+      if (!words_.empty() && words_.back().first == entry)
+        words_.back().second = share;
+      else
+        words_.emplace_back(entry, share);
+    }
+    changed_.notify_one();
+  }
+  void finish() {
+    {
+      std::lock_guard lock(mutex_);
+      finished_ = true;
+    }
+    changed_.notify_one();
+  }
+  // Tells each word as it comes, until the archive is written (or failed).
+  void relayTo(BackupShares& shares) {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      changed_.wait(lock, [&] { return !words_.empty() || finished_; });
+      if (words_.empty()) return;
+      const auto [entry, share] = words_.front();
+      words_.pop_front();
+      lock.unlock();
+      shares.deflated(entry, share);
+      lock.lock();
+    }
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::deque<std::pair<std::size_t, double>> words_;
+  bool finished_ = false;
+};
+
+// The archive written on a thread of its own, the relay finished when it ends; none (the
+// archive is written after the snapshot, on the backup's thread) when there is none to spare.
+template <class Write>
+std::future<void> startedBeside(Write& write, ArchiveRelay& relay) {
+  try {
+    return std::async(std::launch::async, [&write, &relay] {
+      struct Finish {
+        ArchiveRelay& relay;
+        ~Finish() { relay.finish(); }
+      } finish{relay};
+      write([&relay](std::size_t entry, double share) { relay.tell(entry, share); });
+    });
+  } catch (const std::system_error&) {
+    return {};
+  }
+}
 
 // What the backup found of a database it archives: what makes it no whole database of its kind
 // (the restore would refuse it), and whether it may be sealed (not a file longer than its
@@ -441,36 +503,40 @@ ArchiveBackup::Outcome ArchiveBackup::backup(const QString& sourceFolder, Archiv
     manifest.dataVersion = dataVersion();
     const auto key = BackupSettings::archiveKey(true);
     BackupShares shares(progress, sourceFolder, manifest.files);
-    // The files as they are at one moment, copied together under their read locks: saves
-    // wait for the copy alone, and one that lands later changes nothing read from here on.
-    Snapshot snapshot(
-        sourceFolder, manifest.files, folder.trimmed(),
-        [&](const QString& file, std::uint64_t done, std::uint64_t) { shares.copied(file, done); });
-    held = snapshot.heldSeconds();
-    heldAt = snapshot.heldAt();
-    std::vector<qv::archive::ZipSource> sources;
     // While the archive deflates the copies, each is checked whole on a thread of its own. A
     // database that is not whole, or not the database its name says, fails the backup: the
     // restore would refuse the archive, so it must not take the place of the last good one.
     std::vector<std::future<FoundWhole>> checks;
     std::vector<FoundWhole> found;
+    // The files as they are at one moment, copied together under their read locks: saves
+    // wait for the copy alone, and one that lands later changes nothing read from here on.
+    // The archive deflates each copy as it grows, on threads of its own, while the files are
+    // copied here.
+    Snapshot snapshot(sourceFolder, manifest.files, folder.trimmed(), Snapshot::Later{});
+    std::vector<std::shared_ptr<qv::archive::CopyMark>> marks;
+    std::vector<qv::archive::ZipSource> sources;
     for (const QString& name : manifest.files) {
-      const QString copy = snapshot.path(name);
-      sources.push_back({name.toStdString(), QFile::encodeName(copy).toStdString(), {}});
-      const DatabaseKind* kind = databases::kindOf(folderOf(manifest.holds), name);
-      checks.push_back(std::async(std::launch::async,
-                                  [copy, name, kind] { return foundWhole(copy, name, *kind); }));
+      marks.push_back(std::make_shared<qv::archive::CopyMark>());
+      sources.push_back({name.toStdString(),
+                         QFile::encodeName(snapshot.path(name)).toStdString(),
+                         {},
+                         {},
+                         marks.back()});
     }
     // The copies go once every entry is deflated and every check has ended, beside the flush:
     // their pages are then dropped rather than written back to the disk as the archive's are.
     std::future<void> removal;
     // Each entry's stream is checked as it is made (each block inflated again on the thread
     // that deflated it, against the very bytes read from the copy), and its digest taken as it
-    // is written. The manifest, written last, waits for the checks of the databases and seals
-    // each one found whole with the digest of its entry as the archive holds it.
+    // is written. The manifest, written last, waits for the snapshot's end and the checks of
+    // the databases, and seals each one found whole with the digest of its entry as the
+    // archive holds it.
+    std::promise<void> takenPromise;
+    const std::shared_future<void> taken = takenPromise.get_future().share();
     qv::archive::WrittenArchive archived;
     const std::vector<qv::archive::WrittenEntry>& written = archived.entries;
     sources.push_back({manifestName().toStdString(), {}, {}, [&] {
+                         taken.wait();
                          for (auto& check : checks) found.push_back(check.get());
                          removal = removedBeside(snapshot);
                          for (std::size_t i = 0; key && i < written.size() && i < found.size(); ++i)
@@ -483,9 +549,45 @@ ArchiveBackup::Outcome ArchiveBackup::backup(const QString& sourceFolder, Archiv
                          return manifest.text().toStdString();
                        }});
     const std::string freshPath = QFile::encodeName(fresh).toStdString();
-    qv::archive::writeZip(
-        freshPath, sources, [&](std::size_t entry, double share) { shares.deflated(entry, share); },
-        0, &archived);
+    ArchiveRelay relay;
+    auto writeArchive = [&](const qv::archive::WriteProgress& told) {
+      qv::archive::writeZip(freshPath, sources, told, 0, &archived);
+    };
+    std::future<void> archiving = startedBeside(writeArchive, relay);
+    try {
+      // The copy keeps its processor from the deflating: saves wait for it.
+      const qv::archive::ParallelDeflate::Yield copying;
+      snapshot.take([&](const QString& file, std::uint64_t done,
+                        std::uint64_t) { shares.copied(file, done); },
+                    marks);
+    } catch (...) {
+      // The archive, its copies cut short, fails; what failed the copy is what is told.
+      takenPromise.set_value();
+      if (archiving.valid()) archiving.wait();
+      throw;
+    }
+    held = snapshot.heldSeconds();
+    heldAt = snapshot.heldAt();
+    // Begun once the files are let go: beside the copy, a check would take its processor and
+    // keep saves waiting longer.
+    try {
+      for (const QString& name : manifest.files) {
+        const QString copy = snapshot.path(name);
+        const DatabaseKind* kind = databases::kindOf(folderOf(manifest.holds), name);
+        checks.push_back(std::async(std::launch::async,
+                                    [copy, name, kind] { return foundWhole(copy, name, *kind); }));
+      }
+    } catch (...) {
+      takenPromise.set_value();
+      throw;
+    }
+    takenPromise.set_value();
+    if (archiving.valid()) {
+      relay.relayTo(shares);
+      archiving.get();
+    } else {
+      writeArchive([&](std::size_t entry, double share) { shares.deflated(entry, share); });
+    }
     checks.clear();
     for (const FoundWhole& f : found)
       if (!f.problem.isEmpty()) throw TransferError(transfer::NotADatabase, f.problem);

@@ -44,13 +44,14 @@ struct ArchiveManifest {
 // folder (the program settings), with a manifest. A backup reads a snapshot of the files (all
 // of them copied at one moment under their read locks, Snapshot), so that saves wait only for
 // the copy and a save landing later changes nothing the backup reads; the archive is written
-// from the snapshot under a temporary name (each block of an entry inflated again against the
-// snapshot's bytes as it is made), the copies removed once nothing reads them; flushed, read back
-// (every byte of its headers, manifest and directory against the bytes written, each entry's
-// compressed bytes against the stream made, the manifest inflated) and only then takes the
-// archive's name, so the previous backup stays whole until the new one is known good. A restore
-// checks the whole archive before it replaces anything and replaces the files as one set, holding
-// each database it replaces under the engine's write lock (WriteHold).
+// from the snapshot under a temporary name, each copy deflated as it grows (each block of an
+// entry inflated again against the snapshot's bytes as it is made), the copies removed once
+// nothing reads them; flushed, read back (every byte of its headers, manifest and
+// directory against the bytes written, each entry's compressed bytes against the stream made,
+// the manifest inflated) and only then takes the archive's name, so the previous backup stays
+// whole until the new one is known good. A
+// restore checks the whole archive before it replaces anything and replaces the files as one
+// set, holding each database it replaces under the engine's write lock (WriteHold).
 class ArchiveBackup {
  public:
   static QString archiveName() { return QStringLiteral("MyBack.Zip"); }

@@ -56,7 +56,8 @@ class WriteHold {
 class ReadHolds {
  public:
   // Throws TransferError (transfer::InUse), in the words of the refusal of a wait given up, when
-  // saves keep a file locked for longer than waitMilliseconds in all. A file that is no database is not held (it is read as it is).
+  // saves keep a file locked for longer than waitMilliseconds in all. A file that is no database is
+  // not held (it is read as it is).
   ReadHolds(const QStringList& paths, int waitMilliseconds);
   ~ReadHolds();
   ReadHolds(const ReadHolds&) = delete;

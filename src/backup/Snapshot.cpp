@@ -20,6 +20,7 @@
 
 #include "backup/DatabaseHolds.h"
 #include "backup/FileTransfer.h"
+#include "platform/archive/CopyMark.h"
 #include "platform/db/Database.h"
 #include "platform/files/FileSteps.h"
 #include "platform/files/LeftoverNames.h"
@@ -66,10 +67,40 @@ void removeWork(int fd, const QString& folder) {
   ::rmdir(nativePath(folder).c_str());
 }
 
-// Copies an open file whole into a new file, in runs, telling each run.
-void copyWhole(int in, const QString& target, const std::function<void(std::uint64_t)>& ran) {
+std::mutex runObserverMutex;
+std::shared_ptr<const Snapshot::RunObserver>& runObserverSlot() {
+  static std::shared_ptr<const Snapshot::RunObserver> slot;
+  return slot;
+}
+
+// What the test's observer makes of a run of a copy: 0, or the failure it stands for.
+int runFault(const QString& target, std::uint64_t copied) {
+  std::shared_ptr<const Snapshot::RunObserver> observer;
+  {
+    std::lock_guard lock(runObserverMutex);
+    observer = runObserverSlot();
+  }
+  return observer ? (*observer)(QFileInfo(target).fileName(), copied) : 0;
+}
+
+// Copies an open file whole into a new file, in runs, telling each run (and the mark, when
+// given, how far the copy has come: it is to hold the file's size as the copy begins).
+void copyWhole(int in, const QString& target, const std::function<void(std::uint64_t)>& ran,
+               qv::archive::CopyMark* mark) {
   const int out = ::open(nativePath(target).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
   if (out < 0) copyFailed(errno, QStringLiteral("Cannot write ") + target);
+  std::uint64_t size = 0;
+  if (mark) {
+    struct stat st {};
+    if (::fstat(in, &st) != 0) {
+      const int error = errno;
+      ::close(out);
+      ::unlink(nativePath(target).c_str());
+      copyFailed(error, QStringLiteral("Cannot read ") + target);
+    }
+    size = static_cast<std::uint64_t>(st.st_size);
+    mark->begin(size);
+  }
   auto failed = [&](int error) {
     ::close(out);
     ::unlink(nativePath(target).c_str());
@@ -101,11 +132,21 @@ void copyWhole(int in, const QString& target, const std::function<void(std::uint
     }
     if (n == 0) break;
     if (ran) ran(static_cast<std::uint64_t>(n));
+    if (mark) mark->reached(static_cast<std::uint64_t>(from));
+    if (const int error = runFault(target, static_cast<std::uint64_t>(from))) failed(error);
   }
   if (::close(out) != 0) {
     const int error = errno;
     ::unlink(nativePath(target).c_str());
     copyFailed(error, QStringLiteral("Cannot write ") + target);
+  }
+  // Read as it grew, the copy must be of the size it was to have: a file that changed under
+  // its read lock (a program that takes no lock) is no moment of the books.
+  if (mark && static_cast<std::uint64_t>(from) != size) {
+    ::unlink(nativePath(target).c_str());
+    throw TransferError(transfer::AccessError, QStringLiteral("Cannot copy into ") + target +
+                                                   QStringLiteral(": the file changed while it "
+                                                                  "was copied."));
   }
 }
 
@@ -147,6 +188,9 @@ bool stillThere(int fd, const QByteArray& path) {
 }  // namespace
 
 struct Snapshot::Impl {
+  QString folder;
+  QStringList names;
+  std::uint64_t total = 0;
   QString work;
   int workLock = -1;
   double held = 0;
@@ -162,7 +206,15 @@ QString Snapshot::temporaryFolder() { return QDir::tempPath(); }
 
 Snapshot::Snapshot(const QString& folder, const QStringList& names, const QString& spareFolder,
                    const Progress& progress)
+    : Snapshot(folder, names, spareFolder, Later{}) {
+  take(progress);
+}
+
+Snapshot::Snapshot(const QString& folder, const QStringList& names, const QString& spareFolder,
+                   Later)
     : impl_(std::make_unique<Impl>()) {
+  impl_->folder = folder;
+  impl_->names = names;
   std::uint64_t total = 0;
   for (const QString& name : names)
     total += static_cast<std::uint64_t>(QFileInfo(QDir(folder).filePath(name)).size());
@@ -214,7 +266,30 @@ Snapshot::Snapshot(const QString& folder, const QStringList& names, const QStrin
     ::close(fd);
     if (made >= kMakings) copyFailed(ENOENT, QStringLiteral("Cannot open ") + work);
   }
+  impl_->total = total;
+}
 
+void Snapshot::take(const Progress& progress,
+                    const std::vector<std::shared_ptr<qv::archive::CopyMark>>& marks) {
+  try {
+    copyAll(progress, marks);
+  } catch (...) {
+    // Whoever reads a copy as it grows hears that it comes no further.
+    for (const auto& mark : marks)
+      if (mark) mark->fail();
+    throw;
+  }
+}
+
+void Snapshot::copyAll(const Progress& progress,
+                       const std::vector<std::shared_ptr<qv::archive::CopyMark>>& marks) {
+  const QString& folder = impl_->folder;
+  const QStringList& names = impl_->names;
+  const std::uint64_t total = impl_->total;
+  auto markOf = [&](qsizetype i) {
+    return i < static_cast<qsizetype>(marks.size()) ? marks[static_cast<std::size_t>(i)].get()
+                                                    : nullptr;
+  };
   QStringList sources;
   for (const QString& name : names) sources << QDir(folder).filePath(name);
   // Descriptors of the live files stay open until the locks are let go: closing one drops
@@ -237,15 +312,23 @@ Snapshot::Snapshot(const QString& folder, const QStringList& names, const QStrin
       if (holds.logged(static_cast<int>(i))) {
         copyLogged(holds.connection(static_cast<int>(i)), target);
         done += static_cast<std::uint64_t>(QFileInfo(sources[i]).size());
+        if (auto* mark = markOf(i)) {
+          const auto size = static_cast<std::uint64_t>(QFileInfo(target).size());
+          mark->begin(size);
+          mark->reached(size);
+        }
         continue;
       }
       const int in = ::open(nativePath(sources[i]).c_str(), O_RDONLY | O_CLOEXEC);
       if (in < 0) copyFailed(errno, QStringLiteral("Cannot read ") + sources[i]);
       open.fds.push_back(in);
-      copyWhole(in, target, [&](std::uint64_t n) {
-        done += n;
-        if (progress) progress(names[i], std::min(done, total), total);
-      });
+      copyWhole(
+          in, target,
+          [&](std::uint64_t n) {
+            done += n;
+            if (progress) progress(names[i], std::min(done, total), total);
+          },
+          markOf(i));
     }
     holds.release();
     impl_->held =
@@ -266,6 +349,11 @@ QString Snapshot::workFolder() const { return impl_->work; }
 
 void Snapshot::removeCopies() {
   if (impl_->workLock >= 0) emptyWork(impl_->workLock);
+}
+
+void Snapshot::setRunObserver(RunObserver observer) {
+  std::lock_guard lock(runObserverMutex);
+  runObserverSlot() = observer ? std::make_shared<const RunObserver>(std::move(observer)) : nullptr;
 }
 
 void Snapshot::setMadeObserver(std::function<void(const QString& work)> observer) {

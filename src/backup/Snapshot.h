@@ -5,6 +5,11 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
+
+namespace qv::archive {
+class CopyMark;
+}
 
 namespace qv::backup {
 
@@ -29,6 +34,13 @@ class Snapshot {
   // transfer::DiskFull when no place has room for the copies, or what a failed copy met.
   Snapshot(const QString& folder, const QStringList& names, const QString& spareFolder,
            const Progress& progress = {});
+  // Only the work folder, held (path() names each copy to come); take() copies the files, as the
+  // constructor above does, each file's mark (when given) told how far its copy has come, so that
+  // its copy can be read as it grows. Throws as the constructor above does.
+  struct Later {};
+  Snapshot(const QString& folder, const QStringList& names, const QString& spareFolder, Later);
+  void take(const Progress& progress = {},
+            const std::vector<std::shared_ptr<qv::archive::CopyMark>>& marks = {});
   ~Snapshot();
   Snapshot(const Snapshot&) = delete;
   Snapshot& operator=(const Snapshot&) = delete;
@@ -55,8 +67,14 @@ class Snapshot {
   // Called with a new work folder between its making and its hold (tests: another backup's
   // tidy() at that moment).
   static void setMadeObserver(std::function<void(const QString& work)> observer);
+  // Called after each run of a file's copy with the bytes copied so far; what it gives other
+  // than 0 fails the copy there as that error would (tests: a copy cut short). None by default.
+  using RunObserver = std::function<int(const QString& name, std::uint64_t copied)>;
+  static void setRunObserver(RunObserver observer);
 
  private:
+  void copyAll(const Progress& progress,
+               const std::vector<std::shared_ptr<qv::archive::CopyMark>>& marks);
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };

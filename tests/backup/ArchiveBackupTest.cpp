@@ -22,6 +22,7 @@
 
 #include "backup/ArchiveBackup.h"
 #include "backup/ArchiveFixture.h"
+#include "backup/BackupRefusal.h"
 #include "backup/FileTransfer.h"
 #include "backup/Snapshot.h"
 #include "platform/archive/ParallelDeflate.h"
@@ -934,6 +935,50 @@ TEST_F(ArchiveBackupTest, TheSnapshotsCopiesAreGoneBeforeTheReadBack) {
   ASSERT_TRUE(filesAtReadBack.has_value());
   EXPECT_EQ(*filesAtReadBack, 0u);
   EXPECT_TRUE(heldAtReadBack);
+  EXPECT_FALSE(fs::exists(work.toStdString()));
+}
+
+// The archive deflates each copy as it grows: a copy cut short while its first blocks are
+// deflated fails the backup as a failed copy always did, and the last backup stays as it was.
+TEST_F(ArchiveBackupTest, ACopyCutShortWhileItIsDeflatedFailsTheBackupAsAFailedCopy) {
+  ASSERT_TRUE(ArchiveBackup::backupCompany("Sample Farm", mediaPath()).done);
+  const std::string good = bytes(archiveFile());
+  // Books longer than one run of the copy: their pages, then room the engine does not read.
+  const fs::path books = company() / "CompanyDefault.MDB";
+  write(books, bytes(books) + std::string(std::size_t{24} << 20, '\0'));
+  QString work;
+  qv::backup::Snapshot::setMadeObserver([&](const QString& made) { work = made; });
+  std::mutex mutex;
+  std::condition_variable deflated;
+  bool blockMade = false, deflatingBeforeTheCopyEnded = false;
+  qv::archive::ParallelDeflate::setBlockObserver([&](std::uint64_t, std::vector<char>&) {
+    {
+      std::lock_guard lock(mutex);
+      blockMade = true;
+    }
+    deflated.notify_all();
+  });
+  qv::backup::Snapshot::setRunObserver([&](const QString& name, std::uint64_t copied) {
+    if (name != "CompanyDefault.MDB" || copied >= fs::file_size(books)) return 0;
+    std::unique_lock lock(mutex);
+    deflatingBeforeTheCopyEnded =
+        deflated.wait_for(lock, std::chrono::seconds(30), [&] { return blockMade; });
+    return EIO;
+  });
+  const auto outcome = ArchiveBackup::backupCompany("Sample Farm", mediaPath());
+  qv::backup::Snapshot::setRunObserver({});
+  qv::archive::ParallelDeflate::setBlockObserver({});
+  qv::backup::Snapshot::setMadeObserver({});
+  EXPECT_FALSE(outcome.done);
+  EXPECT_TRUE(deflatingBeforeTheCopyEnded);
+  const qv::backup::TransferError copyFailed(
+      qv::backup::transferNumber(EIO),
+      "Cannot copy into " + work + "/CompanyDefault.MDB: " + QString::fromLocal8Bit(strerror(EIO)));
+  EXPECT_EQ(outcome.message.toStdString(),
+            qv::backup::BackupRefusal::message(archive(), "the books of Sample Farm", copyFailed)
+                .toStdString());
+  EXPECT_TRUE(bytes(archiveFile()) == good) << "the last backup changed";
+  EXPECT_EQ(contents(media.path()).size(), 1u);
   EXPECT_FALSE(fs::exists(work.toStdString()));
 }
 

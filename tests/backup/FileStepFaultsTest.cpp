@@ -268,8 +268,7 @@ TEST_F(FileStepFaults, Repair) {
   ASSERT_NE(quickCheckOf(books), "ok");
   const Files before = contents(company());
   const long steps = loop(
-      [&] { layOut(company(), before); },
-      [&] { return repairAndCompact(); },
+      [&] { layOut(company(), before); }, [&] { return repairAndCompact(); },
       [&](long n, const Result&) {
         RepairCompact::fileTable(q(company()));  // settles the folder
         const Files now = contents(company());
@@ -281,8 +280,7 @@ TEST_F(FileStepFaults, Repair) {
           EXPECT_EQ(quickCheckOf(books), "ok") << "step " << n;
           expected.insert(kept);
         } else {
-          EXPECT_EQ(now.at("CompanyDefault.MDB"), before.at("CompanyDefault.MDB"))
-              << "step " << n;
+          EXPECT_EQ(now.at("CompanyDefault.MDB"), before.at("CompanyDefault.MDB")) << "step " << n;
         }
         EXPECT_EQ(names, expected) << "step " << n;
       });

@@ -386,8 +386,8 @@ TEST_F(HostileArchiveTest, ARestoreRefusesAnEntryWhoseChecksumIsNotItsBytes) {
   auto read = [&](const std::string& into) {
     qv::archive::ContentDigest digest;
     qv::archive::ZipReader(archiveFile().string())
-        .extract("books.bin", (media.path() / into).string(),
-                 qv::archive::ZipReader::Flush::Later, &digest);
+        .extract("books.bin", (media.path() / into).string(), qv::archive::ZipReader::Flush::Later,
+                 &digest);
   };
   EXPECT_NO_THROW(read("whole.bin"));
   // The checksum, as the local header and the central directory hold it, one bit changed.

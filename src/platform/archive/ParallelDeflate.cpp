@@ -15,6 +15,7 @@
 #include <system_error>
 #include <utility>
 
+#include "platform/archive/CopyMark.h"
 #include "platform/archive/ZipArchive.h"
 #include "platform/files/Processors.h"
 
@@ -67,11 +68,12 @@ void ParallelDeflate::setBlockObserver(BlockObserver observer) {
 unsigned ParallelDeflate::usableProcessors() { return qv::files::usableProcessors(); }
 
 ParallelDeflate::ParallelDeflate(int fd, std::uint64_t size, const std::string& shownPath,
-                                 unsigned threads, Handed handed)
+                                 unsigned threads, Handed handed, const CopyMark* copied)
     : fd_(fd),
       size_(size),
       shown_(shownPath),
       handed_(std::move(handed)),
+      copied_(copied),
       blocks_(std::max<std::uint64_t>(1, (size + kBlock - 1) / kBlock)) {
   if (threads == 0) threads = usableProcessors();
   threads = static_cast<unsigned>(std::min<std::uint64_t>(threads, blocks_));
@@ -111,6 +113,10 @@ void ParallelDeflate::deflateBlock(std::uint64_t index, Deflater& deflater,
   const std::size_t before = static_cast<std::size_t>(std::min<std::uint64_t>(kWindow, from));
   block.length = length;
   input.resize(before + length);
+  if (copied_ && !copied_->waitFor(from + length)) {
+    block.error = "The file " + shown_ + " could not be read: its copy was not completed.";
+    return;
+  }
   for (std::size_t got = 0; got < input.size();) {
     const ssize_t n = ::pread(fd_, input.data() + got, input.size() - got,
                               static_cast<off_t>(from - before + got));

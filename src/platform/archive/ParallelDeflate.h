@@ -12,6 +12,8 @@
 
 namespace qv::archive {
 
+class CopyMark;
+
 // The deflate stream (raw, as a zip entry holds it) of a file's first `size` bytes, made on
 // several threads at once by ISA-L's igzip. The file is cut into blocks of kBlock bytes; each
 // block is deflated on its own, with the kWindow bytes before it as its dictionary, and ended on
@@ -33,8 +35,10 @@ class ParallelDeflate {
 
   // fd must stay open, and the file no shorter than size, until the stream has been read.
   // threads 0: one per processor this process may run on. shownPath names the file in errors.
+  // Given `copied`, the file is a copy still being made: each block is read once the copy has
+  // written past it, and fails when the copy fails first.
   ParallelDeflate(int fd, std::uint64_t size, const std::string& shownPath, unsigned threads = 0,
-                  Handed handed = {});
+                  Handed handed = {}, const CopyMark* copied = nullptr);
   ~ParallelDeflate();
   ParallelDeflate(const ParallelDeflate&) = delete;
   ParallelDeflate& operator=(const ParallelDeflate&) = delete;
@@ -90,6 +94,7 @@ class ParallelDeflate {
   const std::uint64_t size_;
   const std::string shown_;
   const Handed handed_;
+  const CopyMark* const copied_;
   const std::uint64_t blocks_;
   std::size_t slots_ = 1;
   unsigned planned_ = 0;        // the deflating threads asked for

@@ -25,6 +25,7 @@
 #include <thread>
 #include <utility>
 
+#include "platform/archive/CopyMark.h"
 #include "platform/archive/ParallelDeflate.h"
 #include "platform/files/FileSteps.h"
 
@@ -497,6 +498,22 @@ struct DeflatedFile {
   std::string* error = nullptr;                  // what went wrong, for the archive's failure
   std::vector<WrittenEntry>* written = nullptr;  // told of the entry when its stream ends
   ArchiveFile* archive = nullptr;                // places the stream as it is written
+  std::shared_ptr<const CopyMark> copied;        // a copy still being made, opened once begun
+  // Opens a copy still being made once it is begun, with the size it will have.
+  bool opened() {
+    if (fd >= 0) return true;
+    if (!copied) return false;
+    const auto size = copied->size();
+    if (size) {
+      fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+      if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        st.st_size = static_cast<off_t>(*size);
+        return true;
+      }
+    }
+    if (error) *error = "The file " + path + " could not be read: its copy was not completed.";
+    return false;
+  }
   ~DeflatedFile() {
     stream.reset();
     digest.reset();
@@ -513,6 +530,7 @@ zip_int64_t deflatedFileSource(void* state, void* data, zip_uint64_t length,
                                             ZIP_SOURCE_STAT, ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE,
                                             ZIP_SOURCE_GET_FILE_ATTRIBUTES, -1);
     case ZIP_SOURCE_OPEN:
+      if (file->fd < 0 && file->copied && file->st.st_ino == 0 && !file->opened()) return -1;
       if (file->fd < 0) {
         // Read again: the file as it was when the entry was added, or a failure.
         struct stat again {};
@@ -531,7 +549,8 @@ zip_int64_t deflatedFileSource(void* state, void* data, zip_uint64_t length,
             file->fd, static_cast<std::uint64_t>(file->st.st_size), file->path, file->threads,
             [digest = file->digest.get()](const char* bytes, std::size_t n) {
               digest->add(bytes, n);
-            });
+            },
+            file->copied.get());
       } catch (const std::exception& e) {
         if (file->error) *file->error = e.what();
         return -1;
@@ -579,6 +598,7 @@ zip_int64_t deflatedFileSource(void* state, void* data, zip_uint64_t length,
       return 0;
     case ZIP_SOURCE_STAT: {
       if (length < sizeof(zip_stat_t)) return -1;
+      if (file->copied && file->st.st_ino == 0 && !file->opened()) return -1;
       auto* st = static_cast<zip_stat_t*>(data);
       zip_stat_init(st);
       st->size = static_cast<zip_uint64_t>(file->st.st_size);
@@ -595,6 +615,7 @@ zip_int64_t deflatedFileSource(void* state, void* data, zip_uint64_t length,
     }
     case ZIP_SOURCE_GET_FILE_ATTRIBUTES: {
       if (length < sizeof(zip_file_attributes_t)) return -1;
+      if (file->copied && file->st.st_ino == 0 && !file->opened()) return -1;
       auto* attributes = static_cast<zip_file_attributes_t*>(data);
       // As zip records a plain file of this system: its type and mode.
       attributes->host_system = ZIP_OPSYS_UNIX;
@@ -631,6 +652,13 @@ zip_source_t* deflatedSource(zip_t* za, const ZipSource& source, unsigned thread
   file->threads = threads;
   file->told = std::move(told);
   file->error = error;
+  file->copied = source.copied;
+  if (file->copied) {
+    // Opened as the archive comes to it, once its copy is begun.
+    zip_source_t* made = zip_source_function(za, deflatedFileSource, file.get());
+    if (made) file.release();
+    return made;
+  }
   file->fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (file->fd < 0 || ::fstat(file->fd, &file->st) != 0 || !S_ISREG(file->st.st_mode))
     return nullptr;

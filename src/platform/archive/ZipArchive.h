@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -11,6 +12,8 @@
 typedef struct zip zip_t;
 
 namespace qv::archive {
+
+class CopyMark;
 
 // A failure to write, read or check an archive; the text says what and where.
 class ArchiveError : public std::runtime_error {
@@ -36,6 +39,9 @@ struct ZipSource {
   // the text this makes when the archive comes to the entry, after every entry before it was
   // written (a manifest that tells what was learnt while they were read). It must not throw.
   std::function<std::string()> lateText = {};
+  // Given, the file is a copy still being made (it need not exist yet): its entry takes the
+  // size the copy will have, and each of its blocks is read once the copy has written past it.
+  std::shared_ptr<const CopyMark> copied = {};
 };
 
 // An entry's size, and a digest of the entry as the archive holds it (its compression method
