@@ -6,6 +6,9 @@
 #include <QFileInfo>
 #include <QMessageAuthenticationCode>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <condition_variable>
@@ -17,6 +20,7 @@
 #include <mutex>
 #include <optional>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 #include "backup/BackupRefusal.h"
@@ -115,6 +119,29 @@ std::shared_ptr<const std::function<void(const QString&)>> writtenObserver() {
   std::lock_guard lock(writtenObserverMutex);
   return writtenObserverSlot();
 }
+
+// The archive a new one replaces, held open across the rename: the system frees its blocks and
+// its pages once the last descriptor of it goes, which the rename would otherwise do while the
+// backup waits (a tenth of a second for an archive of 150 MB). Let go on a thread of its own,
+// not waited for: the file is no longer in the folder, and nothing is read from it.
+class ReplacedArchive {
+ public:
+  explicit ReplacedArchive(const QString& path)
+      : fd_(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW)) {}
+  ~ReplacedArchive() {
+    if (fd_ < 0) return;
+    try {
+      std::thread([fd = fd_] { ::close(fd); }).detach();
+    } catch (const std::system_error&) {
+      ::close(fd_);
+    }
+  }
+  ReplacedArchive(const ReplacedArchive&) = delete;
+  ReplacedArchive& operator=(const ReplacedArchive&) = delete;
+
+ private:
+  int fd_;
+};
 
 // The snapshot's copies removed on a thread of their own (here, when there is none to spare).
 std::future<void> removedBeside(Snapshot& snapshot) {
@@ -612,6 +639,7 @@ ArchiveBackup::Outcome ArchiveBackup::backup(const QString& sourceFolder, Archiv
       if (!read || read->text() != manifest.text())
         throw qv::archive::ArchiveError("The manifest written does not read back.");
     }
+    const ReplacedArchive replaced(archive);
     if (const int rc = step::rename(QFile::encodeName(fresh).toStdString(),
                                     QFile::encodeName(archive).toStdString()))
       throw TransferError(transferNumber(rc), QStringLiteral("Cannot rename ") + fresh +

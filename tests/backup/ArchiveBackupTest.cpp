@@ -19,6 +19,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <thread>
 
 #include "backup/ArchiveBackup.h"
 #include "backup/ArchiveFixture.h"
@@ -980,6 +981,28 @@ TEST_F(ArchiveBackupTest, ACopyCutShortWhileItIsDeflatedFailsTheBackupAsAFailedC
   EXPECT_TRUE(bytes(archiveFile()) == good) << "the last backup changed";
   EXPECT_EQ(contents(media.path()).size(), 1u);
   EXPECT_FALSE(fs::exists(work.toStdString()));
+}
+
+// The archive a backup replaces is held open across the rename and let go beside it, once the
+// new one is in its place: no descriptor of it stays open, so that its room on the disk is freed.
+TEST_F(ArchiveBackupTest, TheArchiveABackupReplacesIsLetGo) {
+  ASSERT_TRUE(ArchiveBackup::backupCompany("Sample Farm", mediaPath()).done);
+  const auto heldGone = [] {
+    int held = 0;
+    for (const auto& fd : fs::directory_iterator("/proc/self/fd")) {
+      std::error_code error;
+      const std::string target = fs::read_symlink(fd.path(), error).string();
+      held += target.find("MyBack.Zip") != std::string::npos &&
+              target.find("(deleted)") != std::string::npos;
+    }
+    return held;
+  };
+  ASSERT_EQ(heldGone(), 0);
+  ASSERT_TRUE(ArchiveBackup::backupCompany("Sample Farm", mediaPath()).done);
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (heldGone() > 0 && std::chrono::steady_clock::now() < until) std::this_thread::yield();
+  EXPECT_EQ(heldGone(), 0);
+  EXPECT_EQ(contents(media.path()).size(), 1u);
 }
 
 }  // namespace
