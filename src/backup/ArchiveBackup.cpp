@@ -580,7 +580,11 @@ ArchiveBackup::Outcome ArchiveBackup::backup(const QString& sourceFolder, Archiv
     auto writeArchive = [&](const qv::archive::WriteProgress& told) {
       qv::archive::writeZip(freshPath, sources, told, 0, &archived);
     };
-    std::future<void> archiving = startedBeside(writeArchive, relay);
+    // On one processor the deflating would take the copy's own processor from it, and saves
+    // would wait for the copy longer: there the archive is written once the snapshot is taken.
+    std::future<void> archiving = qv::archive::ParallelDeflate::usableProcessors() > 1
+                                      ? startedBeside(writeArchive, relay)
+                                      : std::future<void>{};
     try {
       // The copy keeps its processor from the deflating: saves wait for it.
       const qv::archive::ParallelDeflate::Yield copying;

@@ -1,5 +1,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <signal.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -939,7 +940,9 @@ TEST_F(ArchiveBackupTest, TheSnapshotsCopiesAreGoneBeforeTheReadBack) {
   EXPECT_FALSE(fs::exists(work.toStdString()));
 }
 
-// The archive deflates each copy as it grows: a copy cut short while its first blocks are
+// The archive deflates each copy as it grows, where the backup may run on two processors or
+// more (on one, the deflating would take the copy's processor, and saves would wait longer: the
+// archive is written once the snapshot is taken): a copy cut short while its first blocks are
 // deflated fails the backup as a failed copy always did, and the last backup stays as it was.
 TEST_F(ArchiveBackupTest, ACopyCutShortWhileItIsDeflatedFailsTheBackupAsAFailedCopy) {
   ASSERT_TRUE(ArchiveBackup::backupCompany("Sample Farm", mediaPath()).done);
@@ -947,40 +950,60 @@ TEST_F(ArchiveBackupTest, ACopyCutShortWhileItIsDeflatedFailsTheBackupAsAFailedC
   // Books longer than one run of the copy: their pages, then room the engine does not read.
   const fs::path books = company() / "CompanyDefault.MDB";
   write(books, bytes(books) + std::string(std::size_t{24} << 20, '\0'));
-  QString work;
-  qv::backup::Snapshot::setMadeObserver([&](const QString& made) { work = made; });
-  std::mutex mutex;
-  std::condition_variable deflated;
-  bool blockMade = false, deflatingBeforeTheCopyEnded = false;
-  qv::archive::ParallelDeflate::setBlockObserver([&](std::uint64_t, std::vector<char>&) {
-    {
-      std::lock_guard lock(mutex);
-      blockMade = true;
-    }
-    deflated.notify_all();
-  });
-  qv::backup::Snapshot::setRunObserver([&](const QString& name, std::uint64_t copied) {
-    if (name != "CompanyDefault.MDB" || copied >= fs::file_size(books)) return 0;
-    std::unique_lock lock(mutex);
-    deflatingBeforeTheCopyEnded =
-        deflated.wait_for(lock, std::chrono::seconds(30), [&] { return blockMade; });
-    return EIO;
-  });
-  const auto outcome = ArchiveBackup::backupCompany("Sample Farm", mediaPath());
-  qv::backup::Snapshot::setRunObserver({});
-  qv::archive::ParallelDeflate::setBlockObserver({});
-  qv::backup::Snapshot::setMadeObserver({});
-  EXPECT_FALSE(outcome.done);
-  EXPECT_TRUE(deflatingBeforeTheCopyEnded);
-  const qv::backup::TransferError copyFailed(
-      qv::backup::transferNumber(EIO),
-      "Cannot copy into " + work + "/CompanyDefault.MDB: " + QString::fromLocal8Bit(strerror(EIO)));
-  EXPECT_EQ(outcome.message.toStdString(),
-            qv::backup::BackupRefusal::message(archive(), "the books of Sample Farm", copyFailed)
-                .toStdString());
-  EXPECT_TRUE(bytes(archiveFile()) == good) << "the last backup changed";
-  EXPECT_EQ(contents(media.path()).size(), 1u);
-  EXPECT_FALSE(fs::exists(work.toStdString()));
+  cpu_set_t all;
+  ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+  const int first = [&] {
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+      if (CPU_ISSET(cpu, &all)) return cpu;
+    return 0;
+  }();
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  CPU_SET(first, &one);
+  for (const cpu_set_t* processors : {&one, &all}) {
+    // The backup's threads, made from this one, run where it may.
+    ASSERT_EQ(sched_setaffinity(0, sizeof *processors, processors), 0);
+    const bool beside = qv::archive::ParallelDeflate::usableProcessors() > 1;
+    SCOPED_TRACE(beside ? "on every processor" : "on one processor");
+    QString work;
+    qv::backup::Snapshot::setMadeObserver([&](const QString& made) { work = made; });
+    std::mutex mutex;
+    std::condition_variable deflated;
+    bool blockMade = false, deflatingBeforeTheCopyEnded = false;
+    qv::archive::ParallelDeflate::setBlockObserver([&](std::uint64_t, std::vector<char>&) {
+      {
+        std::lock_guard lock(mutex);
+        blockMade = true;
+      }
+      deflated.notify_all();
+    });
+    qv::backup::Snapshot::setRunObserver([&](const QString& name, std::uint64_t copied) {
+      if (name != "CompanyDefault.MDB" || copied >= fs::file_size(books)) return 0;
+      std::unique_lock lock(mutex);
+      // On one processor no block is deflated while the copy runs: it is looked for as it is.
+      deflatingBeforeTheCopyEnded =
+          beside ? deflated.wait_for(lock, std::chrono::seconds(30), [&] { return blockMade; })
+                 : blockMade;
+      return EIO;
+    });
+    const auto outcome = ArchiveBackup::backupCompany("Sample Farm", mediaPath());
+    qv::backup::Snapshot::setRunObserver({});
+    qv::archive::ParallelDeflate::setBlockObserver({});
+    qv::backup::Snapshot::setMadeObserver({});
+    ASSERT_EQ(sched_setaffinity(0, sizeof all, &all), 0);
+    EXPECT_FALSE(outcome.done);
+    EXPECT_EQ(deflatingBeforeTheCopyEnded, beside);
+    const qv::backup::TransferError copyFailed(
+        qv::backup::transferNumber(EIO), "Cannot copy into " + work + "/CompanyDefault.MDB: " +
+                                             QString::fromLocal8Bit(strerror(EIO)));
+    EXPECT_EQ(
+        outcome.message.toStdString(),
+        qv::backup::BackupRefusal::message(archive(), "the books of Sample Farm", copyFailed)
+            .toStdString());
+    EXPECT_TRUE(bytes(archiveFile()) == good) << "the last backup changed";
+    EXPECT_EQ(contents(media.path()).size(), 1u);
+    EXPECT_FALSE(fs::exists(work.toStdString()));
+  }
 }
 
 // The archive a backup replaces is held open across the rename and let go beside it, once the
