@@ -996,10 +996,9 @@ TEST_F(ArchiveBackupTest, ACopyCutShortWhileItIsDeflatedFailsTheBackupAsAFailedC
     const qv::backup::TransferError copyFailed(
         qv::backup::transferNumber(EIO), "Cannot copy into " + work + "/CompanyDefault.MDB: " +
                                              QString::fromLocal8Bit(strerror(EIO)));
-    EXPECT_EQ(
-        outcome.message.toStdString(),
-        qv::backup::BackupRefusal::message(archive(), "the books of Sample Farm", copyFailed)
-            .toStdString());
+    EXPECT_EQ(outcome.message.toStdString(),
+              qv::backup::BackupRefusal::message(archive(), "the books of Sample Farm", copyFailed)
+                  .toStdString());
     EXPECT_TRUE(bytes(archiveFile()) == good) << "the last backup changed";
     EXPECT_EQ(contents(media.path()).size(), 1u);
     EXPECT_FALSE(fs::exists(work.toStdString()));

@@ -6,10 +6,12 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <future>
 #include <limits>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -246,7 +248,9 @@ class Walker {
  private:
   static constexpr std::uint32_t kRunPages = 256, kGapPages = 4, kTail = 32;
 
-  std::string placeOf(const TreePage& at) const { return qv::db::placeOf(roots_, at.tree, at.pgno); }
+  std::string placeOf(const TreePage& at) const {
+    return qv::db::placeOf(roots_, at.tree, at.pgno);
+  }
 
   // One page of a tree, proven as the engine's check of a tree proves each of its pages: its
   // header, its free blocks and free bytes, each cell inside the page, a table's row numbers in
@@ -693,9 +697,9 @@ class PageCount {
       return true;
     }
     return takeAt(m.pgno, [&] {
-      return placeOf(roots_, m.tree, m.page) +
-             (m.cell == Mark::kRight ? std::string(" right child: ")
-                                     : " cell " + std::to_string(m.cell) + ": ");
+      return placeOf(roots_, m.tree, m.page) + (m.cell == Mark::kRight
+                                                    ? std::string(" right child: ")
+                                                    : " cell " + std::to_string(m.cell) + ": ");
     });
   }
 
@@ -789,7 +793,7 @@ void stepRoot(sqlite3_context* context, int argc, sqlite3_value** argv) {
   }
 }
 
-void countPages(sqlite3_context* context) {
+void countPagesOf(sqlite3_context* context) {
   auto* slot = static_cast<Roots**>(sqlite3_aggregate_context(context, 0));
   // Taken from the context here: freed however the count ends.
   const std::unique_ptr<Roots> held(slot ? std::exchange(*slot, nullptr) : nullptr);
@@ -821,6 +825,18 @@ void countPages(sqlite3_context* context) {
     return sqlite3_result_text(context, fault.c_str(), -1, SQLITE_TRANSIENT);
   if (!fault.empty()) sqlite3_result_error(context, fault.c_str(), -1);
   sqlite3_result_error_code(context, count.error());
+}
+
+// No exception leaves for the engine's own code (a thread of the count's that could not have
+// its memory passes its exception on): the statement fails as the engine's own would.
+void countPages(sqlite3_context* context) {
+  try {
+    countPagesOf(context);
+  } catch (const std::bad_alloc&) {
+    sqlite3_result_error_nomem(context);
+  } catch (const std::exception& e) {
+    sqlite3_result_error(context, e.what(), -1);
+  }
 }
 
 }  // namespace
