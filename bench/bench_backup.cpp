@@ -69,6 +69,7 @@
 #include "backup/BackupSettings.h"
 #include "platform/archive/ParallelDeflate.h"
 #include "platform/archive/ZipArchive.h"
+#include "platform/files/Processors.h"
 #include "platform/files/ProgramFolder.h"
 
 namespace fs = std::filesystem;
@@ -586,10 +587,9 @@ int main(int argc, char** argv) {
   cpu_set_t everywhere;
   const bool known = sched_getaffinity(0, sizeof everywhere, &everywhere) == 0;
   if (!asStarted) qv::bench::sameProcessorsForBothSides();
-  const unsigned roundProcessors = qv::archive::ParallelDeflate::usableProcessors();
+  const unsigned roundProcessors = qv::files::usableProcessors();
   std::printf("the rounds on %u processors: the backup deflates on %u threads, libzip on one\n",
-              qv::archive::ParallelDeflate::usableProcessors(),
-              qv::archive::ParallelDeflate::usableProcessors());
+              roundProcessors, roundProcessors);
   for (int round = 0; round < rounds; ++round) {
     const std::string loadBefore = loadNow();
     fs::remove(theirs);
@@ -597,8 +597,7 @@ int main(int argc, char** argv) {
     fs::remove_all(plain / "copy");
     const Timed zip = timed([&] { plainZip(theirs, company, names); });
     const fs::path gz = plain / "books.tar.gz";
-    const Timed pigz =
-        plainPigz(gz, company, names, qv::archive::ParallelDeflate::usableProcessors());
+    const Timed pigz = plainPigz(gz, company, names, roundProcessors);
     const double pigzBytes = fs::exists(gz) ? static_cast<double>(fs::file_size(gz)) : 0;
     if (pigz.wall > 0) {
       // The plain tool's archive holds the books too: unpacked, the same files, each of the
@@ -615,7 +614,7 @@ int main(int argc, char** argv) {
       fs::remove_all(unpacked);
     }
     fs::remove(gz);
-    const Limit limit = limitOf(company, names, qv::archive::ParallelDeflate::usableProcessors());
+    const Limit limit = limitOf(company, names, roundProcessors);
     double held = 0;
     // The backup's steps as its progress tells them: the moment each step is first told (and
     // the processor time of the process then), and the read-back's last word.
@@ -695,9 +694,8 @@ int main(int argc, char** argv) {
       std::printf(
           "  pigz -6 -p %u %.2fs (backup whole %.2fx, processor %.2fs against %.2fs); sizes %.1f "
           "MB, pigz's %.1f MB, libzip's %.1f MB\n",
-          qv::archive::ParallelDeflate::usableProcessors(), pigz.wall, backup.wall / pigz.wall,
-          backup.processor, pigz.processor, fs::file_size(ours) / 1e6, pigzBytes / 1e6,
-          fs::file_size(theirs) / 1e6);
+          roundProcessors, pigz.wall, backup.wall / pigz.wall, backup.processor, pigz.processor,
+          fs::file_size(ours) / 1e6, pigzBytes / 1e6, fs::file_size(theirs) / 1e6);
       pigzRatios.push_back(backup.wall / pigz.wall);
     }
     char pigzOverLimit[64] = "";
@@ -707,8 +705,8 @@ int main(int argc, char** argv) {
         "  the limit %.3fs (the uncached read %.3fs and the deflate with its proof %.3fs of one "
         "processor, divided by %u): backup %.2fx the limit%s; load %s before the round, %s "
         "after\n",
-        limit.seconds, limit.read, limit.deflate, qv::archive::ParallelDeflate::usableProcessors(),
-        backup.wall / limit.seconds, pigzOverLimit, loadBefore.c_str(), loadNow().c_str());
+        limit.seconds, limit.read, limit.deflate, roundProcessors, backup.wall / limit.seconds,
+        pigzOverLimit, loadBefore.c_str(), loadNow().c_str());
     limitRatios.push_back(qv::bench::ratio(backup.wall, limit.seconds));
     std::fflush(stdout);
     backupRatios.push_back(rest / zip.wall);

@@ -38,6 +38,7 @@
 #include "platform/files/FileSteps.h"
 #include "platform/files/FolderLock.h"
 #include "platform/files/LeftoverNames.h"
+#include "platform/files/Processors.h"
 #include "platform/files/ProgramFolder.h"
 
 namespace qv::backup {
@@ -582,7 +583,7 @@ ArchiveBackup::Outcome ArchiveBackup::backup(const QString& sourceFolder, Archiv
     };
     // On one processor the deflating would take the copy's own processor from it, and saves
     // would wait for the copy longer: there the archive is written once the snapshot is taken.
-    std::future<void> archiving = qv::archive::ParallelDeflate::usableProcessors() > 1
+    std::future<void> archiving = qv::files::usableProcessors() > 1
                                       ? startedBeside(writeArchive, relay)
                                       : std::future<void>{};
     try {

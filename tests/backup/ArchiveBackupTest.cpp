@@ -31,6 +31,7 @@
 #include "platform/archive/ZipArchive.h"
 #include "platform/db/WholeCheck.h"
 #include "platform/files/FileSteps.h"
+#include "platform/files/Processors.h"
 
 namespace qv::test {
 namespace {
@@ -963,7 +964,7 @@ TEST_F(ArchiveBackupTest, ACopyCutShortWhileItIsDeflatedFailsTheBackupAsAFailedC
   for (const cpu_set_t* processors : {&one, &all}) {
     // The backup's threads, made from this one, run where it may.
     ASSERT_EQ(sched_setaffinity(0, sizeof *processors, processors), 0);
-    const bool beside = qv::archive::ParallelDeflate::usableProcessors() > 1;
+    const bool beside = qv::files::usableProcessors() > 1;
     SCOPED_TRACE(beside ? "on every processor" : "on one processor");
     QString work;
     qv::backup::Snapshot::setMadeObserver([&](const QString& made) { work = made; });

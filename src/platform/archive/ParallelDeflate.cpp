@@ -65,8 +65,6 @@ void ParallelDeflate::setBlockObserver(BlockObserver observer) {
       observer ? std::make_shared<const BlockObserver>(std::move(observer)) : nullptr;
 }
 
-unsigned ParallelDeflate::usableProcessors() { return qv::files::usableProcessors(); }
-
 ParallelDeflate::ParallelDeflate(int fd, std::uint64_t size, const std::string& shownPath,
                                  unsigned threads, Handed handed, const CopyMark* copied)
     : fd_(fd),
@@ -75,7 +73,7 @@ ParallelDeflate::ParallelDeflate(int fd, std::uint64_t size, const std::string& 
       handed_(std::move(handed)),
       copied_(copied),
       blocks_(std::max<std::uint64_t>(1, (size + kBlock - 1) / kBlock)) {
-  if (threads == 0) threads = usableProcessors();
+  if (threads == 0) threads = qv::files::usableProcessors();
   threads = static_cast<unsigned>(std::min<std::uint64_t>(threads, blocks_));
   // Enough blocks ahead that no thread waits for the reader while another's block is slow.
   slots_ = static_cast<std::size_t>(std::min<std::uint64_t>(blocks_, 2 * threads + 2));

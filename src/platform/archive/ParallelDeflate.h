@@ -54,9 +54,6 @@ class ParallelDeflate {
   std::uint64_t held() const { return held_; }
   std::uint32_t heldCrc() const { return heldCrc_; }
 
-  // The processors this process may run on (as an affinity mask, taskset, allows), at least 1.
-  static unsigned usableProcessors();
-
   // Work of this process that the deflating leaves a processor to while it runs (each part of
   // the check of a database being archived, which the archive waits for): while one is held, one
   // deflating thread fewer takes blocks, down to one that always does, so that the work the

@@ -7,7 +7,6 @@
 #include <chrono>
 #include <cstdint>
 #include <exception>
-#include <functional>
 #include <future>
 #include <limits>
 #include <memory>
@@ -169,6 +168,32 @@ struct Layout {
   }
 };
 
+// What a count or a walker found wrong: the engine's words for it, and the engine's error where
+// it is one (a page that cannot be read).
+struct Fault {
+  std::string words;
+  int error = SQLITE_OK;
+  bool found = false;
+
+  bool tell(const std::string& what) {
+    words = what;
+    found = true;
+    return false;
+  }
+  bool fail(int rc, const std::string& why) {
+    error = rc;
+    return tell(why);
+  }
+  // A read of the file's pages: a file shorter than its pages is damage; anything else the
+  // disk's own error.
+  bool read(const Layout& layout, void* to, std::uint32_t amount, std::int64_t offset) {
+    const int rc = layout.read(to, amount, offset);
+    if (rc == SQLITE_OK) return true;
+    if (rc == SQLITE_IOERR_SHORT_READ) return tell("the file is shorter than its pages");
+    return fail(rc, "");
+  }
+};
+
 // The engine's words for a page of a tree.
 std::string placeOf(const std::vector<std::uint32_t>& roots, std::uint32_t tree,
                     std::uint32_t pgno) {
@@ -187,17 +212,14 @@ class Walker {
       : layout_(layout), used_(used), roots_(roots) {}
 
   // Walks level[from, to), in runs of pages read at once; `stopped` is asked before each run.
-  // False at the first fault (`fault`, `error`), at a mark the count will refuse, or when
-  // stopped.
+  // False at the first fault (`fault`), at a mark the count will refuse, or when stopped.
   template <typename Stopped>
   bool walk(const std::vector<TreePage>& level, std::size_t from, std::size_t to,
             const Stopped& stopped) {
     marks.clear();
     children.clear();
     asked.clear();
-    fault.clear();
-    error = SQLITE_OK;
-    faulted = false;
+    fault = {};
     levelKind_.assign(roots_.size(), 0);
     const std::uint32_t pageSize = layout_.pageSize;
     for (std::size_t i = from; i < to;) {
@@ -240,10 +262,8 @@ class Walker {
   std::vector<Mark> marks;
   std::vector<TreePage> children;
   std::vector<std::pair<const RowRules*, std::int64_t>> asked;
-  // The fault it found, when it found one; the engine's error when it is one.
-  std::string fault;
-  int error = SQLITE_OK;
-  bool faulted = false;
+  // The fault it found, when it found one.
+  Fault fault;
 
  private:
   static constexpr std::uint32_t kRunPages = 256, kGapPages = 4, kTail = 32;
@@ -420,20 +440,10 @@ class Walker {
   }
 
   bool read(void* to, std::uint32_t amount, std::int64_t offset) {
-    const int rc = layout_.read(to, amount, offset);
-    if (rc == SQLITE_OK) return true;
-    // A file shorter than its pages is damage; anything else the disk's own error.
-    if (rc == SQLITE_IOERR_SHORT_READ) return tell("the file is shorter than its pages");
-    error = rc;
-    faulted = true;
-    return false;
+    return fault.read(layout_, to, amount, offset);
   }
 
-  bool tell(const std::string& what) {
-    fault = what;
-    faulted = true;
-    return false;
-  }
+  bool tell(const std::string& what) { return fault.tell(what); }
 
   const Layout& layout_;
   const std::vector<unsigned char>& used_;
@@ -449,9 +459,7 @@ class Walker {
 
 class PageCount {
  public:
-  PageCount(sqlite3* db, sqlite3_file* file, std::string* fault) : db_(db), fault_(fault) {
-    layout_.file = file;
-  }
+  PageCount(sqlite3* db, sqlite3_file* file) : db_(db) { layout_.file = file; }
   ~PageCount() { sqlite3_finalize(probe_); }
   PageCount(const PageCount&) = delete;
   PageCount& operator=(const PageCount&) = delete;
@@ -548,7 +556,10 @@ class PageCount {
         const Walker& w = *walkers_[k];
         for (const Mark& m : w.marks)
           if (!marked(m, levelKind)) return false;
-        if (w.faulted) return w.error != SQLITE_OK ? fail(w.error, w.fault) : tell(w.fault);
+        if (w.fault.found) {
+          fault_ = w.fault;
+          return false;
+        }
         // A walk ends early only at a fault or at a mark refused above.
         if (!whole_[k]) return tell("database disk image is malformed");
         next.insert(next.end(), w.children.begin(), w.children.end());
@@ -597,7 +608,11 @@ class PageCount {
     return true;
   }
 
-  int error() const { return error_; }
+  // What the count found wrong, when it is not whole.
+  const Fault& fault() const { return fault_; }
+
+  // A fault found beside the count, told as the count's own.
+  bool tell(const std::string& what) { return fault_.tell(what); }
 
   // The rows of a table whose rules were given that the walk could not vouch for: each proven
   // by the engine's own reading of it, once the pages are proven (its reading then goes down
@@ -608,8 +623,7 @@ class PageCount {
     const RowRules* preparedFor = nullptr;
     sqlite3_stmt* s = nullptr;
     const auto failed = [&](int rc) {
-      error_ = rc;
-      *fault_ = sqlite3_errmsg(db);
+      fault_.fail(rc, sqlite3_errmsg(db));
       sqlite3_finalize(s);
       return false;
     };
@@ -626,7 +640,7 @@ class PageCount {
       if (rc != SQLITE_ROW) return failed(rc == SQLITE_DONE ? SQLITE_CORRUPT : rc);
       const auto* words = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
       if (!words || std::string_view(words) != "ok") {
-        *fault_ = words ? words : "a row cannot be read";
+        fault_.tell(words ? words : "a row cannot be read");
         sqlite3_finalize(s);
         return false;
       }
@@ -714,11 +728,7 @@ class PageCount {
   }
 
   bool read(void* to, std::uint32_t amount, std::int64_t offset) {
-    const int rc = layout_.read(to, amount, offset);
-    if (rc == SQLITE_OK) return true;
-    // A file shorter than its pages is damage; anything else the disk's own error.
-    if (rc == SQLITE_IOERR_SHORT_READ) return tell("the file is shorter than its pages");
-    return fail(rc, "");
+    return fault_.read(layout_, to, amount, offset);
   }
 
   bool take(std::uint32_t pgno, const std::string& where = {}) {
@@ -734,21 +744,11 @@ class PageCount {
     return true;
   }
 
-  bool tell(const std::string& fault) {
-    *fault_ = fault;
-    return false;
-  }
-
-  bool fail(int error, const std::string& why) {
-    error_ = error;
-    *fault_ = why;
-    return false;
-  }
+  bool fail(int error, const std::string& why) { return fault_.fail(error, why); }
 
   sqlite3* db_;
   sqlite3_stmt* probe_ = nullptr;
-  std::string* fault_;
-  int error_ = SQLITE_OK;
+  Fault fault_;
   Layout layout_;
   std::uint32_t freeTrunk_ = 0, freeCount_ = 0, largestRoot_ = 0;
   bool empty_ = false;
@@ -799,17 +799,16 @@ void countPagesOf(sqlite3_context* context) {
   const std::unique_ptr<Roots> held(slot ? std::exchange(*slot, nullptr) : nullptr);
   const Roots none;
   const Roots& roots = held ? *held : none;
-  std::string fault;
   sqlite3_file* file = nullptr;
   sqlite3* db = sqlite3_context_db_handle(context);
   if (sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file ||
       !file->pMethods)
     return sqlite3_result_error(context, "the file of the database cannot be read", -1);
   if (roots.badRules) return sqlite3_result_error(context, "the rules of a row cannot be read", -1);
-  PageCount count(db, file, &fault);
+  PageCount count(db, file);
   bool whole = count.start();
   if (whole && count.empty()) return sqlite3_result_text(context, "ok", -1, SQLITE_STATIC);
-  if (whole && roots.badRoot) whole = false, fault = "a root page number is out of range";
+  if (whole && roots.badRoot) whole = count.tell("a root page number is out of range");
   std::vector<std::pair<std::uint32_t, const RowRules*>> trees{{1, nullptr}};
   for (std::uint32_t root : roots.pages) {
     if (root == 1) continue;
@@ -821,10 +820,11 @@ void countPagesOf(sqlite3_context* context) {
   whole = whole && count.trees(trees);
   whole = whole && count.freeList() && count.everyPageUsed() && count.askedRows(db);
   if (whole) return sqlite3_result_text(context, "ok", -1, SQLITE_STATIC);
-  if (count.error() == SQLITE_OK)
-    return sqlite3_result_text(context, fault.c_str(), -1, SQLITE_TRANSIENT);
-  if (!fault.empty()) sqlite3_result_error(context, fault.c_str(), -1);
-  sqlite3_result_error_code(context, count.error());
+  const Fault& fault = count.fault();
+  if (fault.error == SQLITE_OK)
+    return sqlite3_result_text(context, fault.words.c_str(), -1, SQLITE_TRANSIENT);
+  if (!fault.words.empty()) sqlite3_result_error(context, fault.words.c_str(), -1);
+  sqlite3_result_error_code(context, fault.error);
 }
 
 // No exception leaves for the engine's own code (a thread of the count's that could not have
