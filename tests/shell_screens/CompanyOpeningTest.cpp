@@ -7,9 +7,7 @@
 // program up with the menu).
 
 #include <gtest/gtest.h>
-#include <sched.h>
 #include <sqlite3.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -40,11 +38,12 @@
 #include "shell/CompanyOpening.h"
 #include "shell/screens/MenuStartUp.h"
 #include "shell/screens/QvMenu.h"
+#include "shell_screens/MenuAtStart.h"
+#include "support/ChildAsOthers.h"
 #include "support/DamagedBooks.h"
 #include "support/FileBytes.h"
 #include "support/OtherHold.h"
 #include "support/shell/ShellProgramFolder.h"
-#include "shell_screens/MenuAtStart.h"
 
 namespace qv::test {
 namespace {
@@ -337,20 +336,6 @@ TEST_F(CompanyOpeningTest, AnotherDamagedDatabaseIsToldAtTheOpeningAndKeepsNothi
   EXPECT_EQ(again.problems.size(), 1) << again.problems.join('|').toStdString();
 }
 
-// What a run in another process saw: one "key=value" a line.
-std::map<std::string, std::string> linesOf(const std::string& text) {
-  std::map<std::string, std::string> seen;
-  std::size_t at = 0;
-  while (at < text.size()) {
-    const std::size_t end = std::min(text.find('\n', at), text.size());
-    const std::string line = text.substr(at, end - at);
-    const std::size_t eq = line.find('=');
-    if (eq != std::string::npos) seen[line.substr(0, eq)] = line.substr(eq + 1);
-    at = end + 1;
-  }
-  return seen;
-}
-
 std::string oneLine(QString text) {
   text.replace(QLatin1Char('\r'), QLatin1Char('|'));
   text.replace(QLatin1Char('\n'), QLatin1Char('|'));
@@ -370,12 +355,6 @@ std::string inAChild(const std::function<std::string()> prepare,
   if (!WIFEXITED(run.status))
     run.said += "\nerror=the child ended by signal " + std::to_string(run.status);
   return run.said;
-}
-
-std::string asAnotherUser() {
-  if (::geteuid() != 0) return {};
-  if (::setgid(65534) != 0 || ::setuid(65534) != 0) return "error=cannot become another user";
-  return {};
 }
 
 TEST_F(CompanyOpeningTest, ReadOnlyBooksAreToldInPlainWordsAndTheProgramStaysUp) {
@@ -401,18 +380,7 @@ TEST_F(CompanyOpeningTest, ReadOnlyBooksAreToldInPlainWordsAndTheProgramStaysUp)
       {"a read-only file", fs::perms(0777), fs::perms(0444), asAnotherUser,
        "the file is read-only"},
       {"a read-only disk", fs::perms(0777), fs::perms(0666),
-       [&]() -> std::string {
-         // A read-only mount of the company's folder, in a mount table of the child's own.
-         if (::unshare(CLONE_NEWNS) != 0 ||
-             ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-             ::mount(folder.c_str(), folder.c_str(), nullptr, MS_BIND, nullptr) != 0 ||
-             ::mount(nullptr, folder.c_str(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) !=
-                 0)
-           return "skip=this process may not make a read-only mount (" +
-                  std::string(std::strerror(errno)) + ")";
-         return {};
-       },
-       "the disk that holds it is read-only"},
+       [&] { return onAReadOnlyDisk(folder); }, "the disk that holds it is read-only"},
   };
   const std::string whole = fileBytes(books());
   for (const auto& c : cases) {

@@ -1,0 +1,61 @@
+#pragma once
+
+// Work in a child process (qv::bench::runInAChild) that must meet the system's files as a user
+// does whom their permissions stop, or a disk that is read-only: this test process runs as root,
+// whom no permission stops. Each step gives an empty text when done, or what the child tells
+// instead, one "key=value" a line: "error=..." when it failed, "skip=..." when this machine does
+// not let a process do it.
+
+#include <sched.h>
+#include <sys/mount.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <map>
+#include <string>
+
+namespace qv::test {
+
+// The process becomes another user (nobody) when it is root.
+inline std::string asAnotherUser() {
+  if (::geteuid() != 0) return {};
+  if (::setgid(65534) != 0 || ::setuid(65534) != 0) return "error=cannot become another user";
+  return {};
+}
+
+// The process takes a mount table of its own, so that what it mounts is seen by it alone.
+inline std::string inAMountTableOfItsOwn() {
+  if (::unshare(CLONE_NEWNS) != 0 ||
+      ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+    return "skip=this process may not have a mount table of its own (" +
+           std::string(std::strerror(errno)) + ")";
+  return {};
+}
+
+// The folder as on a read-only disk: a read-only mount of it, in a mount table of the process's
+// own.
+inline std::string onAReadOnlyDisk(const std::string& folder) {
+  if (std::string why = inAMountTableOfItsOwn(); !why.empty()) return why;
+  if (::mount(folder.c_str(), folder.c_str(), nullptr, MS_BIND, nullptr) != 0 ||
+      ::mount(nullptr, folder.c_str(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) != 0)
+    return "skip=this process may not make a read-only mount (" +
+           std::string(std::strerror(errno)) + ")";
+  return {};
+}
+
+// What a child told, one "key=value" a line.
+inline std::map<std::string, std::string> linesOf(const std::string& text) {
+  std::map<std::string, std::string> seen;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const std::size_t end = std::min(text.find('\n', at), text.size());
+    const std::string line = text.substr(at, end - at);
+    const std::size_t eq = line.find('=');
+    if (eq != std::string::npos) seen[line.substr(0, eq)] = line.substr(eq + 1);
+    at = end + 1;
+  }
+  return seen;
+}
+
+}  // namespace qv::test
