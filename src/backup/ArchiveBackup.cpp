@@ -949,6 +949,8 @@ ArchiveBackup::Outcome ArchiveBackup::restore(const QString& archive,
     }
     for (auto& check : checks) check.get();
     set.commit();
+  } catch (const FolderReadOnly& error) {
+    return {false, error.refusal(FolderReadOnly::Run::Restore)};
   } catch (const TransferError& error) {
     if (error.number() == transfer::NotADatabase)
       return {false, refusedMessage(archive, QString::fromStdString(error.what()))};

@@ -242,6 +242,8 @@ CompanyCopyRule::Outcome CompanyCopyRule::restore(const QString& entry, const QS
     }
     copySet(source, names, target, true);
     return {true, copiedMessage(entry, QStringLiteral(" was restored from "), where, names.size())};
+  } catch (const FolderReadOnly& error) {
+    return {false, error.refusal(FolderReadOnly::Run::Restore)};
   } catch (const TransferError& error) {
     return {false, restoreFailure(error)};
   }

@@ -174,6 +174,51 @@ FolderInUse::FolderInUse(const QString& folder)
     : TransferError(transfer::InUse, QStringLiteral("The files of ") + folder +
                                          QStringLiteral(" are open in another program.")) {}
 
+namespace {
+
+QString cannotBeWritten(const QString& folder, int systemError) {
+  return QStringLiteral("The folder ") + folder + QStringLiteral(" cannot be written: ") +
+         (systemError == EROFS ? QStringLiteral("the disk that holds it is read-only.")
+                               : QStringLiteral("it is read-only."));
+}
+
+}  // namespace
+
+FolderReadOnly::FolderReadOnly(const QString& folder, int systemError)
+    : TransferError(transfer::AccessError, cannotBeWritten(folder, systemError)),
+      disk_(systemError == EROFS) {}
+
+bool FolderReadOnly::tells(int systemError) {
+  return systemError == EACCES || systemError == EPERM || systemError == EROFS;
+}
+
+void FolderReadOnly::refuseIn(const QString& folder) {
+  QString at = QDir::cleanPath(folder);
+  // A folder not there yet is made in the nearest folder above it that is.
+  while (!QFileInfo(at).isDir()) {
+    const QString above = QFileInfo(at).absolutePath();
+    if (above == at) return;
+    at = above;
+  }
+  if (::access(native(at).c_str(), W_OK | X_OK) == 0) return;
+  if (const int error = errno; tells(error)) throw FolderReadOnly(at, error);
+}
+
+QString FolderReadOnly::refusal(Run run) const {
+  const bool restore = run == Run::Restore;
+  return (restore ? QStringLiteral("Errors detected.  Restore Aborted.  ") : QString()) +
+         QString::fromStdString(what()) +
+         (restore ? QStringLiteral("  Nothing was restored")
+                  : QStringLiteral("  Nothing was repaired or compacted")) +
+         QStringLiteral(": the files in it are as they were.  ") +
+         (disk_ ? QStringLiteral("Make the disk writable")
+                : QStringLiteral("Make the folder writable")) +
+         QStringLiteral(
+             ", or copy the program folder to a writable disk and start the backup utility "
+             "from there; then ") +
+         (restore ? QStringLiteral("restore again.") : QStringLiteral("repair and compact again."));
+}
+
 QString inUseOnRestoreMessage(const QString& what) {
   const QFileInfo info(what);
   // The program in the way is named as Repair and Compact names it.
@@ -234,6 +279,9 @@ struct StagedFiles::Impl {
 
 StagedFiles::StagedFiles(const QString& folder) : impl_(std::make_unique<Impl>()) {
   impl_->folder = QDir::cleanPath(folder);
+  // Refused before anything is written: the record of the set comes first, and goes into the
+  // folder.
+  FolderReadOnly::refuseIn(impl_->folder);
   try {
     if (QFileInfo(impl_->folder).isDir()) {
       impl_->set = std::make_unique<qv::files::ReplacementSet>(native(impl_->folder));
@@ -252,8 +300,11 @@ StagedFiles::StagedFiles(const QString& folder) : impl_(std::make_unique<Impl>()
       info.absolutePath(),
       qv::files::PendingReplacements::restoreWorkPrefix() + info.fileName() + QLatin1Char('-'),
       qv::files::FolderLock::Mode::Exclusive);
-  if (!impl_->work->made())
+  if (!impl_->work->made()) {
+    if (const int error = errno; FolderReadOnly::tells(error))
+      throw FolderReadOnly(info.absolutePath(), error);
     fail(errno, QStringLiteral("Cannot make a folder in ") + info.absolutePath());
+  }
 }
 
 StagedFiles::~StagedFiles() = default;
@@ -263,6 +314,8 @@ QString StagedFiles::stage(const QString& fileName, const QString& stagingName) 
   try {
     return QFile::decodeName(impl_->set->stage(native(fileName), native(stagingName)).c_str());
   } catch (const qv::files::FileError& error) {
+    // Made read-only since the set began: its record could not be written.
+    if (FolderReadOnly::tells(error.error())) throw FolderReadOnly(impl_->folder, error.error());
     rethrow(error);
   }
 }

@@ -70,6 +70,29 @@ class FolderInUse : public TransferError {
   explicit FolderInUse(const QString& folder);
 };
 
+// A folder whose files a run was to replace (a restore, a company copied back, a repair or a
+// compaction) but in which no file can be made: it is read-only, or the disk that holds it is.
+// Nothing of it was changed: the run keeps its work in the folder until every file is in place,
+// and it had written nothing there yet.
+class FolderReadOnly : public TransferError {
+ public:
+  // `folder` is the folder that cannot be written; `systemError` why (EACCES, EPERM, EROFS).
+  FolderReadOnly(const QString& folder, int systemError);
+  // Throws FolderReadOnly when no file can be made in the folder or, while it does not exist
+  // yet, in the folder it is to be made in.
+  static void refuseIn(const QString& folder);
+  // True for the system's errors that tell a folder that cannot be written.
+  static bool tells(int systemError);
+
+  enum class Run { Restore, RepairAndCompact };
+  // What the run tells the user: which folder and why, that nothing was done and its files are
+  // as they were, and what to do before the run is tried again.
+  QString refusal(Run run) const;
+
+ private:
+  bool disk_;
+};
+
 // What the utility tells when a restore finds a company's files (or the program folder's) open
 // in another program: `what` is the file or the folder in the way; the program is named
 // (folderHolder, programNamed), and nothing was restored.

@@ -363,9 +363,13 @@ RepairCompact::Outcome RepairCompact::run(const std::vector<File>& table, const 
   std::optional<FolderTaken> taken;
   try {
     taken.emplace(folder);
+    // No file of a folder that cannot be written can be compacted, nor a damaged one repaired.
+    FolderReadOnly::refuseIn(folder);
   } catch (const TransferError& error) {
     // Nothing was begun, so there is no next file to go on with: the run ends here.
-    const QString reason = error.number() == transfer::InUse
+    const auto* readOnly = dynamic_cast<const FolderReadOnly*>(&error);
+    const QString reason = readOnly ? readOnly->refusal(FolderReadOnly::Run::RepairAndCompact)
+                           : error.number() == transfer::InUse
                                ? QStringLiteral("The files of ") + folderShown(folder) +
                                      QStringLiteral(" are open in ") + folderHolder(folder) +
                                      QStringLiteral(": nothing was repaired or compacted.") +
