@@ -881,9 +881,15 @@ ArchiveBackup::Outcome ArchiveBackup::restore(const QString& archive,
     }
     QStringList names;
     for (const Restored& r : restored) names << r.name;
-    // Each entry is read once, into its staging file: its checksum is checked as it is read,
-    // and a damaged entry throws before any staged file takes a target's place.
-    checkRoomFor(QFileInfo(target).isDir() ? target : ProgramFolder::path(), bytes);
+    // Each entry is read once, into its staging file, its checksum and sizes checked as it is
+    // read: a damaged entry throws before any staged file takes a target's place. No read gives
+    // more than a size says; a lack of room is told once every entry was read as long as it says.
+    try {
+      checkRoomFor(QFileInfo(target).isDir() ? target : ProgramFolder::path(), bytes);
+    } catch (const TransferError&) {
+      reader.verifyAll();
+      throw;
+    }
     // The folder is taken before its files are looked at, and held until every file is in
     // place: the accounting program opens none of them meanwhile.
     std::optional<FolderTaken> taken;
@@ -951,6 +957,9 @@ ArchiveBackup::Outcome ArchiveBackup::restore(const QString& archive,
     set.commit();
   } catch (const FolderReadOnly& error) {
     return {false, error.refusal(FolderReadOnly::Run::Restore)};
+  } catch (const qv::archive::ArchiveDamaged& error) {
+    return {false, QStringLiteral("Errors detected.  Restore Aborted.  ") +
+                       damagedMessage(archive, error)};
   } catch (const TransferError& error) {
     if (error.number() == transfer::NotADatabase)
       return {false, refusedMessage(archive, QString::fromStdString(error.what()))};

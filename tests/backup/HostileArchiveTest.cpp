@@ -3,6 +3,7 @@
 #include <malloc.h>
 #include <sqlite3.h>
 #include <sys/file.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <unistd.h>
 #include <zip.h>
@@ -12,9 +13,11 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <string>
 
+#include "../../bench/BenchChild.h"
 #include "backup/ArchiveBackup.h"
 #include "backup/ArchiveFixture.h"
 #include "backup/BackupSettings.h"
@@ -22,6 +25,8 @@
 #include "platform/archive/ZipArchive.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
+#include "support/ChildAsOthers.h"
+#include "support/DeclaredSizes.h"
 
 namespace qv::test {
 namespace {
@@ -111,6 +116,39 @@ class HostileArchiveTest : public ArchiveFixture {
     ASSERT_NE(central, std::string::npos);
     put(central + 24);
     write(archiveFile(), data);
+  }
+
+  // The books and their second file as a backup holds them, the manifest last: the first
+  // deflated, the second deflated or stored, and sealed when asked. Then work is done on the
+  // company since.
+  void archiveWithWorkSince(bool stored, bool sealed) {
+    const std::string books = bytes(company() / "CompanyDefault.MDB");
+    const std::string second = bytes(company() / "CompanyDefault2.MDB");
+    std::string manifest =
+        companyManifest() + "File=CompanyDefault.MDB\nFile=CompanyDefault2.MDB\n";
+    if (sealed) manifest += sealLine("CompanyDefault2.MDB", second, stored);
+    if (stored) {
+      writeRawArchive({{"CompanyDefault.MDB", &books, false},
+                       {"CompanyDefault2.MDB", &second, true},
+                       {"QvBackup.manifest", &manifest, false}});
+    } else {
+      makeArchive({{"CompanyDefault.MDB", books},
+                   {"CompanyDefault2.MDB", second},
+                   {"QvBackup.manifest", manifest}});
+    }
+    for (const char* name : {"CompanyDefault.MDB", "CompanyDefault2.MDB"}) {
+      sqlite3* db = nullptr;
+      ASSERT_EQ(sqlite3_open((company() / name).c_str(), &db), SQLITE_OK);
+      EXPECT_EQ(sqlite3_exec(db, "CREATE TABLE Since (x)", nullptr, nullptr, nullptr), SQLITE_OK);
+      sqlite3_close(db);
+    }
+  }
+  // What a restore refused for an entry whose sizes are not what it holds begins with.
+  QString damagedSizes() const {
+    return "Errors detected.  Restore Aborted.  The backup " + archive() +
+           " is damaged and cannot be restored.  Nothing was restored.  The entry "
+           "CompanyDefault2.MDB of " +
+           archive() + " is damaged: ";
   }
 
   static long peakMemoryKiB() {
@@ -409,6 +447,97 @@ TEST_F(HostileArchiveTest, ARestoreRefusesAnEntryWhoseChecksumIsNotItsBytes) {
   } catch (const qv::archive::ArchiveError& e) {
     EXPECT_NE(std::string(e.what()).find("checksum does not match"), std::string::npos) << e.what();
   }
+}
+
+// A changed archive whose two headers both give an entry sizes other than its stream holds is
+// refused as a damaged backup, whichever size it is and whether the entry is sealed or not, and
+// nothing is replaced, though the entry before it was read whole.
+TEST_F(HostileArchiveTest, AnEntryWhoseSizesAreNotWhatItsStreamHoldsIsRefused) {
+  const struct {
+    const char* what;
+    bool stored, sealed;
+    std::function<void(DeclaredSizes&)> change;
+    const char* why;
+  } cases[] = {
+      {"its size overstated", false, false, [](DeclaredSizes& s) { s.size += 4096; },
+       "it is shorter than it says"},
+      {"its size overstated by a byte", false, false, [](DeclaredSizes& s) { s.size += 1; },
+       "it is shorter than it says"},
+      {"its size understated", false, false, [](DeclaredSizes& s) { s.size -= 4096; },
+       "it is longer than it says"},
+      {"its compressed size overstated", false, false, [](DeclaredSizes& s) { s.compressed += 1; },
+       "it holds more than its compressed stream"},
+      {"its compressed size understated", false, false, [](DeclaredSizes& s) { s.compressed -= 1; },
+       "it is cut short"},
+      {"its compressed size overstated, sealed", false, true,
+       [](DeclaredSizes& s) { s.compressed += 1; }, "it holds more than its compressed stream"},
+      {"both sizes of a stored entry overstated", true, false,
+       [](DeclaredSizes& s) {
+         s.size += 1;
+         s.compressed += 1;
+       },
+       ""},
+      {"both sizes of a stored entry understated", true, false,
+       [](DeclaredSizes& s) {
+         s.size -= 1;
+         s.compressed -= 1;
+       },
+       ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    archiveWithWorkSince(c.stored, c.sealed);
+    ASSERT_TRUE(changeDeclaredSizes(archiveFile(), "CompanyDefault2.MDB", c.change));
+    const auto before = contents(company());
+    const auto outcome = ArchiveBackup::restore(archive(), ArchiveManifest::Holds::Company);
+    EXPECT_FALSE(outcome.done);
+    EXPECT_TRUE(outcome.message.startsWith(damagedSizes() + c.why))
+        << outcome.message.toStdString();
+    EXPECT_TRUE(contents(company()) == before) << "a file was replaced";
+    layOut(company(),
+           {{"CompanyDefault.MDB", bytes(programDir() / "Sample Farm/2CompanyDefault.MDB")},
+            {"CompanyDefault2.MDB", bytes(programDir() / "Sample Farm/2CompanyDefault2.MDB")}});
+  }
+}
+
+// The disk's room for a restore is looked for with the sizes the archive gives, but a lack of
+// it is told only of entries read as long as they say: a size overstated is told as a changed
+// archive, and an archive that does not fit as the disk's lack of room.
+TEST_F(HostileArchiveTest, ASizeOverstatedIsNotTakenForALackOfRoom) {
+  archiveWithWorkSince(false, false);
+  const std::string genuine = bytes(archiveFile());
+  const auto before = contents(company());
+  const std::string folder = company().string();
+  const qv::bench::ChildRun run = qv::bench::runInAChild([&] {
+    // The company's folder on a small disk of its own, in a mount table of the child's own.
+    if (std::string why = inAMountTableOfItsOwn(); !why.empty()) return why;
+    if (::mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=400k") != 0)
+      return "skip=this process may not mount a disk (" + std::string(std::strerror(errno)) + ")";
+    layOut(company(), before);
+    auto restored = [&] {
+      const auto outcome = ArchiveBackup::restore(archive(), ArchiveManifest::Holds::Company);
+      return std::string(outcome.done ? "done" : "refused") + "|" + outcome.message.toStdString() +
+             "|" + (contents(company()) == before ? "kept" : "changed") + "\n";
+    };
+    std::string said = restored();
+    changeDeclaredSizes(archiveFile(), "CompanyDefault2.MDB",
+                        [](DeclaredSizes& s) { s.size = 0xfffffffe; });
+    return said + restored();
+  });
+  write(archiveFile(), genuine);
+  const std::string said = run.said;
+  if (said.rfind("skip", 0) == 0) {
+    GTEST_SKIP() << said;
+  }
+  const auto lines = QString::fromStdString(said).split('\n', Qt::SkipEmptyParts);
+  ASSERT_EQ(lines.size(), 2) << said;
+  EXPECT_TRUE(
+      lines[0].startsWith("refused|There is not enough space on the disk to complete the "
+                          "operation.  Aborted."))
+      << lines[0].toStdString();
+  EXPECT_TRUE(lines[1].startsWith("refused|" + damagedSizes() + "it is shorter than it says"))
+      << lines[1].toStdString();
+  EXPECT_TRUE(lines[0].endsWith("|kept") && lines[1].endsWith("|kept")) << said;
 }
 
 // Another installation's seals vouch for nothing here: its genuine backup is checked whole and

@@ -21,6 +21,14 @@ class ArchiveError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// What an entry of an archive holds is not what the archive says of it: its sizes (as it
+// inflates, or as its compressed stream ends), its checksum, or a stream that does not read.
+// The archive was changed since it was written, or its medium is failing.
+class ArchiveDamaged : public ArchiveError {
+ public:
+  using ArchiveError::ArchiveError;
+};
+
 struct ZipEntry {
   std::string name;  // as stored, UTF-8
   std::uint64_t size = 0;
@@ -94,7 +102,11 @@ void writeZip(const std::string& path, const std::vector<ZipSource>& sources,
               WrittenArchive* written = nullptr);
 
 // An archive opened for reading. Opening checks the archive's directory; a truncated or
-// foreign file is refused with ArchiveError.
+// foreign file is refused with ArchiveError, and so is one whose local headers say other than
+// its central directory. Every read of an entry's bytes then holds it to what the directory says
+// of it: it inflates to as many bytes as its size says and to its checksum, and its compressed
+// stream ends where its compressed size says; an entry that does not is refused with
+// ArchiveDamaged. Only deflated and stored entries are read.
 class ZipReader {
  public:
   explicit ZipReader(const std::string& path);
@@ -110,13 +122,12 @@ class ZipReader {
   // How an extraction leaves its file: flushed to the disk (Now), or with the disk's writing
   // and flushing started as the file is written, for the caller to flush at the end (Later).
   enum class Flush { Now, Later };
-  // Writes the entry into a new file at targetPath (which must not exist), checking its
-  // checksum; a failed extraction leaves no file. Given `digest`, the entry is read once as the
-  // archive holds it, digested and inflated from the very bytes read (only deflated and stored
-  // entries can be read so).
+  // Writes the entry into a new file at targetPath (which must not exist); a failed extraction
+  // leaves no file, and none longer than the entry's size says is ever written. Given
+  // `digest`, the entry is digested as it is read, from the very bytes inflated.
   void extract(const std::string& name, const std::string& targetPath, Flush flush = Flush::Now,
                ContentDigest* digest = nullptr) const;
-  // The digest of the entry as the archive holds it, read to its end.
+  // The digest of the entry as the archive holds it, read to its end (not inflated).
   ContentDigest digestOf(const std::string& name) const;
   // That the archive on the disk is the one writeZip wrote, every byte of it: its length, every
   // byte it kept (the local headers, the text entries, the central directory and its end)
@@ -126,16 +137,14 @@ class ZipReader {
   // difference. `reading` is told each file entry's index as its stream is read.
   void checkWritten(const WrittenArchive& written,
                     const std::function<void(std::size_t)>& reading = {}) const;
-  // Reads every entry to its end, so that each checksum is checked.
+  // Reads every entry to its end, inflated and held to what the directory says of it.
   void verifyAll() const;
 
  private:
+  // Reads the entry as the archive holds it, once: given a digest, digests the bytes read; given
+  // a sink, hands it what they inflate to, held to the entry's sizes and checksum.
   template <class Sink>
-  void readEntry(const std::string& name, Sink&& sink) const;
-  // Reads the entry as the archive holds it, once: digests the bytes read and, given a sink,
-  // hands it what they inflate to, checking its size and checksum.
-  template <class Sink>
-  ContentDigest readHeld(const std::string& name, Sink* sink) const;
+  void readHeld(const std::string& name, Sink* sink, ContentDigest* digest) const;
   const ZipEntry& entry(const std::string& name) const;
 
   std::string path_;

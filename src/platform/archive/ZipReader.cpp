@@ -15,7 +15,6 @@
 #include <memory>
 #include <optional>
 #include <system_error>
-#include <utility>
 
 #include "platform/archive/ArchiveWorkers.h"
 #include "platform/files/FileSteps.h"
@@ -27,8 +26,7 @@ using namespace detail;
 
 namespace {
 
-// An entry opened for reading, closed when it goes unless its file was taken to be closed by
-// hand (the close is what checks its checksum).
+// An entry opened for reading, closed when it goes, on every path.
 struct OpenEntry {
   zip_file_t* file;
   ~OpenEntry() {
@@ -81,28 +79,6 @@ bool ZipReader::has(const std::string& name) const {
   return false;
 }
 
-template <class Sink>
-void ZipReader::readEntry(const std::string& name, Sink&& sink) const {
-  // The entry is closed on every path, a sink that throws among them.
-  OpenEntry entry{zip_fopen(zip_, name.c_str(), 0)};
-  if (!entry.file)
-    throw ArchiveError("The entry " + name + " of " + path_ +
-                       " could not be read: " + archiveMessage(zip_));
-  std::vector<char> buffer(1 << 20);
-  for (;;) {
-    const zip_int64_t n = zip_fread(entry.file, buffer.data(), buffer.size());
-    if (n < 0)
-      throw ArchiveError("The entry " + name + " of " + path_ +
-                         " is damaged: " + zip_file_strerror(entry.file));
-    if (n == 0) break;
-    sink(buffer.data(), static_cast<std::size_t>(n));
-  }
-  // Closing reports a checksum that does not match what was read.
-  zip_file_t* file = std::exchange(entry.file, nullptr);
-  if (zip_fclose(file) != 0)
-    throw ArchiveError("The entry " + name + " of " + path_ + " is damaged.");
-}
-
 const ZipEntry& ZipReader::entry(const std::string& name) const {
   for (const ZipEntry& e : entries_)
     if (e.name == name) return e;
@@ -110,18 +86,18 @@ const ZipEntry& ZipReader::entry(const std::string& name) const {
 }
 
 template <class Sink>
-ContentDigest ZipReader::readHeld(const std::string& name, Sink* sink) const {
+void ZipReader::readHeld(const std::string& name, Sink* sink, ContentDigest* digested) const {
   const ZipEntry& held = entry(name);
   auto damaged = [&](const std::string& why) {
-    return ArchiveError("The entry " + name + " of " + path_ + " is damaged: " + why);
+    return ArchiveDamaged("The entry " + name + " of " + path_ + " is damaged: " + why);
   };
   if (held.method != ZIP_CM_STORE && held.method != ZIP_CM_DEFLATE)
     throw ArchiveError("The entry " + name + " of " + path_ +
                        " is compressed in a way this program does not read.");
   OpenEntry open{zip_fopen(zip_, name.c_str(), ZIP_FL_COMPRESSED)};
   if (!open.file)
-    throw ArchiveError("The entry " + name + " of " + path_ +
-                       " could not be read: " + archiveMessage(zip_));
+    throw ArchiveDamaged("The entry " + name + " of " + path_ +
+                         " could not be read: " + archiveMessage(zip_));
   const bool deflated = held.method == ZIP_CM_DEFLATE;
   // ISA-L's inflater: the same stream as zlib's reads, in about half its time.
   std::unique_ptr<inflate_state> inflater;
@@ -129,7 +105,8 @@ ContentDigest ZipReader::readHeld(const std::string& name, Sink* sink) const {
     inflater = std::make_unique<inflate_state>();
     isal_inflate_init(inflater.get());
   }
-  StreamDigest digest(held.method);
+  std::optional<StreamDigest> digest;
+  if (digested) digest.emplace(held.method);
   std::vector<char> in(1 << 20), out(sink && deflated ? 1 << 20 : 0);
   std::uint64_t inflated = 0;
   std::uint32_t crc = 0;
@@ -144,7 +121,7 @@ ContentDigest ZipReader::readHeld(const std::string& name, Sink* sink) const {
     const zip_int64_t n = zip_fread(open.file, in.data(), in.size());
     if (n < 0) throw damaged(zip_file_strerror(open.file));
     if (n == 0) break;
-    digest.add(in.data(), static_cast<std::size_t>(n));
+    if (digest) digest->add(in.data(), static_cast<std::size_t>(n));
     if (!sink) continue;
     if (!deflated) {
       take(in.data(), static_cast<std::size_t>(n));
@@ -175,15 +152,17 @@ ContentDigest ZipReader::readHeld(const std::string& name, Sink* sink) const {
     if (inflated != held.size) throw damaged("it is shorter than it says");
     if (crc != held.crc) throw damaged("its checksum does not match");
   }
-  ContentDigest result;
-  result.size = held.size;
-  result.hash = digest.finish();
-  return result;
+  if (digest) {
+    digested->size = held.size;
+    digested->hash = digest->finish();
+  }
 }
 
 ContentDigest ZipReader::digestOf(const std::string& name) const {
   using NoSink = void(const char*, std::size_t);
-  return readHeld(name, static_cast<NoSink*>(nullptr));
+  ContentDigest digest;
+  readHeld(name, static_cast<NoSink*>(nullptr), &digest);
+  return digest;
 }
 
 std::string ZipReader::readText(const std::string& name, std::size_t limit) const {
@@ -194,18 +173,16 @@ std::string ZipReader::readText(const std::string& name, std::size_t limit) cons
   for (const ZipEntry& e : entries_)
     if (e.name == name && e.size > limit) throw tooLong();
   std::string text;
-  readEntry(name, [&](const char* data, std::size_t n) {
+  auto take = [&](const char* data, std::size_t n) {
     if (n > limit - text.size()) throw tooLong();
     text.append(data, n);
-  });
+  };
+  readHeld(name, &take, nullptr);
   return text;
 }
 
 void ZipReader::extract(const std::string& name, const std::string& targetPath, Flush flush,
                         ContentDigest* digest) const {
-  std::uint64_t declared = 0;
-  for (const ZipEntry& e : entries_)
-    if (e.name == name) declared = e.size;
   const int out = ::open(targetPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   if (out < 0) {
     if (errno == EEXIST) throw ArchiveError("The file " + targetPath + " already exists.");
@@ -223,18 +200,13 @@ void ZipReader::extract(const std::string& name, const std::string& targetPath, 
     // never waits for the disk.
     std::optional<DiskFeed> feeding;
     if (flush == Flush::Later) feeding.emplace(out);
+    // Handed no more than the archive's directory says the entry holds (readHeld).
     auto sink = [&](const char* data, std::size_t n) {
-      // Never more than the archive's directory says the entry holds.
       written += n;
-      if (written > declared)
-        throw ArchiveError("The entry " + name + " of " + path_ + " is longer than it says.");
       if (const int rc = qv::files::step::write(out, data, n)) throw failed(rc);
       if (feeding) feeding->reached(written);
     };
-    if (digest)
-      *digest = readHeld(name, &sink);
-    else
-      readEntry(name, sink);
+    readHeld(name, &sink, digest);
     if (feeding) feeding->finish();
     if (flush == Flush::Now) {
       if (const int rc = qv::files::step::sync(out)) throw failed(rc);
@@ -316,11 +288,8 @@ void ZipReader::checkWritten(const WrittenArchive& written,
 }
 
 void ZipReader::verifyAll() const {
-  for (const ZipEntry& e : entries_) {
-    std::uint64_t read = 0;
-    readEntry(e.name, [&](const char*, std::size_t n) { read += n; });
-    if (read != e.size) throw ArchiveError("The entry " + e.name + " of " + path_ + " is short.");
-  }
+  auto ignore = [](const char*, std::size_t) {};
+  for (const ZipEntry& e : entries_) readHeld(e.name, &ignore, nullptr);
 }
 
 }  // namespace qv::archive
