@@ -3,9 +3,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <cerrno>
 
 #include "books/CompanyName.h"
+#include "platform/basic/Digits.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/db/FileChecks.h"
@@ -132,6 +134,24 @@ QString existingCompanyLike(const QString& name, const QStringList& registered) 
           .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
   const QString entry = CompanyName::sameIn(entries, name);
   return entry.isEmpty() ? CompanyName::sameIn(registered, name) : entry;
+}
+
+bool holdsFederalId(const RegisterField& field) {
+  const QLatin1String name(field.field);
+  return name == QLatin1String("CompanyFederalID") || name == QLatin1String("TaxpayerID") ||
+         name == QLatin1String("SpouseID");
+}
+
+QString federalIdRefusal(const QString& label, const QString& text) {
+  const QString id = text.trimmed();
+  const bool taken = std::all_of(id.begin(), id.end(), [](QChar c) {
+    return qv::basic::isDigit09(c) || c == QLatin1Char('-');
+  });
+  if (taken) return {};
+  return label + QStringLiteral(": \"") + id +
+         QStringLiteral(
+             "\" is not a federal ID.  A federal ID holds only the digits 0-9 and "
+             "dashes, as 12-3456789.");
 }
 
 QString problemMessage(NameProblem problem, const QString& existing) {

@@ -53,6 +53,13 @@ bool findCompany(qv::db::Recordset& reg, const QString& name);
 // to the field's length; blanks are kept.
 QString normaliseDetail(const QString& text, int length);
 
+// The federal IDs of the register (the company's, the taxpayer's and the spouse's) hold the
+// digits 0-9 and dashes, as a tax return writes them ("12-3456789", "123-45-6789").
+bool holdsFederalId(const RegisterField& field);
+// Why a text typed into a federal-ID box (label: the box's caption) is refused; empty when it is
+// taken. An empty or blank box, and blanks around the ID, are taken.
+QString federalIdRefusal(const QString& label, const QString& text);
+
 // Why a name cannot become a new company, or None.
 enum class NameProblem {
   None,

@@ -805,5 +805,33 @@ TEST_F(CapitalPurchasesTest, ANewEntryAfterAPostedOneStartsClean) {
   s.cancelButtons[0]->click();
 }
 
+// A new entry after a stored purchase starts with its kind to choose, as the first entry does:
+// the purchase shown before is no choice of the new entry, so choosing a sale for it asks
+// nothing and keeps the name typed.
+TEST_F(CapitalPurchasesTest, ANewEntryStartsWithItsKindToChoose) {
+  auto& s = screen();
+  enterTractorPurchase();
+  s.updateButtons[1]->click();
+  ASSERT_GT(lastCapital(), 0) << messages().join(" | ").toStdString();
+  s.assetOkButton->click();
+  ASSERT_TRUE(s.purchaseOption->isChecked());  // the stored purchase is what the screen shows
+  prompter_.clear();
+  s.addButtons[0]->click();
+  EXPECT_FALSE(s.purchaseOption->isChecked());
+  EXPECT_FALSE(s.saleOption->isChecked());
+  s.tabStrip->setTab(c::AssetsPurchased);  // no page opens before the kind is chosen
+  EXPECT_EQ(s.tabStrip->Tab(), 6);
+  s.nameBox->setText(QStringLiteral("Sale Barn"));
+  s.saleOption->click();
+  EXPECT_TRUE(messages().isEmpty()) << messages().join(" | ").toStdString();
+  EXPECT_TRUE(s.saleOption->isChecked());
+  EXPECT_EQ(s.nameBox->text(), QStringLiteral("Sale Barn"));
+  EXPECT_TRUE(s.receiptsBox->isEnabled());
+  EXPECT_FALSE(s.amountBox->isEnabled());
+  s.tabStrip->setTab(c::AssetsSold);
+  EXPECT_EQ(s.tabStrip->Tab(), c::AssetsSold);
+  s.cancelButtons[1]->click();
+}
+
 }  // namespace
 }  // namespace qv::ledger

@@ -393,22 +393,34 @@ TEST_F(CapitalKeysTest, ACapitalPurchaseAndItsSale) {
                  "r.Account in ('Cap Pur Machinery & Equip', 'Note Payable') Order By r.Account"),
             "Cap Pur Machinery & Equip Tractor 5000|Note Payable   -4000");
 
-  // Its sale. Choosing the kind over a typed name asks first: No keeps the name.
+  // Its sale. The new entry starts with its kind to choose: the sale chosen after the name keeps
+  // it. Choosing the other kind over a typed name then asks first: No keeps the name and the
+  // sale, Yes clears the entry.
   pressKey(Qt::Key_A, Qt::AltModifier);
+  EXPECT_FALSE(cap->purchaseOption->isChecked());
+  EXPECT_FALSE(cap->saleOption->isChecked());
   ASSERT_TRUE(tabTo(cap->nameBox));
   typeKeys("Neighbor");
   ASSERT_TRUE(tabTo(cap->purchaseOption));
   const qsizetype told = messages().size();
-  pressKey(Qt::Key_Down);  // to Capital Sale
+  pressKey(Qt::Key_Down);  // to Capital Sale, chosen by space
+  pressKey(Qt::Key_Space);
+  EXPECT_EQ(messages().size(), told) << messages().join(u'|').toStdString();
+  ASSERT_TRUE(cap->saleOption->isChecked());
+  EXPECT_EQ(cap->nameBox->text(), QStringLiteral("Neighbor"));
+  pressKey(Qt::Key_Up);  // back to Capital Purchase
   ASSERT_EQ(messages().size(), told + 1);
   EXPECT_TRUE(messages().last().startsWith("Changing between Capital Purchase and Capital Sale"));
   EXPECT_EQ(cap->nameBox->text(), QStringLiteral("Neighbor"));
-  EXPECT_TRUE(cap->purchaseOption->isChecked());
-  EXPECT_EQ(QApplication::focusWidget(), cap->purchaseOption);
-  prompter_.queueAnswer(qv::forms::Answer::Yes);
-  pressKey(Qt::Key_Down);
   EXPECT_TRUE(cap->saleOption->isChecked());
+  EXPECT_EQ(QApplication::focusWidget(), cap->saleOption);
+  prompter_.queueAnswer(qv::forms::Answer::Yes);
+  pressKey(Qt::Key_Up);
+  EXPECT_TRUE(cap->purchaseOption->isChecked());
   EXPECT_EQ(cap->nameBox->text(), QStringLiteral(" "));
+  pressKey(Qt::Key_Down);  // the sale again: nothing typed is left to ask about
+  EXPECT_EQ(messages().size(), told + 2) << messages().join(u'|').toStdString();
+  EXPECT_TRUE(cap->saleOption->isChecked());
   ASSERT_TRUE(tabTo(cap->dateBox));
   typeKeys("060126");
   ASSERT_TRUE(tabTo(cap->nameBox));

@@ -397,6 +397,47 @@ TEST_F(TranSetupsTest, GroupAddThroughThePanelWithItsCopies) {
   EXPECT_EQ(s.groupRows().size(), 6u);
 }
 
+// A group typed on the Groups tab that the entity and account hold already is handed back by
+// Return as the group file keeps it: the line's group cell gets "Undistributed Cash", never the
+// "UNDISTRIBUTED CASH" typed; a new group's name is handed back as typed, as it is stored.
+TEST_F(TranSetupsTest, ReturnHandsBackTheGroupAsKept) {
+  TranSetups& s = screen();
+  s.showForm();
+  s.tabStrip->setTab(2);
+  const auto choose = [](qv::forms::ListBox* list, const char* text) {
+    const auto found = list->findItems(QString::fromLatin1(text), Qt::MatchExactly);
+    ASSERT_FALSE(found.isEmpty()) << text;
+    list->setListIndex(-1);  // a click on the entry chosen last time is a choice too
+    list->setListIndex(list->row(found[0]));
+  };
+  const auto typeName = [&s](const char* name) {
+    s.groupNameBox->setText(QString::fromLatin1(name));
+    emit s.groupNameBox->lostFocus();
+  };
+  struct Case {
+    const char* typed;
+    const char* handedBack;
+    long added;
+  } cases[] = {{"UNDISTRIBUTED CASH", "Undistributed Cash", 0}, {"North Bank", "North Bank", 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    const long groups = count("SELECT Count(*) AS n FROM [Group]");
+    s.groupAddButton->click();
+    choose(s.groupEntityList, "Cash");
+    choose(s.groupAccountList, "Cash");
+    typeName(c.typed);
+    s.groupUpdateButton->click();
+    EXPECT_EQ(count("SELECT Count(*) AS n FROM [Group]"), groups + c.added)
+        << messages().join("|").toStdString();
+    s.groupCancelButton->click();
+    s.groupReturnButton->click();
+    ASSERT_FALSE(returns_.empty());
+    EXPECT_TRUE(returns_.back().fromGroups);
+    EXPECT_EQ(returns_.back().groupName.toStdString(), c.handedBack);
+    s.showForm();
+  }
+}
+
 TEST_F(TranSetupsTest, GroupAddContractThroughTheHiddenPanel) {
   TranSetups& s = screen();
   ASSERT_FALSE(s.isVisible());

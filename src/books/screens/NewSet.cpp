@@ -187,6 +187,12 @@ NewSet::NewSet() {
         line->onLeave = [this] { tCompany_LostFocus(); };
         companyBox = line;
       }
+      // A federal ID left with letters in it is told, and the box takes back what it held.
+      if (reg::holdsFederalId(f)) {
+        const QString label = QString::fromLatin1(f.label);
+        line->setRefusal(
+            [label](const QString& text) { return reg::federalIdRefusal(label, text); });
+      }
       box = line;
     }
     boxes_.push_back(box);

@@ -397,12 +397,25 @@ void CapitalPurchases::clearEntryControls() {
   sameCheck->setChecked(false);
 }
 
+void CapitalPurchases::clearKind() {
+  Kind = CapitalKind::None;
+  for (QRadioButton* option : {purchaseOption, saleOption}) {
+    const QSignalBlocker quiet(option);
+    option->setAutoExclusive(false);
+    option->setChecked(false);
+    option->setAutoExclusive(true);
+  }
+}
+
 void CapitalPurchases::cAdd_Click() {
   DateReplaced = false;
   ClearCapitalPages();
   // Nothing of the entry before stays in what the pages share: the grid, its row strip, its
   // editors and lists, the asset details.
   clearEntryControls();
+  // Nor its kind: the purchase or sale last shown is no choice made for the new entry, and the
+  // user's first choice keeps what is typed before it.
+  clearKind();
   UnlockCapitalEntry();
   for (auto* b : addButtons) setCaptionWeight(b, true);
   CapitalAdding = true;

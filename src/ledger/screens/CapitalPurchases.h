@@ -164,6 +164,8 @@ class CapitalPurchases : public qv::forms::Form {
   void buildControls();
   // Empties the page grid, its row strip, editors and lists, and the asset details frame.
   void clearEntryControls();
+  // Neither purchase nor sale chosen, as on a screen just opened.
+  void clearKind();
   QWidget* buildHeader();
   QWidget* buildEntryArea();
   QWidget* buildCashFrame();

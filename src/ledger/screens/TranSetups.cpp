@@ -421,6 +421,7 @@ void TranSetups::buildGroupPanel(QWidget* page) {
     const QString clean = cleanGroupName(groupNameBox->text());
     if (clean != groupNameBox->text()) groupNameBox->setText(clean);
     LastGroupName = clean;
+    keepLastGroupAsStored();
   });
   connect(groupUnitBox, &TextBox::lostFocus, this, [this] {
     const QString clean = cleanGroupUnit(groupUnitBox->text());

@@ -207,6 +207,9 @@ class TranSetups : public qv::forms::Form {
   void setGroupEntry(GroupEntry entry);
   void setGroupBrowse() { setGroupEntry(GroupEntry::Browse); }
   void setGroupBoxes(const GroupRow& row);
+  // LastGroupName as the group file keeps it once the entity and account of the boxes hold that
+  // group ("Undistributed Cash" for "UNDISTRIBUTED CASH"): the name Return hands back.
+  void keepLastGroupAsStored();
   void GroupDBGrid1_RowChange();
   void SSTab2_Click();
 

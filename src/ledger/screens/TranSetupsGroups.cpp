@@ -64,6 +64,13 @@ void TranSetups::setGroupBoxes(const GroupRow& row) {
   groupUnitBox->setText(row.Unit);
 }
 
+void TranSetups::keepLastGroupAsStored() {
+  if (!books_) return;
+  if (auto stored =
+          storedGroupName(*books_, groupEntityBox->text(), groupAccountBox->text(), LastGroupName))
+    LastGroupName = *stored;
+}
+
 void TranSetups::GroupDBGrid1_RowChange() {
   if (GroupAddMode) return;
   const int r = groupGrid->currentRow();

@@ -62,6 +62,12 @@ void setCaption(QWidget* control, const QString& caption) {
   }
 }
 
+QString plainCaption(const QString& text) {
+  QString shown = text;
+  shown.replace(QLatin1Char('&'), QStringLiteral("&&"));
+  return shown;
+}
+
 namespace {
 
 // The window system repeats a key held down (or released late on a busy machine); a held Enter

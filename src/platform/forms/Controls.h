@@ -30,6 +30,11 @@ namespace qv::forms {
 // Sets the caption of a control: text of buttons, labels, text fields; title of frames
 // (QGroupBox) and windows.
 void setCaption(QWidget* control, const QString& caption);
+// A text shown as it stands where Qt reads "&" as an access key (a button, a frame's title, a
+// tab, the prompt of an input box): every "&" doubled. A caption or prompt built from stored
+// names ("Cap Pur Machinery & Equip", "Smith & Sons") passes its names through it, so that the
+// name shows its "&" and takes no key. Labels and window titles show "&" as it stands already.
+QString plainCaption(const QString& text);
 // Gives a new control its name and the program's defaults (labels: plain text; push buttons:
 // Enter presses the focused button; option buttons: Tab into their group lands on the one
 // chosen).

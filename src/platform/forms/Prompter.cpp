@@ -294,7 +294,9 @@ std::unique_ptr<QInputDialog> makeInputBox(const QString& prompt, const QString&
   auto box = std::make_unique<QInputDialog>(QApplication::activeWindow());
   const QString shownTitle = title.isEmpty() ? Prompter::defaultTitle() : title;
   box->setWindowTitle(shownTitle);
-  box->setLabelText(shownText(prompt));
+  // The prompt's label takes the text box as its buddy, which reads "&" as an access key; a
+  // prompt is plain text, and the names in it ("Cap Pur Machinery & Equip") show as stored.
+  box->setLabelText(plainCaption(shownText(prompt)));
   box->setTextValue(defaultText);
   if (auto* field = box->findChild<QLineEdit*>()) keepControlCharactersOut(field);
   // The box sizes itself to its prompt: a prompt as wide as the title keeps the title whole,
@@ -305,7 +307,7 @@ std::unique_ptr<QInputDialog> makeInputBox(const QString& prompt, const QString&
                         box->style()->pixelMetric(QStyle::PM_LayoutRightMargin);
     const QFontMetrics metrics(label->font());
     int longest = 0;
-    for (const QString& line : label->text().split(QLatin1Char('\n')))
+    for (const QString& line : shownText(prompt).split(QLatin1Char('\n')))
       longest = std::max(longest, metrics.horizontalAdvance(line));
     const int lineRoom = kPromptLineCharacters * metrics.averageCharWidth();
     label->setWordWrap(true);

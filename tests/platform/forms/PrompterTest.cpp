@@ -7,6 +7,8 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QInputDialog>
+#include <QKeySequence>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -15,6 +17,7 @@
 #include <QVBoxLayout>
 #include <functional>
 
+#include "platform/forms/Controls.h"
 #include "platform/forms/MousePointer.h"
 #include "platform/forms/Prompter.h"
 #include "platform/forms/ScriptedPrompter.h"
@@ -266,6 +269,27 @@ int titleText(const QString& title) {
 }
 
 }  // namespace
+
+// The input box's prompt is plain text: an "&" of a name in it shows, and marks no access key
+// (the prompt's label takes the text box as its buddy, which would read "&" as one).
+TEST(QtBoxes, AnInputPromptShowsEveryAmpersand) {
+  for (const QString& prompt :
+       {QStringLiteral("Enter the units for Entity\rFarm\rCap Pur Machinery & Equip"),
+        QStringLiteral("Smith && Sons"), QStringLiteral("&Exit")}) {
+    SCOPED_TRACE(prompt.toStdString());
+    const auto box = qv::forms::makeInputBox(prompt, QString(), QString());
+    box->show();
+    QApplication::processEvents();
+    const auto* label = box->findChild<QLabel*>();
+    ASSERT_NE(label, nullptr);
+    ASSERT_NE(label->buddy(), nullptr);
+    EXPECT_TRUE(QKeySequence::mnemonic(label->text()).isEmpty());
+    EXPECT_EQ(label->text(), plainCaption(withLineBreaks(prompt)));
+    box->hide();
+  }
+  EXPECT_EQ(plainCaption(QStringLiteral("Smith & Sons && Co")),
+            QStringLiteral("Smith && Sons &&&& Co"));
+}
 
 // A box whose prompt is shorter than its title is still as wide as the whole title: the input
 // box of a new tracking number showed "This is... mber.".
