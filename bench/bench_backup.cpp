@@ -69,6 +69,7 @@
 #include "backup/BackupSettings.h"
 #include "platform/archive/ParallelDeflate.h"
 #include "platform/archive/ZipArchive.h"
+#include "platform/basic/NumberText.h"
 #include "platform/files/Processors.h"
 #include "platform/files/ProgramFolder.h"
 
@@ -512,6 +513,7 @@ std::string checksBehind(sqlite3* db, const std::string& newChecks, long long fi
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
+  qv::basic::keepNumbersPlain();  // Qt took the system's decimal point
   if (argc == 3 && (std::strcmp(argv[1], "--ours") == 0 || std::strcmp(argv[1], "--plain") == 0))
     return restoreSide(argv[1], argv[2]);
   if (argc == 6 && std::strcmp(argv[1], "--save") == 0)

@@ -26,6 +26,7 @@
 #include "BenchBooks.h"
 #include "payroll/batch/TimeSheetImport.h"
 #include "platform/basic/Money.h"
+#include "platform/basic/NumberText.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "platform/files/ProgramFolder.h"
@@ -230,6 +231,7 @@ qv::bench::KeyedTexts stagedRows(const std::string& workPath, const std::string&
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
+  qv::basic::keepNumbersPlain();  // Qt took the system's decimal point
   const int lines = argc > 1 ? std::atoi(argv[1]) : qv::bench::sized(10000, 200);
   const int employees = argc > 2 ? std::atoi(argv[2]) : qv::bench::sized(200, 20);
   const int rounds = argc > 3 ? std::atoi(argv[3]) : qv::bench::sized(5, 1);

@@ -32,6 +32,7 @@
 #include "payroll/batch/BatchPosting.h"
 #include "payroll/batch/TimeSheetBatchStore.h"
 #include "payroll/paychecks/PaycheckController.h"
+#include "platform/basic/NumberText.h"
 #include "platform/db/Database.h"
 #include "platform/files/ProgramFolder.h"
 #include "shell/CompanyContext.h"
@@ -544,6 +545,7 @@ qv::bench::KeyedCents postedCents(const fs::path& dir) {
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
+  qv::basic::keepNumbersPlain();  // Qt took the system's decimal point
   const int sheets = argc > 1 ? std::atoi(argv[1]) : qv::bench::sized(500, 20);
   const int rounds = argc > 2 ? std::atoi(argv[2]) : qv::bench::sized(3, 1);
   root = fs::temp_directory_path() / ("qv-bench-batch-post-" + std::to_string(::getpid()));

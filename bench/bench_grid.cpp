@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "BenchTiming.h"
+#include "platform/basic/NumberText.h"
 #include "platform/forms/Controls.h"
 #include "platform/forms/FlexGrid.h"
 
@@ -249,6 +250,7 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_UPDATE_IDLE_TIME", "0");
     int one = 1;
     QApplication app(one, argv);
+    qv::basic::keepNumbersPlain();  // Qt took the system's decimal point
     const int n = std::atoi(argv[2]);
     PaintCount paints;
     app.installEventFilter(&paints);
@@ -264,6 +266,7 @@ int main(int argc, char** argv) {
   }
   int one = 1;
   QCoreApplication app(one, argv);
+  qv::basic::keepNumbersPlain();  // Qt took the system's decimal point
   for (int i = 1; i < argc; ++i) {
     if (std::string(argv[i]).rfind("--rounds=", 0) == 0)
       gRounds = std::max(1, std::atoi(argv[i] + 9));

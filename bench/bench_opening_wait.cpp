@@ -30,6 +30,7 @@
 #pragma GCC diagnostic ignored "-Wunused-function"
 #include "BenchScaleOurs.h"
 #include "BenchScalePlain.h"
+#include "platform/basic/NumberText.h"
 #pragma GCC diagnostic pop
 
 namespace {
@@ -51,8 +52,9 @@ Outcome runChild(const QStringList& args) {
     static char* argv[] = {name, nullptr};
     int one = 1;
     QApplication app(one, argv);
-    const Outcome o = args.value(0) == QLatin1String("--plain") ? plain(action, program)
-                                                                 : ours(action, program);
+    qv::basic::keepNumbersPlain();  // Qt took the system's decimal point
+    const Outcome o =
+        args.value(0) == QLatin1String("--plain") ? plain(action, program) : ours(action, program);
     std::ostringstream out;
     out.precision(9);
     out << o.seconds << "\n" << o.figures << "\n";
@@ -134,8 +136,8 @@ int main(int argc, char** argv) {
       // figures of the same keys.
       if (o.figures != p.figures || t.figures != p.figures) {
         same = false;
-        std::printf("counts DIFFER: at once %s, after the check %s, plain %s\n",
-                    o.figures.c_str(), t.figures.c_str(), p.figures.c_str());
+        std::printf("counts DIFFER: at once %s, after the check %s, plain %s\n", o.figures.c_str(),
+                    t.figures.c_str(), p.figures.c_str());
       }
       same = qv::bench::sameFigures("Transactions opened at once", o.keyed, p.keyed) && same;
       same = qv::bench::sameFigures("Transactions after the check", t.keyed, p.keyed) && same;

@@ -19,6 +19,7 @@
 #include "BenchTiming.h"
 #include "payroll/paychecks/PaycheckChecks.h"
 #include "payroll/paychecks/PaycheckStore.h"
+#include "platform/basic/NumberText.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "platform/files/ProgramFolder.h"
@@ -300,6 +301,7 @@ KeyedCents figuresOf(const fs::path& dir) {
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication app(argc, argv);
+  qv::basic::keepNumbersPlain();  // Qt took the system's decimal point
   const int checks = argc > 1 ? std::atoi(argv[1]) : qv::bench::sized(1000, 20);
   const int printed = argc > 2 ? std::atoi(argv[2]) : qv::bench::sized(200, 5);
   const int rounds = argc > 3 ? std::atoi(argv[3]) : qv::bench::sized(3, 1);

@@ -21,6 +21,7 @@
 
 #include "BenchScaleOurs.h"
 #include "BenchScalePlain.h"
+#include "platform/basic/NumberText.h"
 
 namespace {
 
@@ -128,6 +129,7 @@ int main(int argc, char** argv) {
       qputenv("XDG_RUNTIME_DIR", (workDir() / "runtime").string().c_str());
     int one = 1;
     QApplication app(one, argv);
+    qv::basic::keepNumbersPlain();  // Qt took the system's decimal point
     const Outcome o =
         std::string(argv[1]) == "--ours" ? ours(argv[2], argv[3]) : plain(argv[2], argv[3]);
     for (const auto& [key, value] : o.keyed) std::printf("K\t%s\t%lld\n", key.c_str(), value);
@@ -140,6 +142,7 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   int one = 1;
   QCoreApplication app(one, argv);
+  qv::basic::keepNumbersPlain();  // Qt took the system's decimal point
   std::vector<std::string> only;
   for (int i = 1; i < argc; ++i) {
     if (std::string(argv[i]).rfind("--rounds=", 0) == 0)

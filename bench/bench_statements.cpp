@@ -35,6 +35,7 @@
 #include "BenchReadAhead.h"
 #include "BenchTiming.h"
 #include "platform/basic/Date.h"
+#include "platform/basic/NumberText.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "platform/files/ProgramFolder.h"
@@ -756,6 +757,7 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_UPDATE_IDLE_TIME", "0");
     int one = 1;
     QApplication app(one, argv);
+    qv::basic::keepNumbersPlain();  // Qt took the system's decimal point
     return child(argv[1], argv[2], argc >= 4 && std::string(argv[3]) == "cold");
   }
   bool cold = false;
@@ -770,6 +772,7 @@ int main(int argc, char** argv) {
   }
   int one = 1;
   QCoreApplication app(one, argv);
+  qv::basic::keepNumbersPlain();  // Qt took the system's decimal point
   const fs::path filled = programDir() / "filled";
   if (!fs::exists(filled)) {
     std::printf("filling %d transactions of three lines...\n", gTransactions);

@@ -41,6 +41,7 @@
 #include "ledger/screens/TranSetups.h"
 #include "ledger/screens/Transactions.h"
 #include "platform/basic/Format.h"
+#include "platform/basic/NumberText.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "platform/files/ProgramFolder.h"
@@ -216,6 +217,7 @@ void programStarted() {
 int oursChild(int argc, char** argv, const char* programDir, bool loadIt) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
+  qv::basic::keepNumbersPlain();  // Qt took the system's decimal point
   programStarted();
   qv::forms::ScriptedPrompter prompter;
   qv::forms::ScopedPrompter scoped(prompter);
@@ -561,6 +563,7 @@ int main(int argc, char** argv) {
   const int postings = argc > 2 ? std::max(1, std::atoi(argv[2])) : qv::bench::sized(300, 20);
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
+  qv::basic::keepNumbersPlain();  // Qt took the system's decimal point
 
   std::random_device rd;
   const fs::path root =

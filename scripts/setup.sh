@@ -7,7 +7,7 @@ cd "$here"
 packages=(cmake g++ ninja-build ccache lld pkg-config qt6-base-dev libsqlite3-dev libzip-dev
           zlib1g-dev libicu-dev
           libgtest-dev libgmock-dev libbenchmark-dev poppler-utils unzip fonts-liberation xvfb xauth
-          cups printer-driver-cups-pdf libisal-dev pigz)
+          cups printer-driver-cups-pdf libisal-dev pigz locales)
 missing=()
 for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/basic/NumberText.h"
+
 namespace qv::upkeep {
 
 namespace {
@@ -144,7 +146,7 @@ QString StoredFigureSum::text() const {
 
 double StoredFigureSum::toDouble() const {
   if (!isNumber_) return INFINITY;
-  return std::strtod(text().toLatin1().constData(), nullptr);
+  return qv::basic::readDecimal(text().toStdString()).value_or(0);
 }
 
 }  // namespace qv::upkeep

@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <QString>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -81,6 +83,8 @@ TEST_F(RefusalWords, EachRefusalSaysWhatHappenedWhatWasKeptAndWhatToDo) {
   ASSERT_TRUE(ArchiveBackup::backupCompany("Sample Farm", mediaPath()).done);
   const std::string earlier = fileBytes(archive().toStdString());
   const QString sampleFolder = qv::files::ProgramFolder::companyPath("Sample Farm");
+  // The system's words for a full disk, in the system's language, as the archive library tells it.
+  const std::string noSpace = std::strerror(ENOSPC);
 
   struct Refusal {
     const char* what;
@@ -115,13 +119,13 @@ TEST_F(RefusalWords, EachRefusalSaysWhatHappenedWhatWasKeptAndWhatToDo) {
        [&] {
          return qv::backup::BackupRefusal::message(
              archive(), "the books of Sample Farm",
-             qv::archive::ArchiveError("Write error: No space left on device"));
+             qv::archive::ArchiveError("Write error: " + noSpace));
        },
        {"Errors detected.  Backup Aborted.  ", "The disk that holds " + mediaPath() + " is full",
         "The earlier backup " + archive() + " is untouched",
         "Free some space on that disk (delete or move files you no longer need), or choose a "
         "folder on another disk, then back up again."},
-       {"MyBack.Zip.new", "Write error", "No space left"}},
+       {"MyBack.Zip.new", "Write error", QString::fromStdString(noSpace)}},
       {"a backup whose copy finds no room",
        [&] {
          fs::remove(archive().toStdString());
@@ -155,7 +159,7 @@ TEST_F(RefusalWords, EachRefusalSaysWhatHappenedWhatWasKeptAndWhatToDo) {
             "companies you have are as they were.",
         "Free some space on the disk (delete or move files you no longer need), then create the "
         "company again."},
-       {".new-company-", "Cannot write", "No space left"}},
+       {".new-company-", "Cannot write", QString::fromStdString(noSpace)}},
       {"a start on a full disk of the company's folder",
        [&] {
          open("Sample Farm/CompanyDefault.MDB")

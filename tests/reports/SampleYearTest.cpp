@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "ledger/BankDeposit.h"
 #include "ledger/RegisterRules.h"
+#include "platform/basic/NumberText.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "reports/DateWindowQueries.h"
@@ -176,10 +178,10 @@ TEST_F(SampleBooksTest, CapitalRowsAgreeWithThePostings) {
         "Select Sum(Amount) from Records where [Transaction] = ? and Entity = ? and Account = ? "
         "and [Group] = ? and ShowMe = True",
         line);
-    const double amount = std::stod(rs->field("Amount").toString());
+    const double amount = qv::basic::readDecimal(rs->field("Amount").toString()).value_or(NAN);
     if (page == 0) {
       ++purchased;
-      const double basis = std::stod(rs->field("Column10").toString());
+      const double basis = qv::basic::readDecimal(rs->field("Column10").toString()).value_or(NAN);
       EXPECT_EQ(posted, basis);
       const std::vector<Value> asset{rs->field("Entity"), rs->field("Column11"),
                                      rs->field("Enterprise"), rs->field("Group")};
@@ -191,7 +193,7 @@ TEST_F(SampleBooksTest, CapitalRowsAgreeWithThePostings) {
       EXPECT_EQ(posted, -amount) << page;  // traded basis and loan taken off the purchase
     } else if (page == 5) {
       ++sold;
-      const double basis = std::stod(rs->field("Column10").toString());
+      const double basis = qv::basic::readDecimal(rs->field("Column10").toString()).value_or(NAN);
       EXPECT_EQ(posted, basis);
       EXPECT_EQ(number("Select Amount from Records where [Transaction] = ? and Account = "
                        "'Capital Gain' and [Group] = ?",

@@ -1,4 +1,5 @@
 #include "StatementBooks.h"
+#include "platform/basic/NumberText.h"
 #include "platform/db/Recordset.h"
 #include "reports/DateWindowQueries.h"
 #include "reports/TaxYearTables.h"
@@ -139,11 +140,7 @@ class TrialBalanceSum2Test : public TrialBalanceRunTest {
                                 "Enterprise",  "Group",       "Type",   "Indicator",
                                 "Class",       "TaxSchedule", "TaxLine"};
     std::vector<std::string> expected, actual;
-    auto number = [](double v) {
-      char text[64];
-      std::snprintf(text, sizeof text, "|%.6f", v);
-      return std::string(text);
-    };
+    auto number = [](double v) { return "|" + qv::basic::fixedText(v, 6); };
     auto key = [&](qv::db::Recordset& rs) {
       std::string row;
       for (const char* a : attributes) {

@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/basic/NumberText.h"
 #include "platform/basic/RunTimeError.h"
 #include "platform/basic/Strings.h"
 
@@ -109,9 +110,7 @@ bool roundedFigureDigits(double value, int decimals, std::string& whole, std::st
 void roundedDigits(double value, int decimals, std::string& whole, std::string& fraction) {
   if (!std::isfinite(value)) throw RunTimeError(kOverflow, "Overflow");  // a percent of 1e307
   if (roundedFigureDigits(value, decimals, whole, fraction)) return;
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.14e", std::fabs(value));
-  std::string s = buf;
+  const std::string s = scientificText(std::fabs(value), 14);
   size_t ePos = s.find('e');
   int exponent = std::atoi(s.c_str() + ePos + 1);
   std::string digits = s.substr(0, 1) + s.substr(2, ePos - 2);  // 15 digits, d.dddd
@@ -291,13 +290,11 @@ std::string formatNumberSection(double value, std::string_view section) {
     if (intPlaces == 0) intPlaces = 1;
     // The decimal exponent and mantissa come from the printed digits: dividing by a power
     // of ten would overflow or underflow at the ends of the double's range.
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.14e", std::fabs(value));
-    const std::string printed = buf;  // d.dddddddddddddde+xx
+    const std::string printed = scientificText(std::fabs(value), 14);  // d.dddddddddddddde+xx
     const size_t ePos = printed.find('e');
     exponent = std::atoi(printed.c_str() + ePos + 1) - (intPlaces - 1);
     double mantissa =
-        std::strtod(printed.substr(0, ePos).c_str(), nullptr) * std::pow(10.0, intPlaces - 1);
+        *readDecimal(std::string_view(printed).substr(0, ePos)) * std::pow(10.0, intPlaces - 1);
     std::string w, fr;
     roundedDigits(mantissa, decimals, w, fr);
     if (static_cast<int>(w.size()) > intPlaces) {

@@ -1,9 +1,9 @@
 #include "platform/basic/Money.h"
 
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 
+#include "platform/basic/NumberText.h"
 #include "platform/basic/RunTimeError.h"
 
 namespace qv::basic::money {
@@ -56,13 +56,11 @@ __int128 divideRounded(__int128 numerator, __int128 denominator) {
 
 // The digits of |value| written to `significant` digits; gives the power of ten of the first.
 long printedDigits(double value, int significant, std::string& digits) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.*e", significant - 1, std::fabs(value));  // d.ddde+xx
-  const std::string_view printed(buf);
+  const std::string printed = scientificText(std::fabs(value), significant - 1);  // d.ddde+xx
   const size_t e = printed.find('e');
   digits.assign(1, printed[0]);
-  digits.append(printed.substr(2, e - 2));
-  return std::strtol(buf + e + 1, nullptr, 10);
+  digits.append(printed, 2, e - 2);
+  return std::strtol(printed.c_str() + e + 1, nullptr, 10);
 }
 
 // The digits of |value| written to `significant` digits, and where the point stands.
@@ -127,7 +125,7 @@ double doubleOfUnits(__int128 units, int places) {
     magnitude /= 10;
   } while (magnitude != 0);
   const std::string text = (negative ? "-" : "") + digits + "e-" + std::to_string(places);
-  return std::strtod(text.c_str(), nullptr);  // correctly rounded
+  return *readDecimal(text);  // correctly rounded
 }
 
 double addFigures(double a, double b) {

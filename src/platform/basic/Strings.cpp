@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "platform/basic/Money.h"
+#include "platform/basic/NumberText.h"
 
 namespace qv::basic {
 
@@ -86,7 +87,7 @@ double Val(std::string_view text) {
     }
     if (expDigits) number += exponent;
   }
-  return std::strtod(number.c_str(), nullptr);
+  return readDecimal(number).value_or(0);
 }
 
 bool IsNumeric(std::string_view text) {
@@ -170,10 +171,8 @@ std::string numberText(double value, bool leadingZero) {
   if (value == 0) return "0";
   if (std::isinf(value)) return value > 0 ? "1.#INF" : "-1.#INF";
   if (std::string figure; figureText(value, leadingZero, figure)) return figure;
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.14e", value);
-  // buf: [-]d.ddddddddddddddde[+-]xx
-  std::string s = buf;
+  // [-]d.ddddddddddddddde[+-]xx
+  std::string s = scientificText(value, 14);
   bool negative = s[0] == '-';
   if (negative) s.erase(0, 1);
   size_t ePos = s.find('e');
@@ -328,9 +327,7 @@ double RoundBankers(double value, int decimals) {
   double scale = std::pow(10.0, decimals);
   double scaled = value * scale;
   // Work on the 15-digit decimal form so that 2.5 stays 2.5 and not 2.4999...
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.15g", scaled);
-  scaled = std::strtod(buf, nullptr);
+  scaled = readDecimal(generalText(scaled, 15)).value_or(scaled);
   double rounded = std::nearbyint(scaled);  // default rounding mode: half to even
   return rounded / scale;
 }

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/basic/NumberText.h"
 #include "platform/basic/Strings.h"
 #include "platform/db/DbInternal.h"
 
@@ -14,11 +15,7 @@ namespace {
 std::string defaultLiteral(const Value& v) {
   if (v.isNull()) return "NULL";
   if (v.isInt()) return std::to_string(v.toInt());
-  if (v.isDouble()) {
-    char buf[40];
-    std::snprintf(buf, sizeof buf, "%.17g", v.toDouble());
-    return buf;
-  }
+  if (v.isDouble()) return qv::basic::generalText(v.toDouble(), 17);
   return detail::quoteLiteral(v.text());
 }
 
@@ -141,9 +138,8 @@ FieldInfo fieldFromDeclaredType(const std::string& name, const std::string& decl
       if (end && *end == '\0') {
         f.defaultValue = Value(ll);
       } else {
-        double dd = std::strtod(d.c_str(), &end);
-        if (end && *end == '\0')
-          f.defaultValue = Value(dd);
+        if (const auto dd = qv::basic::readDecimal(d))
+          f.defaultValue = Value(*dd);
         else
           f.defaultValue = Value(d);
       }

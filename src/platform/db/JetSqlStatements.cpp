@@ -6,6 +6,7 @@
 #include <set>
 
 #include "platform/basic/Date.h"
+#include "platform/basic/NumberText.h"
 #include "platform/db/DbError.h"
 
 // The translator's statements: Select with its From, Insert, Update, Delete and the data
@@ -445,7 +446,8 @@ Value Translator::parseLiteralValue() {
     ++p_;
     std::string s = (negative ? "-" : "") + t.text;
     if (s.find_first_of(".eE") == std::string::npos) return Value(std::stoll(s));
-    return Value(std::stod(s));
+    if (const auto number = qv::basic::readDecimal(s)) return Value(*number);
+    fail("Expected a number");
   }
   if (negative) fail("Expected a number");
   if (t.kind == JetTokenKind::String) {

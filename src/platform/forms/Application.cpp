@@ -3,6 +3,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 
+#include "platform/basic/NumberText.h"
 #include "platform/db/FileChecks.h"
 #include "platform/db/HoldWait.h"
 #include "platform/forms/HandlerGuard.h"
@@ -12,6 +13,8 @@
 namespace qv::forms {
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
+  // Qt has just taken the system's locale for the C library; figures keep the program's ".".
+  qv::basic::keepNumbersPlain();
   // The database layer's waits for another program show the wait window; what the checks of
   // the files find once the start-up has gone on is told when the event loop runs.
   showHoldWaits();

@@ -46,22 +46,11 @@ class DecimalSum {
   bool exact() const { return !inexact_; }
   double value() const {
     if (inexact_) return doubles_;
-    if (units_ > -kExactDouble && units_ < kExactDouble)
-      return static_cast<double>(static_cast<std::int64_t>(units_)) /
-             static_cast<double>(qv::basic::money::pow10(places_));
-    // The nearest double to the decimal figure, through its text.
-    const bool negative = units_ < 0;
-    __int128 magnitude = negative ? -units_ : units_;
-    std::string digits;
-    for (; magnitude > 0; magnitude /= 10)
-      digits.insert(digits.begin(), char('0' + magnitude % 10));
-    return std::strtod(((negative ? "-" : "") + digits + "e-" + std::to_string(places_)).c_str(),
-                       nullptr);
+    return qv::basic::money::doubleOfUnits(units_, places_);
   }
 
  private:
   static constexpr __int128 kLimit = static_cast<__int128>(1) << 100;
-  static constexpr __int128 kExactDouble = static_cast<__int128>(1) << 53;
 
   void addUnits(__int128 units, int places) {
     if (places > places_) {

@@ -20,6 +20,7 @@
 #include "payroll/batch/TimeSheetBatchStore.h"
 #include "payroll/paychecks/PayFromAccount.h"
 #include "payroll/paychecks/PaycheckController.h"
+#include "platform/basic/NumberText.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/StepFault.h"
@@ -612,8 +613,17 @@ TEST_F(BatchPostingFaultTest, AnEmployeesLaterSheetsCountTheChecksTheRunKept) {
     std::vector<double> taxes;
     for (size_t i = 1; i < rows.size() && i <= 3; ++i) {
       const std::string& row = rows[i];
-      EXPECT_DOUBLE_EQ(std::stod(row.substr(0, row.find('|'))), wagesByPlace[i - 1]);
-      const double tax = std::stod(row.substr(row.find('|') + 1));
+      // "wages|tax|"
+      const size_t bar = row.find('|');
+      const auto wages = qv::basic::readDecimal(row.substr(0, bar));
+      const auto due =
+          qv::basic::readDecimal(row.substr(bar + 1, row.find('|', bar + 1) - bar - 1));
+      if (!wages || !due) {
+        ADD_FAILURE() << "check " << i << " of the run: " << row;
+        continue;
+      }
+      EXPECT_DOUBLE_EQ(*wages, wagesByPlace[i - 1]);
+      const double tax = *due;
       EXPECT_NEAR(tax, dueByPlace[i - 1], 0.001) << "check " << i << " of the run";
       taxes.push_back(tax);
     }

@@ -15,6 +15,7 @@
 #include "payroll/reports/Split94.h"
 #include "payroll/reports/Split94Final.h"
 #include "platform/basic/Money.h"
+#include "platform/basic/NumberText.h"
 #include "platform/db/Recordset.h"
 #include "support/FaultLoop.h"
 
@@ -257,9 +258,7 @@ class Split94FillTest : public qv::test::Report941Fixture {
         if (v.type == SQLITE_FLOAT) {
           const double d = sqlite3_column_double(s, c);
           v.bytes.assign(reinterpret_cast<const char*>(&d), sizeof d);
-          char shown[40];
-          std::snprintf(shown, sizeof shown, "%.17g", d);
-          v.shown = shown;
+          v.shown = qv::basic::generalText(d, 17);
         } else if (v.type == SQLITE_INTEGER) {
           v.shown = std::to_string(sqlite3_column_int64(s, c));
           v.bytes = v.shown;

@@ -7,6 +7,7 @@
 
 #include "platform/basic/Format.h"
 #include "platform/basic/Money.h"
+#include "platform/basic/NumberText.h"
 #include "platform/basic/RunTimeError.h"
 
 namespace {
@@ -14,6 +15,7 @@ namespace {
 using qv::basic::FourPlaces;
 using qv::basic::Money;
 using qv::basic::RunTimeError;
+using qv::basic::scientificText;
 
 constexpr std::int64_t kNone = std::numeric_limits<std::int64_t>::min();
 
@@ -109,9 +111,7 @@ TEST(Money, ReadsADoubleByItsShownDecimalValue) {
 TEST(Money, ReadsEveryDoubleAsItsFifteenDigitText) {
   std::mt19937_64 random(1839);
   auto shown = [](double v, auto figure) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.14e", v);
-    return decltype(figure)::fromText(buf);
+    return decltype(figure)::fromText(scientificText(v, 14));
   };
   for (int i = 0; i < 200000; ++i) {
     const std::int64_t units = static_cast<std::int64_t>(random() % 1000000000000000) *

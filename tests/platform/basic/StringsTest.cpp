@@ -1,3 +1,4 @@
+#include "platform/basic/NumberText.h"
 #include "platform/basic/Strings.h"
 
 #include <gtest/gtest.h>
@@ -79,10 +80,8 @@ TEST(Str, AFigureReadsAsItsFifteenDigits) {
   for (int i = 0; i < 20000; ++i) {
     const long long u = i < 10 ? (i - 5) * 7 : units(random) / (i % 2 ? 1 : 100000000);
     const double value = static_cast<double>(u) / 10000.0;
-    char printed[64];
-    std::snprintf(printed, sizeof printed, "%.15g", value);
     EXPECT_EQ(Val(CStr(value)), value) << u;
-    EXPECT_EQ(std::strtod(printed, nullptr), std::strtod(CStr(value).c_str(), nullptr)) << u;
+    EXPECT_EQ(readDecimal(generalText(value, 15)), readDecimal(CStr(value))) << u;
     EXPECT_EQ(CStr(value).find('E'), std::string::npos) << u;
   }
 }

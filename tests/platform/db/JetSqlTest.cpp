@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/basic/NumberText.h"
 #include "platform/db/DbError.h"
 #include "platform/db/JetSql.h"
 
@@ -42,11 +43,8 @@ std::string cellText(sqlite3_stmt* st, int col) {
       return "NULL";
     case SQLITE_INTEGER:
       return std::to_string(sqlite3_column_int64(st, col));
-    case SQLITE_FLOAT: {
-      char buf[64];
-      std::snprintf(buf, sizeof buf, "%.15g", sqlite3_column_double(st, col));
-      return buf;
-    }
+    case SQLITE_FLOAT:
+      return qv::basic::generalText(sqlite3_column_double(st, col), 15);
     default:
       return reinterpret_cast<const char*>(sqlite3_column_text(st, col));
   }
