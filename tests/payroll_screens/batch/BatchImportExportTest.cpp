@@ -29,6 +29,7 @@
 #include "shell/CompanyContext.h"
 #include "shell/screens/QvMenu.h"
 #include "support/qt/Keys.h"
+#include "support/qt/LayoutCheck.h"
 
 namespace {
 
@@ -387,6 +388,42 @@ TEST_F(BatchImportExportTest, AClickOpensAFolderAndADoubleClickOnlyOne) {
   ASSERT_NE(window, nullptr);
   QTest::mouseDClick(window, Qt::LeftButton, {}, folders->viewport()->mapTo(screen, at("old")));
   EXPECT_EQ(screen->exportPathLabel->text(), QDir::toNativeSeparators(timekeeping + "/old"));
+}
+
+// The review laid over the pickers: on either display its labels stand apart, each with its
+// whole text, and nothing on the page is cut or covered.
+TEST_F(BatchImportExportTest, TheReviewsLabelsStandApartWithTheirWholeTexts) {
+  for (const qv::test::DisplaySize& display : qv::test::kDisplays) {
+    SCOPED_TRACE(qv::test::displayName(display));
+    const qv::test::ScopedDisplay room(display.width, display.height);
+    auto* screen = openScreen();
+    ASSERT_NE(screen, nullptr);
+    qv::test::showOnDisplay(*screen);
+    pickTheCheckDate(screen);
+    clickItem(screen->hoursFileList, QStringLiteral("hours.txt"));
+    prompter_.queueAnswer(Answer::Yes);
+    screen->importButton->click();
+    ASSERT_TRUE(screen->rejectedFrame->isVisible());
+    clickItem(screen->rejectedList, screen->rejectedList->item(0)->text());
+    qv::test::settle();
+    qv::test::keepPicture(*screen, "ImportReview", display);
+    // The labels a user reads on the page: the frame's two and the three paths with their
+    // captions, each apart from every other.
+    std::vector<const QLabel*> shown;
+    for (const QLabel* label : screen->findChildren<QLabel*>())
+      if (label->isVisible() && !label->text().isEmpty()) shown.push_back(label);
+    ASSERT_GE(shown.size(), 4u);
+    for (std::size_t i = 0; i < shown.size(); ++i)
+      for (std::size_t j = i + 1; j < shown.size(); ++j)
+        EXPECT_FALSE(
+            qv::test::placeIn(shown[i], *screen).intersects(qv::test::placeIn(shown[j], *screen)))
+            << shown[i]->objectName().toStdString() << " and "
+            << shown[j]->objectName().toStdString();
+    // Nothing else shows through the frame, and no text is cut.
+    EXPECT_EQ(qv::test::layoutFaults(*screen).join('\n').toStdString(), "");
+    Screens::reset();
+    processDeletes();
+  }
 }
 
 TEST_F(BatchImportExportTest, ADateOutsideTheBusinessYearAnsweredNoEmptiesTheBox) {

@@ -313,12 +313,24 @@ void QvPayrollImport_Export::showBanner(const QString& text) {
 
 void QvPayrollImport_Export::ImportScreenBusyState() {
   busyFocus_ = focusWidget();
+  // The date box first: the focus leaving the controls as they go does not stop there and show
+  // its list.
+  dateBox->setEnabled(false);
+  dateList->setEnabled(false);
   for (QWidget* w : std::initializer_list<QWidget*>{
            driveList, folderList, hoursFileList, unitsFileList, replaceOption, appendOption,
            deleteButton, importButton, exportButton, exitButton, finalizeButton, cancelButton})
     w->hide();
-  dateBox->setEnabled(false);
-  dateList->setEnabled(false);
+}
+
+void QvPayrollImport_Export::showRejected(bool shown) {
+  // The frame takes the place of everything above the paths: what it covers is not shown
+  // through it.
+  for (QWidget* w : std::initializer_list<QWidget*>{dateLabel, dateBox, hoursFilesLabel,
+                                                    unitsFilesLabel, helpLabel})
+    w->setVisible(!shown);
+  if (shown) dateList->hide();
+  rejectedFrame->setVisible(shown);
 }
 
 void QvPayrollImport_Export::ImportScreenIdleState() {
@@ -380,8 +392,7 @@ void QvPayrollImport_Export::Command1_Click() {
         "Click then Finalize button to Complete the Import into Payroll, or Click Cancel to "
         "Stop"));
   } else {
-    rejectedFrame->show();
-    rejectedFrame->raise();
+    showRejected(true);
     const QString mode =
         stagedReplace_
             ? QStringLiteral(
@@ -417,7 +428,7 @@ void QvPayrollImport_Export::List2_Click() {
 }
 
 void QvPayrollImport_Export::Command3_Click() {
-  rejectedFrame->hide();
+  showRejected(false);
   showBanner(bannerLabel->text().isEmpty() ? QStringLiteral("Importing") : bannerLabel->text());
   ImportScreenBusyState();
   if (stagedDate_) {
@@ -435,7 +446,7 @@ void QvPayrollImport_Export::Command3_Click() {
 }
 
 void QvPayrollImport_Export::Command5_Click() {
-  rejectedFrame->hide();
+  showRejected(false);
   ImportScreenIdleState();
   BatchDateList();
 }

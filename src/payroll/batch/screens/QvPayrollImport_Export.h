@@ -92,6 +92,8 @@ class QvPayrollImport_Export : public qv::forms::Form {
   void BatchDateList();
   void CheckDateBusinessYearCheck();
   void showBanner(const QString& text);
+  // The lines that will fail, shown over the pickers, or put away.
+  void showRejected(bool shown);
   void fillFolder();
   // After an import has landed its files are no one's choice for the next.
   void forgetImportFiles();
