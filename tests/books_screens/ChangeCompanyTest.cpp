@@ -1,15 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QLabel>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <filesystem>
 #include <fstream>
 
 #include "books/screens/BooksScreens.h"
 #include "books/screens/ChangeCompany.h"
+#include "books/screens/NewSet.h"
 #include "platform/db/Recordset.h"
 #include "platform/files/ProgramFolder.h"
 #include "platform/forms/Prompter.h"
@@ -18,6 +21,7 @@
 #include "shell/ProgramState.h"
 #include "shell/screens/QvMenu.h"
 #include "support/WriteLock.h"
+#include "support/qt/Keys.h"
 #include "support/shell/ShellProgramFolder.h"
 
 namespace {
@@ -111,6 +115,68 @@ TEST_F(ChangeCompanyTest, AChoiceIsRecordedAndTheMenuLoadsForIt) {
   EXPECT_TRUE(menu->isVisible());
   EXPECT_EQ(menu->windowTitle(), "Menu for Acme");
   EXPECT_TRUE(messages().isEmpty()) << messages().join("|").toStdString();
+}
+
+// By the keys: whatever key marked the company (Home, End, the arrows, typed letters), Enter or
+// space changes to it once and the menu comes back for it, and the key does nothing more there.
+// The keys that mark change nothing.
+TEST_F(ChangeCompanyTest, EnterOrSpaceChangesToTheCompanyMarkedWhateverKeyMarkedIt) {
+  struct Case {
+    const char* marking;
+    std::vector<int> keys;  // the keys that mark
+    const char* marked;
+  };
+  const Case cases[] = {
+      {"Home", {Qt::Key_Home}, "Acme"},
+      {"End", {Qt::Key_End}, "Sample Farm"},
+      {"Down", {Qt::Key_Down}, "Acme"},
+      {"Down Down", {Qt::Key_Down, Qt::Key_Down}, "bluegrass Farm"},
+      {"Up", {Qt::Key_Up}, "Acme"},
+      {"End Up", {Qt::Key_End, Qt::Key_Up}, "bluegrass Farm"},
+      {"PgDn", {Qt::Key_PageDown}, "Sample Farm"},
+      {"b", {Qt::Key_B}, "bluegrass Farm"},
+      {"s a", {Qt::Key_S, Qt::Key_A}, "Sample Farm"},
+  };
+  for (const Case& c : cases) {
+    // A blank typed after letters goes on with their search, as in every list.
+    for (const int choosing : {int(Qt::Key_Return), int(Qt::Key_Space)}) {
+      if (choosing == Qt::Key_Space && c.keys.front() >= Qt::Key_A && c.keys.front() <= Qt::Key_Z)
+        continue;
+      SCOPED_TRACE(std::string(c.marking) + (choosing == Qt::Key_Return ? ", Enter" : ", space"));
+      // Back at Sample Farm first, another company marked by the keys.
+      if (qv::shell::CompanyContext::current().company() != "Sample Farm") {
+        setLastPath(std::string("Sample Farm"));
+        qv::shell::CompanyContext::renewAs(QStringLiteral("Sample Farm"));
+      }
+      Screens::reset();
+      processDeletes();
+      ChangeCompany* s = openFromMenu();
+      ASSERT_NE(s, nullptr);
+      ASSERT_TRUE(qv::test::activate(s));
+      s->companyList->setFocus();
+      ASSERT_TRUE(qv::test::waitFor([&] { return s->companyList->hasFocus(); }));
+      const QPointer<ChangeCompany> shown = s;
+      for (const int key : c.keys) qv::test::pressKey(key);
+      EXPECT_EQ(lastPath(), "Sample Farm");
+      ASSERT_TRUE(shown && Screens::isLoaded<ChangeCompany>());
+      ASSERT_EQ(s->companyList->currentItem() ? s->companyList->currentItem()->text() : "",
+                c.marked);
+
+      qv::test::pressKey(choosing);
+      processDeletes();
+      EXPECT_EQ(lastPath(), c.marked);
+      EXPECT_EQ(qv::shell::CompanyContext::current().company(), c.marked);
+      EXPECT_FALSE(Screens::isLoaded<ChangeCompany>());
+      QvMenu* menu = Screens::find<QvMenu>();
+      ASSERT_NE(menu, nullptr);
+      EXPECT_TRUE(menu->isVisible());
+      EXPECT_EQ(menu->windowTitle(), QStringLiteral("Menu for ") + c.marked);
+      // The key that chose opened nothing on the menu.
+      EXPECT_FALSE(Screens::isLoaded<qv::books::NewSet>());
+      EXPECT_TRUE(qv::test::waitFor([&] { return QApplication::activeWindow() == menu; }));
+      EXPECT_TRUE(messages().isEmpty()) << messages().join("|").toStdString();
+    }
+  }
 }
 
 TEST_F(ChangeCompanyTest, ExitWithoutAChoiceLeavesTheCompany) {

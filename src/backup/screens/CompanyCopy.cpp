@@ -170,14 +170,14 @@ CompanyCopy::CompanyCopy() {
   // Escape takes the mark away.
   for (auto [list, choose] : {std::pair{backupList_, &CompanyCopy::backupClicked},
                               std::pair{restoreList_, &CompanyCopy::restoreClicked}})
-    qv::forms::PickListKeys::attach(
-        list, {.choose =
-                   [this, choose] {
-                     (this->*choose)();
-                     return true;
-                   },
-               .close = [list] { list->markIndex(-1); },
-               .moveOn = [this](bool back) { focusNextPrevChild(!back); }});
+    qv::forms::PickListKeys::attach(list,
+                                    {.choose =
+                                         [this, choose] {
+                                           (this->*choose)();
+                                           return true;
+                                         },
+                                     .close = [list] { list->markIndex(-1); },
+                                     .moveOn = [this](bool back) { focusNextPrevChild(!back); }});
   connect(archiveButton_, &QPushButton::clicked, this, [this] { goToArchive(); });
   connect(repairButton_, &QPushButton::clicked, this, [this] { goToRepair(); });
   connect(exitButton_, &QPushButton::clicked, this, [this] { exitProgram(); });
@@ -289,6 +289,7 @@ void CompanyCopy::restoreClicked() {
 }
 
 void CompanyCopy::screenBusy() {
+  busyFocus_ = focusWidget();
   for (qv::forms::ListBox* list : {backupList_, restoreList_, driveList_}) {
     list->setEnabled(false);
     setListColour(list, true);
@@ -305,6 +306,7 @@ void CompanyCopy::screenReady() {
   exitButton_->setEnabled(true);
   labels_[kBackingUp]->hide();
   labels_[kRestoring]->hide();
+  qv::forms::focusBackTo(busyFocus_);
   qv::forms::repaintNow(this);
 }
 

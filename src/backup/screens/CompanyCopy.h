@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QString>
 #include <vector>
 
@@ -59,6 +60,7 @@ class CompanyCopy : public qv::forms::Form {
   QPushButton* doneButton_;
   QString lastDrive_;
   int helpLeft_ = 0;
+  QPointer<QWidget> busyFocus_;  // the control the user worked from when the copy began
 };
 
 }  // namespace qv::backup

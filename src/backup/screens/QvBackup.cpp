@@ -15,9 +15,10 @@
 #include "backup/screens/RepairDB.h"
 #include "platform/files/ProgramFolder.h"
 #include "platform/forms/Controls.h"
+#include "platform/forms/FocusReturn.h"
 #include "platform/forms/ListBox.h"
-#include "platform/forms/PickListKeys.h"
 #include "platform/forms/MousePointer.h"
+#include "platform/forms/PickListKeys.h"
 #include "platform/forms/Prompter.h"
 #include "platform/forms/Screens.h"
 
@@ -236,6 +237,8 @@ void QvBackup::restore(ArchiveManifest::Holds expected) {
 }
 
 void QvBackup::chooseFolder() {
+  // The folder dialog is a box too: the screen takes the keys back when it goes.
+  const qv::forms::FocusReturn back;
   const QString folder = QFileDialog::getExistingDirectory(this, QStringLiteral("Backup folder"),
                                                            folderBox_->text().trimmed());
   if (!folder.isEmpty()) folderBox_->setText(folder);

@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -197,22 +198,25 @@ void RepairDB::setButtonsEnabled(bool enabled, bool withCopy) {
 }
 
 void RepairDB::run(const QString& folder, const QString& subject) {
-  setButtonsEnabled(false, false);
-  companyList_->setEnabled(false);
   // However the run ends (a folder that cannot be read among the ways), the screen is ready
-  // again after it: no list or button stays disabled.
+  // again after it: no list or button stays disabled, and the control the user worked from has
+  // the focus again.
   struct Ready {
     RepairDB* screen;
+    QPointer<QWidget> focus;
     void now() {
       if (!screen) return;
       screen->progress_->hide();
       screen->processing_->hide();
       screen->companyList_->setEnabled(true);
       screen->setButtonsEnabled(true, false);
+      qv::forms::focusBackTo(focus);
       screen = nullptr;
     }
     ~Ready() { now(); }
-  } ready{this};
+  } ready{this, focusWidget()};
+  setButtonsEnabled(false, false);
+  companyList_->setEnabled(false);
   const auto table = RepairCompact::fileTable(folder);
   progress_->show();
   processing_->show();

@@ -14,6 +14,7 @@
 #include "platform/files/FileOps.h"
 #include "platform/files/ProgramFolder.h"
 #include "platform/forms/Controls.h"
+#include "platform/forms/ListBox.h"
 #include "platform/forms/MousePointer.h"
 #include "platform/forms/Prompter.h"
 #include "platform/forms/Screens.h"
@@ -60,8 +61,7 @@ ChangeCompany::ChangeCompany() {
   setObjectName(QStringLiteral("ChangeCompany"));
   setWindowState(Qt::WindowMaximized);
 
-  companyList = makeControl<QListWidget>(this, QStringLiteral("List1"));
-  companyList->setSelectionMode(QAbstractItemView::SingleSelection);
+  companyList = makeControl<qv::forms::ListBox>(this, QStringLiteral("List1"));
   exitButton = makeControl<QPushButton>(this, QStringLiteral("cExit"), QStringLiteral("E&xit"));
   exitButton->setMinimumHeight(32);
   instructionLabel = makeControl<QLabel>(
@@ -88,8 +88,9 @@ ChangeCompany::ChangeCompany() {
   layout->addWidget(companyList, 1);
   layout->addLayout(side, 1);
 
-  // Every change of the selection is a choice, by click, arrow key or code.
-  connect(companyList, &QListWidget::itemSelectionChanged, this, [this] { List1_Click(); });
+  // A click, or Enter or space on the company the keys marked, is the choice; the keys that
+  // browse the list change nothing.
+  connect(companyList, &qv::forms::ListBox::Click, this, [this] { List1_Click(); });
   connect(exitButton, &QPushButton::clicked, this, [this] { cExit_Click(); });
 }
 
@@ -125,9 +126,8 @@ void ChangeCompany::onUnload() {
 
 void ChangeCompany::List1_Click() {
   if (leaving_ || !currentCompanyRecords) return;
-  const QList<QListWidgetItem*> selected = companyList->selectedItems();
-  if (selected.isEmpty()) return;
-  const QString company = selected.front()->text();
+  const QString company = companyList->Text();
+  if (companyList->ListIndex() < 0) return;
   // A choice the file did not take is not left chosen: the user can click the company again.
   if (!qv::shell::savedOrTold(
           [&] {
@@ -140,9 +140,7 @@ void ChangeCompany::List1_Click() {
             }
           },
           QStringLiteral("The company was not changed."))) {
-    const QSignalBlocker quiet(companyList);
-    companyList->clearSelection();
-    companyList->setCurrentItem(nullptr);
+    companyList->setListIndex(-1);
     return;
   }
   qv::shell::CompanyContext::renewAs(company);

@@ -10,6 +10,10 @@ class QLabel;
 class QListWidget;
 class QPushButton;
 
+namespace qv::forms {
+class ListBox;
+}
+
 namespace qv::db {
 class Database;
 class Recordset;
@@ -22,8 +26,8 @@ namespace qv::books {
 // and "/". The screens that let the user pick a company fill their lists with it.
 void CompanyFolderList(QListWidget* list);
 
-// The change-company screen: one click on a company records it as the current company and
-// returns to the menu, which loads anew for it.
+// The change-company screen: one click on a company, or Enter or space on the company marked by
+// the keys, records it as the current company and returns to the menu, which loads anew for it.
 class ChangeCompany : public qv::forms::Form {
   Q_OBJECT
 
@@ -37,7 +41,7 @@ class ChangeCompany : public qv::forms::Form {
   // return here. Without one the screen returns to the main menu.
   static void setPayrollMenuReturn(std::function<void()> showPayrollMenu);
 
-  QListWidget* companyList;
+  qv::forms::ListBox* companyList;
   QPushButton* exitButton;
   QLabel* instructionLabel;  // instruction
   QLabel* exitingLabel;      // "Exiting"

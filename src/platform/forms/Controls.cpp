@@ -184,6 +184,12 @@ void repaintNow(QWidget* widget) {
   if (widget) widget->repaint();
 }
 
+void focusBackTo(QWidget* control) {
+  if (control && control->isVisible() && control->isEnabled() &&
+      control->window()->focusWidget() != control)
+    control->setFocus(Qt::OtherFocusReason);
+}
+
 void sendTab(QWidget* from, bool backward) {
   if (!from) return;
   QKeyEvent press(QEvent::KeyPress, backward ? Qt::Key_Backtab : Qt::Key_Tab,

@@ -82,6 +82,11 @@ void keepRoomWhenHidden(QWidget* control);
 // Paints a window or control now, before long work starts.
 void repaintNow(QWidget* widget);
 
+// Gives the focus back to `control`, the control that had it before a piece of work disabled
+// it (Qt passed the focus on to the next control, one the user did not choose), once it is
+// shown and enabled again; nothing when it is gone.
+void focusBackTo(QWidget* control);
+
 // Sends Tab (or Shift+Tab) to a control: the focus moves on as the tab order says, as code
 // that moves the user to the next field expects.
 void sendTab(QWidget* from, bool backward = false);

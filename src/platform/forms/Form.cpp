@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "platform/db/HoldWait.h"
+#include "platform/forms/FocusReturn.h"
 #include "platform/forms/Prompter.h"
 #include "platform/forms/Screens.h"
 
@@ -113,6 +114,7 @@ bool Form::showForm() {
   show();
   raise();
   activateWindow();
+  FocusReturn::handOver(this);
   return true;
 }
 

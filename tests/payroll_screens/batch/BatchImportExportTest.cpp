@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QWindow>
 #include <filesystem>
 
 #include "payroll/Figures.h"
@@ -27,6 +28,8 @@
 #include "platform/forms/TextBox.h"
 #include "shell/CompanyContext.h"
 #include "shell/screens/QvMenu.h"
+#include "support/qt/Keys.h"
+#include "support/qt/LayoutCheck.h"
 
 namespace {
 
@@ -279,6 +282,148 @@ TEST_F(BatchImportExportTest, TheHoursAndTheUnitsImportsInTurnEachReadOnlyTheirO
   screen->importButton->click();
   EXPECT_EQ(messages().last(), "You must first select a path for the import");
   EXPECT_EQ(batch.regularLines(*sheet).size(), 2u);
+}
+
+// A whole import by the keys alone: the folder opened from the one below it ("..", marked by
+// Home, space) and again after a visit to a folder in it (typed letters, Enter), the hours file
+// chosen, a new check date asked for from the date list, Import, and the review of the line that
+// will fail, then Finalize. No list acts on the keys that only browse it.
+TEST_F(BatchImportExportTest, AWholeImportByTheKeysAlone) {
+  using qv::test::pressKey;
+  std::filesystem::create_directory(file("timekeeping/old"));
+  QvPayrollImport_Export::setImportExportStartFolder(
+      QString::fromStdString(file("timekeeping/old")));
+  auto* screen = openScreen();
+  ASSERT_NE(screen, nullptr);
+  ASSERT_TRUE(qv::test::activate(screen));
+  const QString timekeeping = QString::fromStdString(file("timekeeping"));
+  const auto shows = [&](const QString& folder) {
+    return screen->exportPathLabel->text() == QDir::toNativeSeparators(folder);
+  };
+  ASSERT_TRUE(shows(timekeeping + "/old"));
+  EXPECT_EQ(screen->hoursFileList->count(), 0);
+
+  // The folders.
+  ASSERT_TRUE(qv::test::tabTo(screen->folderList));
+  pressKey(Qt::Key_End);
+  pressKey(Qt::Key_Home);
+  EXPECT_TRUE(shows(timekeeping + "/old"));  // marked, not opened
+  ASSERT_EQ(screen->folderList->currentItem()->text(), "..");
+  pressKey(Qt::Key_Space);
+  EXPECT_TRUE(shows(timekeeping));
+  EXPECT_TRUE(screen->folderList->hasFocus());
+  qv::test::typeKeys("ol");
+  EXPECT_TRUE(shows(timekeeping));
+  pressKey(Qt::Key_Return);
+  EXPECT_TRUE(shows(timekeeping + "/old"));
+  pressKey(Qt::Key_Down);
+  pressKey(Qt::Key_Return);
+  ASSERT_TRUE(shows(timekeeping));
+  ASSERT_EQ(screen->hoursFileList->count(), 1);
+
+  // The hours file.
+  ASSERT_TRUE(qv::test::tabTo(screen->hoursFileList));
+  pressKey(Qt::Key_Down);
+  EXPECT_TRUE(screen->hoursPathLabel->text().isEmpty());  // marked, not chosen
+  pressKey(Qt::Key_Return);
+  EXPECT_EQ(screen->hoursPathLabel->text(), timekeeping + QStringLiteral("/hours.txt"));
+  EXPECT_TRUE(screen->unitsPathLabel->text().isEmpty());
+
+  // The check date: a new one, asked for when " New Date" is chosen by the keys.
+  ASSERT_TRUE(qv::test::tabTo(screen->dateBox, true));
+  ASSERT_TRUE(screen->dateList->isVisible());
+  ASSERT_TRUE(qv::test::tabTo(screen->dateList));
+  prompter_.queueText(QStringLiteral("031526"));
+  pressKey(Qt::Key_Home);
+  EXPECT_EQ(prompter_.pending(), 1u);  // marked, not chosen
+  pressKey(Qt::Key_Return);
+  EXPECT_EQ(prompter_.pending(), 0u);
+  EXPECT_EQ(screen->dateBox->text(), "03, 15, 2026");
+  EXPECT_FALSE(screen->dateList->isVisible());
+  ASSERT_TRUE(screen->importButton->hasFocus());
+
+  // Import, and the review.
+  prompter_.queueAnswer(Answer::Yes);
+  pressKey(Qt::Key_Space);
+  EXPECT_TRUE(messages().contains(QStringLiteral("Do you want to import from ") +
+                                  QDir::toNativeSeparators(timekeeping) + QStringLiteral("?")));
+  EXPECT_TRUE(messages().last().startsWith("There are record(s) that will fail"));
+  ASSERT_TRUE(screen->rejectedFrame->isVisible());
+  ASSERT_EQ(screen->rejectedList->count(), 1);
+  ASSERT_TRUE(qv::test::tabTo(screen->rejectedList));
+  pressKey(Qt::Key_Home);
+  EXPECT_TRUE(screen->rejectedTextLabel->text().isEmpty());  // marked, not chosen
+  pressKey(Qt::Key_Return);
+  EXPECT_EQ(screen->rejectedTextLabel->text(), screen->rejectedList->item(0)->text());
+  pressKey(Qt::Key_F, Qt::AltModifier);
+  EXPECT_FALSE(screen->rejectedFrame->isVisible());
+  EXPECT_TRUE(screen->exitButton->isVisible());
+  qv::payroll::TimeSheetBatchStore batch(
+      QString::fromStdString(file("Sample Farm/CompanyTimeSheet.MDB")));
+  const auto sheet = batch.findSheet(41, qv::basic::Date{2026, 3, 15});
+  ASSERT_TRUE(sheet.has_value());
+  ASSERT_EQ(batch.regularLines(*sheet).size(), 1u);
+  EXPECT_EQ(batch.regularLines(*sheet)[0].Reference, QStringLiteral("H41 w1"));
+}
+
+// A click opens a folder at once, and a double click one folder alone.
+TEST_F(BatchImportExportTest, AClickOpensAFolderAndADoubleClickOnlyOne) {
+  std::filesystem::create_directories(file("timekeeping/old/older"));
+  auto* screen = openScreen();
+  ASSERT_NE(screen, nullptr);
+  ASSERT_TRUE(qv::test::activate(screen));
+  const QString timekeeping = QString::fromStdString(file("timekeeping"));
+  QListWidget* folders = screen->folderList;
+  const auto at = [folders](const char* name) {
+    const auto found = folders->findItems(QString::fromLatin1(name), Qt::MatchExactly);
+    EXPECT_EQ(found.size(), 1) << name;
+    return found.isEmpty() ? QPoint() : folders->visualItemRect(found.first()).center();
+  };
+  QTest::mouseClick(folders->viewport(), Qt::LeftButton, {}, at("old"));
+  EXPECT_EQ(screen->exportPathLabel->text(), QDir::toNativeSeparators(timekeeping + "/old"));
+  QTest::mouseClick(folders->viewport(), Qt::LeftButton, {}, at(".."));
+  ASSERT_EQ(screen->exportPathLabel->text(), QDir::toNativeSeparators(timekeeping));
+  // "old" is the second entry; in it, "older" is the second too.
+  QWindow* window = screen->windowHandle();
+  ASSERT_NE(window, nullptr);
+  QTest::mouseDClick(window, Qt::LeftButton, {}, folders->viewport()->mapTo(screen, at("old")));
+  EXPECT_EQ(screen->exportPathLabel->text(), QDir::toNativeSeparators(timekeeping + "/old"));
+}
+
+// The review laid over the pickers: on either display its labels stand apart, each with its
+// whole text, and nothing on the page is cut or covered.
+TEST_F(BatchImportExportTest, TheReviewsLabelsStandApartWithTheirWholeTexts) {
+  for (const qv::test::DisplaySize& display : qv::test::kDisplays) {
+    SCOPED_TRACE(qv::test::displayName(display));
+    const qv::test::ScopedDisplay room(display.width, display.height);
+    auto* screen = openScreen();
+    ASSERT_NE(screen, nullptr);
+    qv::test::showOnDisplay(*screen);
+    pickTheCheckDate(screen);
+    clickItem(screen->hoursFileList, QStringLiteral("hours.txt"));
+    prompter_.queueAnswer(Answer::Yes);
+    screen->importButton->click();
+    ASSERT_TRUE(screen->rejectedFrame->isVisible());
+    clickItem(screen->rejectedList, screen->rejectedList->item(0)->text());
+    qv::test::settle();
+    qv::test::keepPicture(*screen, "ImportReview", display);
+    // The labels a user reads on the page: the frame's two and the three paths with their
+    // captions, each apart from every other.
+    std::vector<const QLabel*> shown;
+    for (const QLabel* label : screen->findChildren<QLabel*>())
+      if (label->isVisible() && !label->text().isEmpty()) shown.push_back(label);
+    ASSERT_GE(shown.size(), 4u);
+    for (std::size_t i = 0; i < shown.size(); ++i)
+      for (std::size_t j = i + 1; j < shown.size(); ++j)
+        EXPECT_FALSE(
+            qv::test::placeIn(shown[i], *screen).intersects(qv::test::placeIn(shown[j], *screen)))
+            << shown[i]->objectName().toStdString() << " and "
+            << shown[j]->objectName().toStdString();
+    // Nothing else shows through the frame, and no text is cut.
+    EXPECT_EQ(qv::test::layoutFaults(*screen).join('\n').toStdString(), "");
+    Screens::reset();
+    processDeletes();
+  }
 }
 
 TEST_F(BatchImportExportTest, ADateOutsideTheBusinessYearAnsweredNoEmptiesTheBox) {

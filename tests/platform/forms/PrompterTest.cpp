@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -361,6 +362,43 @@ TEST(QtPrompter, TheWindowThatAskedTakesTheFocusBack) {
     QTest::keyClicks(focus, "12");
     EXPECT_EQ(boxes[1]->text(), "12");
   }
+}
+
+// A box that comes right after another, before the window system has handed the activation back
+// (the work between them ran no events), is the same window's and gives it back in its turn.
+TEST(QtPrompter, ABoxRightAfterAnotherGivesTheFocusBackToo) {
+  QWidget window;
+  auto* layout = new QVBoxLayout(&window);
+  QLineEdit* boxes[2] = {new QLineEdit(&window), new QLineEdit(&window)};
+  for (QLineEdit* b : boxes) layout->addWidget(b);
+  QWidget other;
+  other.show();
+  window.show();
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window, qv::test::kWaitLimitMs));
+  boxes[1]->setFocus();
+  QList<QPointer<QWidget>> answered;
+  QTimer answer;
+  QObject::connect(&answer, &QTimer::timeout, [&] {
+    QWidget* box = QApplication::activeModalWidget();
+    if (!box || answered.contains(box)) return;
+    answered << box;
+    other.activateWindow();
+    box->close();
+  });
+  answer.start(10);
+  msgBox("Do you want to backup company\rSample Farm", Buttons::YesNo, Icon::Critical, {},
+         DefaultButton::Second);
+  msgBox("Folder Sample Farm was backed up to /media/stick: 3 files were copied.");
+  answer.stop();
+  EXPECT_EQ(answered.size(), 2);
+  EXPECT_TRUE(qv::test::waitFor([&] {
+    return QApplication::activeWindow() == &window && QApplication::focusWidget() == boxes[1];
+  }));
+  QWidget* focus = QApplication::focusWidget();
+  ASSERT_NE(focus, nullptr);
+  QTest::keyClicks(focus, "12");
+  EXPECT_EQ(boxes[1]->text(), "12");
 }
 
 // A question shows the question mark, also one written with the stop sign; a message keeps its

@@ -79,13 +79,13 @@ QvPayrollImport_Export::QvPayrollImport_Export() {
                                            QStringLiteral("Append Import Data"));
   replaceOption->setChecked(true);
   driveList = makeControl<QComboBox>(this, QStringLiteral("Drive1"));
-  folderList = makeControl<QListWidget>(this, QStringLiteral("Dir1"));
+  folderList = makeControl<qv::forms::ListBox>(this, QStringLiteral("Dir1"));
   hoursFilesLabel = makeControl<QLabel>(this, arrayName(QStringLiteral("Label3"), 2),
                                         QStringLiteral("Choose File for Hours Import"));
   unitsFilesLabel = makeControl<QLabel>(this, arrayName(QStringLiteral("Label3"), 3),
                                         QStringLiteral("Choose File for Units Import"));
-  hoursFileList = makeControl<QListWidget>(this, arrayName(QStringLiteral("File1"), 0));
-  unitsFileList = makeControl<QListWidget>(this, arrayName(QStringLiteral("File1"), 1));
+  hoursFileList = makeControl<qv::forms::ListBox>(this, arrayName(QStringLiteral("File1"), 0));
+  unitsFileList = makeControl<qv::forms::ListBox>(this, arrayName(QStringLiteral("File1"), 1));
   helpLabel = makeControl<QLabel>(
       this, QStringLiteral("Label1"),
       QStringLiteral("Choose the path for the Hours and/or Units Import or Export, then click the "
@@ -134,7 +134,7 @@ QvPayrollImport_Export::QvPayrollImport_Export() {
       rejectedFrame, QStringLiteral("Label9"),
       QStringLiteral("Scroll in the list below and click a line.  Then you can view the full text "
                      "above."));
-  rejectedList = makeControl<QListWidget>(rejectedFrame, QStringLiteral("List2"));
+  rejectedList = makeControl<qv::forms::ListBox>(rejectedFrame, QStringLiteral("List2"));
   auto* frameLayout = new QVBoxLayout(rejectedFrame);
   frameLayout->addWidget(rejectedTextLabel);
   frameLayout->addWidget(rejectedHelpLabel);
@@ -180,19 +180,28 @@ QvPayrollImport_Export::QvPayrollImport_Export() {
   connect(cancelButton, &QPushButton::clicked, this, [this] { Command5_Click(); });
   connect(deleteButton, &QPushButton::clicked, this, [this] { Command6_Click(); });
   connect(exitButton, &QPushButton::clicked, this, [this] { Command4_Click(); });
-  connect(dateList, &QListWidget::itemClicked, this, [this] { List1_Click(); });
-  connect(rejectedList, &QListWidget::itemClicked, this, [this] { List2_Click(); });
+  // Every list acts on a click, or on Enter or space on the entry the keys marked; the keys
+  // that browse a list only mark.
+  connect(dateList, &qv::forms::ListBox::Click, this, [this] { List1_Click(); });
+  connect(rejectedList, &qv::forms::ListBox::Click, this, [this] { List2_Click(); });
   connect(dateBox, &qv::forms::TextBox::gotFocus, this, [this] { dateList->show(); });
   connect(dateBox, &QLineEdit::textChanged, this, [this] { CheckDateBusinessYearCheck(); });
   connect(driveList, &QComboBox::activated, this,
           [this](int index) { setFolder(driveList->itemText(index)); });
-  connect(folderList, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
-    setFolder(QDir(folder_).absoluteFilePath(item->text()));
+  connect(folderList, &qv::forms::ListBox::Click, this, [this] {
+    if (folderList->ListIndex() >= 0) setFolder(QDir(folder_).absoluteFilePath(folderList->Text()));
   });
-  // The path follows the list's choice, by the mouse or the keys: a file unchosen is no longer
-  // imported.
-  connect(hoursFileList, &QListWidget::itemSelectionChanged, this, [this] { fileChosen(0); });
-  connect(unitsFileList, &QListWidget::itemSelectionChanged, this, [this] { fileChosen(1); });
+  // A double click opens one folder: its second click would open the folder that comes under
+  // the pointer in the folder just opened.
+  qv::forms::clickOnceOnDoubleClick(folderList->viewport());
+  // The path follows the list's choice; a file unchosen is no longer imported.
+  for (int index : {0, 1}) {
+    qv::forms::ListBox* list = index == 0 ? hoursFileList : unitsFileList;
+    connect(list, &qv::forms::ListBox::Click, this, [this, index] { fileChosen(index); });
+    connect(list, &QListWidget::itemSelectionChanged, this, [this, index, list] {
+      if (list->ListIndex() < 0) fileChosen(index);
+    });
+  }
 }
 
 void QvPayrollImport_Export::load() {
@@ -225,32 +234,29 @@ void QvPayrollImport_Export::setFolder(const QString& folder) {
 
 void QvPayrollImport_Export::fillFolder() {
   const QDir dir(folder_);
-  folderList->clear();
-  if (!dir.isRoot()) folderList->addItem(QStringLiteral(".."));
-  folderList->addItems(dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name));
+  folderList->Clear();
+  if (!dir.isRoot()) folderList->AddItem(QStringLiteral(".."));
+  for (const QString& folder : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name))
+    folderList->AddItem(folder);
   const QStringList files =
       dir.entryList({QStringLiteral("*.txt"), QStringLiteral("*.TXT")}, QDir::Files, QDir::Name);
-  hoursFileList->clear();
-  hoursFileList->addItems(files);
-  unitsFileList->clear();
-  unitsFileList->addItems(files);
+  for (qv::forms::ListBox* list : {hoursFileList, unitsFileList}) {
+    list->Clear();
+    for (const QString& file : files) list->AddItem(file);
+  }
   // A file chosen in another folder is forgotten.
   hoursPathLabel->clear();
   unitsPathLabel->clear();
 }
 
 void QvPayrollImport_Export::fileChosen(int index) {
-  QListWidget* list = index == 0 ? hoursFileList : unitsFileList;
-  const QList<QListWidgetItem*> chosen = list->selectedItems();
+  const qv::forms::ListBox* list = index == 0 ? hoursFileList : unitsFileList;
   (index == 0 ? hoursPathLabel : unitsPathLabel)
-      ->setText(chosen.isEmpty() ? QString() : QDir(folder_).filePath(chosen.first()->text()));
+      ->setText(list->ListIndex() < 0 ? QString() : QDir(folder_).filePath(list->Text()));
 }
 
 void QvPayrollImport_Export::forgetImportFiles() {
-  for (QListWidget* list : {hoursFileList, unitsFileList}) {
-    list->clearSelection();
-    list->setCurrentRow(-1);
-  }
+  for (qv::forms::ListBox* list : {hoursFileList, unitsFileList}) list->setListIndex(-1);
   hoursPathLabel->clear();
   unitsPathLabel->clear();
 }
@@ -306,12 +312,25 @@ void QvPayrollImport_Export::showBanner(const QString& text) {
 }
 
 void QvPayrollImport_Export::ImportScreenBusyState() {
+  busyFocus_ = focusWidget();
+  // The date box first: the focus leaving the controls as they go does not stop there and show
+  // its list.
+  dateBox->setEnabled(false);
+  dateList->setEnabled(false);
   for (QWidget* w : std::initializer_list<QWidget*>{
            driveList, folderList, hoursFileList, unitsFileList, replaceOption, appendOption,
            deleteButton, importButton, exportButton, exitButton, finalizeButton, cancelButton})
     w->hide();
-  dateBox->setEnabled(false);
-  dateList->setEnabled(false);
+}
+
+void QvPayrollImport_Export::showRejected(bool shown) {
+  // The frame takes the place of everything above the paths: what it covers is not shown
+  // through it.
+  for (QWidget* w : std::initializer_list<QWidget*>{dateLabel, dateBox, hoursFilesLabel,
+                                                    unitsFilesLabel, helpLabel})
+    w->setVisible(!shown);
+  if (shown) dateList->hide();
+  rejectedFrame->setVisible(shown);
 }
 
 void QvPayrollImport_Export::ImportScreenIdleState() {
@@ -324,10 +343,14 @@ void QvPayrollImport_Export::ImportScreenIdleState() {
   finalizeButton->hide();
   cancelButton->hide();
   bannerLabel->hide();
+  // The keys come back to the control the user worked from, or to Import when it is gone (the
+  // review's buttons).
+  qv::forms::focusBackTo(busyFocus_);
+  if (!focusWidget() || !focusWidget()->isVisible()) importButton->setFocus();
 }
 
 void QvPayrollImport_Export::Command1_Click() {
-  rejectedList->clear();
+  rejectedList->Clear();
   const auto date = checkDate();
   if (!date) {
     msgBox(QStringLiteral("Choose a Date for the Timesheet First"));
@@ -362,15 +385,14 @@ void QvPayrollImport_Export::Command1_Click() {
   for (const QString& path : run.emptyFiles)
     msgBox(QStringLiteral("The import file ") + path +
            QStringLiteral(" is empty: there is nothing to import from it."));
-  for (const auto& r : run.rejected) rejectedList->addItem(r.listText());
+  for (const auto& r : run.rejected) rejectedList->AddItem(r.listText());
   // The review.
   if (run.rejected.empty()) {
     msgBox(QStringLiteral(
         "Click then Finalize button to Complete the Import into Payroll, or Click Cancel to "
         "Stop"));
   } else {
-    rejectedFrame->show();
-    rejectedFrame->raise();
+    showRejected(true);
     const QString mode =
         stagedReplace_
             ? QStringLiteral(
@@ -394,14 +416,19 @@ void QvPayrollImport_Export::Command1_Click() {
   bannerLabel->hide();
   finalizeButton->show();
   cancelButton->show();
+  // The review goes on by the keys from the lines that will fail, or from Finalize.
+  if (run.rejected.empty())
+    finalizeButton->setFocus();
+  else
+    rejectedList->setFocus();
 }
 
 void QvPayrollImport_Export::List2_Click() {
-  if (auto* item = rejectedList->currentItem()) rejectedTextLabel->setText(item->text());
+  if (rejectedList->ListIndex() >= 0) rejectedTextLabel->setText(rejectedList->Text());
 }
 
 void QvPayrollImport_Export::Command3_Click() {
-  rejectedFrame->hide();
+  showRejected(false);
   showBanner(bannerLabel->text().isEmpty() ? QStringLiteral("Importing") : bannerLabel->text());
   ImportScreenBusyState();
   if (stagedDate_) {
@@ -419,7 +446,7 @@ void QvPayrollImport_Export::Command3_Click() {
 }
 
 void QvPayrollImport_Export::Command5_Click() {
-  rejectedFrame->hide();
+  showRejected(false);
   ImportScreenIdleState();
   BatchDateList();
 }

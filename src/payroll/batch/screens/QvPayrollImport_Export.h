@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QString>
 #include <optional>
 
@@ -9,7 +10,6 @@
 class QComboBox;
 class QGroupBox;
 class QLabel;
-class QListWidget;
 class QPushButton;
 class QRadioButton;
 
@@ -35,41 +35,41 @@ class QvPayrollImport_Export : public qv::forms::Form {
   static QString ImportExportStartFolder();
   static void setImportExportStartFolder(const QString& folder);
 
-  QLabel* dateLabel;             // Label6
-  qv::forms::TextBox* dateBox;   // Text1
-  qv::forms::ListBox* dateList;  // List1
-  QRadioButton* replaceOption;   // Option1(0)
-  QRadioButton* appendOption;    // Option1(1)
-  QComboBox* driveList;          // Drive1: the roots of the file system
-  QListWidget* folderList;       // Dir1
-  QLabel* hoursFilesLabel;       // Label3(2)
-  QLabel* unitsFilesLabel;       // Label3(3)
-  QListWidget* hoursFileList;    // File1(0)
-  QListWidget* unitsFileList;    // File1(1)
-  QLabel* helpLabel;             // Label1
-  QLabel* exportPathCaption;     // Label4
-  QLabel* exportPathLabel;       // Label5
-  QLabel* unitsPathCaption;      // Label3(1)
-  QLabel* unitsPathLabel;        // Label2(1)
-  QLabel* hoursPathCaption;      // Label3(0)
-  QLabel* hoursPathLabel;        // Label2(0)
-  QPushButton* importButton;     // Command1
-  QPushButton* exportButton;     // Command2
-  QPushButton* deleteButton;     // Command6
-  QPushButton* exitButton;       // Command4
-  QPushButton* finalizeButton;   // Command3
-  QPushButton* cancelButton;     // Command5
-  QLabel* bannerLabel;           // Label7
-  QGroupBox* rejectedFrame;      // Frame1
-  QLabel* rejectedTextLabel;     // Label8
-  QLabel* rejectedHelpLabel;     // Label9
-  QListWidget* rejectedList;     // List2
+  QLabel* dateLabel;                  // Label6
+  qv::forms::TextBox* dateBox;        // Text1
+  qv::forms::ListBox* dateList;       // List1
+  QRadioButton* replaceOption;        // Option1(0)
+  QRadioButton* appendOption;         // Option1(1)
+  QComboBox* driveList;               // Drive1: the roots of the file system
+  qv::forms::ListBox* folderList;     // Dir1
+  QLabel* hoursFilesLabel;            // Label3(2)
+  QLabel* unitsFilesLabel;            // Label3(3)
+  qv::forms::ListBox* hoursFileList;  // File1(0)
+  qv::forms::ListBox* unitsFileList;  // File1(1)
+  QLabel* helpLabel;                  // Label1
+  QLabel* exportPathCaption;          // Label4
+  QLabel* exportPathLabel;            // Label5
+  QLabel* unitsPathCaption;           // Label3(1)
+  QLabel* unitsPathLabel;             // Label2(1)
+  QLabel* hoursPathCaption;           // Label3(0)
+  QLabel* hoursPathLabel;             // Label2(0)
+  QPushButton* importButton;          // Command1
+  QPushButton* exportButton;          // Command2
+  QPushButton* deleteButton;          // Command6
+  QPushButton* exitButton;            // Command4
+  QPushButton* finalizeButton;        // Command3
+  QPushButton* cancelButton;          // Command5
+  QLabel* bannerLabel;                // Label7
+  QGroupBox* rejectedFrame;           // Frame1
+  QLabel* rejectedTextLabel;          // Label8
+  QLabel* rejectedHelpLabel;          // Label9
+  qv::forms::ListBox* rejectedList;   // List2
 
   // The folder on show (the export folder and the folder of both import files).
   QString folder() const { return folder_; }
   void setFolder(const QString& folder);
   // The file lists' choice: index 0 hours, 1 units. The list's chosen file is the path of its
-  // import, and no file chosen (a click with Ctrl on the chosen one) none.
+  // import, and no file chosen (a click with Ctrl on the chosen one, or Ctrl+space) none.
   void fileChosen(int index);
 
   void Command1_Click();  // Import
@@ -92,6 +92,8 @@ class QvPayrollImport_Export : public qv::forms::Form {
   void BatchDateList();
   void CheckDateBusinessYearCheck();
   void showBanner(const QString& text);
+  // The lines that will fail, shown over the pickers, or put away.
+  void showRejected(bool shown);
   void fillFolder();
   // After an import has landed its files are no one's choice for the next.
   void forgetImportFiles();
@@ -103,6 +105,7 @@ class QvPayrollImport_Export : public qv::forms::Form {
   std::optional<qv::basic::Date> stagedDate_;
   bool stagedReplace_ = true;
   bool checkingDate_ = false;
+  QPointer<QWidget> busyFocus_;  // the control the user worked from when the work began
 };
 
 }  // namespace qv::payroll

@@ -3,7 +3,6 @@
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -275,34 +274,9 @@ void TimeSheetAuto::load() {
   // ---- the handlers
   connect(checkDateBox, &TextBox::gotFocus, this, [this] { dateList->show(); });
   connect(checkDateBox, &QLineEdit::textChanged, this, [this] { checkDateChanged(); });
+  // By the keys the list marks and chooses as every list does: Enter or space chooses the date
+  // marked, also the date chosen before.
   connect(dateList, &qv::forms::ListBox::Click, this, [this] { List1_Click(); });
-  // By the keys: the arrows, Home and End move the mark without choosing; Enter or space
-  // chooses the date marked, as a click does (also the date chosen before).
-  qv::forms::watchEvents(dateList, [this](QEvent* e) {
-    if (e->type() != QEvent::KeyPress) return false;
-    const auto* press = static_cast<QKeyEvent*>(e);
-    if (press->modifiers() & (Qt::AltModifier | Qt::ControlModifier)) return false;
-    const int key = press->key();
-    const int last = dateList->ListCount() - 1;
-    const int at = std::max(dateList->currentRow(), 0);
-    if (key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Home || key == Qt::Key_End) {
-      if (last < 0) return true;
-      const int to = key == Qt::Key_Up     ? std::max(at - 1, 0)
-                     : key == Qt::Key_Down ? std::min(at + 1, last)
-                     : key == Qt::Key_Home ? 0
-                                           : last;
-      dateList->markIndex(to);
-      return true;
-    }
-    if (key != Qt::Key_Return && key != Qt::Key_Enter && key != Qt::Key_Space) return false;
-    const int marked = dateList->currentRow();
-    if (marked < 0) return true;
-    if (dateList->ListIndex() == marked)
-      List1_Click();
-    else
-      dateList->setListIndex(marked);  // its Click chooses
-    return true;
-  });
   connect(employeeIdBox, &QLineEdit::textChanged, this, [this] { employeeIdChanged(); });
   connect(employeeIdBox, &TextBox::gotFocus, this, [this] { employeeIdEntered(); });
   connect(employeeIdBox, &TextBox::lostFocus, this, [this] { employeeIdLeft(); });
