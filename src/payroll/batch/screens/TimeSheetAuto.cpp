@@ -35,6 +35,7 @@
 #include "platform/report/ReportControl.h"
 #include "shell/CompanyContext.h"
 #include "shell/Module1.h"
+#include "shell/screens/ErrorEquals.h"
 
 namespace qv::payroll {
 
@@ -608,7 +609,13 @@ void TimeSheetAuto::cTSUpdate_Click() {
   }
   {
     qv::forms::WaitWindow wait(QStringLiteral("Updating.  Please Wait"));
-    sheet_->save();
+    // A refused save (a read-only or full disk, a damaged file) keeps the sheet on the screen,
+    // to be saved again once the file takes it.
+    if (!qv::shell::savedOrTold([&] { sheet_->save(); },
+                                QStringLiteral("The time sheet was not saved."))) {
+      qv::forms::setMousePointer(qv::forms::MousePointer::Default);
+      return;
+    }
   }
   BatchDateList();
   showNewRecord();
@@ -642,7 +649,9 @@ void TimeSheetAuto::cTSDelete_Click() {
     return;
   {
     qv::forms::WaitWindow wait(QStringLiteral("Deleting.  Please Wait."));
-    sheet_->remove();
+    if (!qv::shell::savedOrTold([&] { sheet_->remove(); },
+                                QStringLiteral("The time sheet was not deleted.")))
+      return;
   }
   showNewRecord();
 }
