@@ -5,7 +5,8 @@
 // and once the folder is writable again the same entry, still on the screen, saves.
 //
 // The test process may be root, whom no permission stops: each save runs in a child process as
-// another user, who owns the folder.
+// another user, who owns the folder. The screens are shown and drawn in the children alone (see
+// the program's note in tests/CMakeLists.txt); a child that still hangs is ended by its alarm.
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -54,6 +55,8 @@ using qv::forms::Screens;
 using qv::shell::QvMenu;
 
 constexpr uid_t kAnotherUser = 65534;
+// Seconds a child may take before its alarm ends it.
+constexpr unsigned kChildLimit = 120;
 
 // Sample Farm with an empty ledger, Jo Field's payroll, the invoicing template and every screen
 // of the program registered; the whole program folder belongs to the other user.
@@ -338,6 +341,7 @@ TEST_F(SavesInAReadOnlyFolder, EachSaveIsRefusedInTheReadOnlyWordsAndSavesOnceWr
       giveTo(dir_.path(), kAnotherUser);
       const fs::path folder = dir_.path() / save.folder;
       qv::bench::ChildRun run = qv::bench::runInAChild([&]() -> std::string {
+        ::alarm(kChildLimit);
         if (::setgid(kAnotherUser) != 0 || ::setuid(kAnotherUser) != 0)
           return "error=cannot become another user\n";
         std::string said;
@@ -433,6 +437,7 @@ TEST_F(SavesInAReadOnlyFolder, AFirstOpeningIsRefusedInTheReadOnlyWords) {
     fs::remove(company / o.file);
     giveTo(dir_.path(), kAnotherUser);
     qv::bench::ChildRun run = qv::bench::runInAChild([&]() -> std::string {
+      ::alarm(kChildLimit);
       if (::setgid(kAnotherUser) != 0 || ::setuid(kAnotherUser) != 0)
         return "error=cannot become another user\n";
       std::string said;
