@@ -45,6 +45,7 @@
 #include "reports/screens/QvBudget.h"
 #include "shell/screens/QvMenu.h"
 #include "support/FileBytes.h"
+#include "support/TempDir.h"
 
 namespace qv::test {
 namespace {
@@ -328,8 +329,9 @@ void giveTo(const fs::path& folder, uid_t user) {
 }
 
 TEST_F(SavesInAReadOnlyFolder, EachSaveIsRefusedInTheReadOnlyWordsAndSavesOnceWritable) {
-  const fs::path kept = dir_.path().string() + "-as-set-up";
-  fs::copy(dir_.path(), kept, fs::copy_options::recursive);
+  // The folder as set up, put back before each save.
+  const TempDir kept;
+  fs::copy(dir_.path(), kept.path(), fs::copy_options::recursive);
   for (const Save& save : saves()) {
     for (const bool filesToo : {false, true}) {
       SCOPED_TRACE(std::string(save.screen) + (filesToo ? ", its files read-only too" : ""));
@@ -337,7 +339,7 @@ TEST_F(SavesInAReadOnlyFolder, EachSaveIsRefusedInTheReadOnlyWordsAndSavesOnceWr
       processDeletes();
       qv::db::FileChecks::stopAll();
       fs::remove_all(dir_.path());
-      fs::copy(kept, dir_.path(), fs::copy_options::recursive);
+      fs::copy(kept.path(), dir_.path(), fs::copy_options::recursive);
       giveTo(dir_.path(), kAnotherUser);
       const fs::path folder = dir_.path() / save.folder;
       qv::bench::ChildRun run = qv::bench::runInAChild([&]() -> std::string {
@@ -404,7 +406,6 @@ TEST_F(SavesInAReadOnlyFolder, EachSaveIsRefusedInTheReadOnlyWordsAndSavesOnceWr
       EXPECT_TRUE(seen.count("saved")) << "not saved once writable: " << seen.at("then");
     }
   }
-  fs::remove_all(kept);
 }
 
 // The first opening of a subsystem copies its template into the company folder; a folder made
