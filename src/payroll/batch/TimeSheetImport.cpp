@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStringDecoder>
 #include <array>
 #include <map>
 #include <memory>
@@ -164,9 +165,21 @@ TimeSheetImport::FileKind TimeSheetImport::DetectImportFileKind(const QString& h
   return FileKind::None;
 }
 
+QString TimeSheetImport::textOf(const QByteArray& bytes) {
+  // A file that is UTF-8 from end to end (a spreadsheet on Linux or a newer Windows program
+  // writes it, often after a byte-order mark) is read as UTF-8; any other is the single-byte text
+  // of older Windows programs, read as Latin-1. Plain ASCII reads the same either way.
+  QByteArrayView body(bytes);
+  if (body.startsWith("\xEF\xBB\xBF")) body = body.sliced(3);
+  QStringDecoder utf8(QStringDecoder::Utf8,
+                      QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+  QString text = utf8.decode(body);
+  if (!utf8.hasError()) return text;
+  return QString::fromLatin1(bytes);
+}
+
 QStringList TimeSheetImport::linesOf(const QByteArray& bytes) {
-  // The files come from Windows programs: their single-byte text is read as Latin-1.
-  const QString text = QString::fromLatin1(bytes);
+  const QString text = textOf(bytes);
   QStringList lines;
   QString current;
   for (qsizetype i = 0; i < text.size(); ++i) {

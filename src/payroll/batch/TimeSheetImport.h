@@ -26,7 +26,10 @@ class TimeSheetImport {
   // when the line has more fields.
   static QStringList SplitImportLine(const QString& line);
   static FileKind DetectImportFileKind(const QString& header);
-  // The lines of a file's text, ending in CR, CR LF or LF.
+  // A file's text: UTF-8 when the file is valid UTF-8 (with or without a byte-order mark, which
+  // is dropped), Latin-1 otherwise.
+  static QString textOf(const QByteArray& bytes);
+  // The lines of a file's text (as textOf reads it), ending in CR, CR LF or LF.
   static QStringList linesOf(const QByteArray& bytes);
 
   // The working database of a company, created with its four tables when the company has none.

@@ -122,6 +122,24 @@ bool readTime(const std::vector<Piece>& p, int& hour, int& minute, int& second) 
   return hour >= 0 && hour <= 23 && minute >= 0 && minute <= 59 && second >= 0 && second <= 59;
 }
 
+// A date holds no sign. A plus anywhere is one; so is a dash that does not stand between two
+// letters or digits, as the dashes that part "1-3-2026" and "3-Jan-26" do: "1/-3/2026",
+// "1-/3/2026", "1-.3.2026", "1 - 3 - 2026". A dash at either end of the text is one where
+// `atTheEnds` says so (a typed date), and otherwise only when a blank or another separator stands
+// beside it ("- 1/3/2026").
+bool holdsSign(std::string_view text, bool atTheEnds) {
+  const auto partsTwo = [&](size_t at, int step) {
+    const size_t beside = at + static_cast<size_t>(step);
+    if (beside >= text.size()) return !atTheEnds;  // also wraps below 0
+    return std::isalnum(static_cast<unsigned char>(text[beside])) != 0;
+  };
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '+') return true;
+    if (text[i] == '-' && (!partsTwo(i, -1) || !partsTwo(i, 1))) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 bool isLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
@@ -237,6 +255,7 @@ Date Now() { return Date::now(); }
 Date Today() { return Date::today(); }
 
 std::optional<Date> parseDate(std::string_view text) {
+  if (holdsSign(text, false)) return std::nullopt;
   // Split into runs of digits and of letters; the first ':' starts the time.
   std::vector<Piece> datePieces, timePieces;
   std::vector<char> separators;
@@ -275,10 +294,6 @@ std::optional<Date> parseDate(std::string_view text) {
       }
       i = j;
     } else if (c == ' ' || c == ',' || c == '/' || c == '-' || c == '.' || c == ':' || c == '\t') {
-      // A dash parts two pieces of the date; one after another separator ("1/-3/2026",
-      // "1.3.-2026", "1/3/ -2026") is a sign, and a date has none.
-      if (c == '-' && i > 0 && !std::isalnum(static_cast<unsigned char>(text[i - 1])))
-        return std::nullopt;
       if (!inTime && (c == '/' || c == '-' || c == '.')) separators.push_back(c);
       ++i;
     } else {
@@ -378,12 +393,13 @@ std::optional<Date> parseTypedDate(std::string_view text) {
   while (b < e && (text[b] == ' ' || text[b] == '\t')) ++b;
   while (e > b && (text[e - 1] == ' ' || text[e - 1] == '\t')) --e;
   if (b == e) return std::nullopt;
-  // A date begins with its digits or its month's name: what parseDate passes over as a
-  // separator before them is here a sign, or a slip of the keys.
-  const char first = text[b], last = text[e - 1];
-  if (first == '-' || first == '+' || first == '/' || first == '.' || first == ',') return {};
-  if (last == '-' || last == '+') return std::nullopt;
-  auto d = parseDate(text.substr(b, e - b));
+  const std::string_view typed = text.substr(b, e - b);
+  if (holdsSign(typed, true)) return std::nullopt;
+  // A date begins with its digits or its month's name: a separator before them is a slip of the
+  // keys.
+  const char first = typed.front();
+  if (first == '/' || first == '.' || first == ',') return std::nullopt;
+  auto d = parseDate(typed);
   if (!d || d->year < kFirstTypedYear || d->year > kLastTypedYear) return std::nullopt;
   return d;
 }

@@ -52,8 +52,10 @@ int expandTwoDigitYear(int year);
 // Reads a date as the original reads typed or literal dates: "m/d/yy", "m/d/yyyy", "m-d-yyyy",
 // "yyyy-mm-dd", month names ("January 5, 2024", "5-Jan-24"), "m/d" (this year), each with an
 // optional time "h:mm[:ss] [AM|PM]"; a time alone is on 12/30/1899. Nothing when the text is
-// not a valid date (02/29 only in leap years). A date holds no sign: a dash that follows another
-// separator ("1/-3/2026", "1.3.-2026") or a plus anywhere makes it no date.
+// not a valid date (02/29 only in leap years). A date holds no sign: a plus anywhere, or a dash
+// with a blank or another separator on either side ("1/-3/2026", "1-/3/2026", "1-.3.2026"),
+// makes it no date; the dashes that part "1-3-2026" and "3-Jan-26" stand between digits or
+// letters.
 std::optional<Date> parseDate(std::string_view text);
 
 // The years a date typed into a box may fall in: those of the days a business year can hold,

@@ -26,12 +26,17 @@ void TemplateFiles::copy(const QString& templ, const QString& target, int number
                          const std::string& what) {
   QString why;
   int reason = 0;
-  if (qv::files::FileOps::copyFile(templ, target, qv::files::FileOps::Overwrite::No, &why,
-                                   &reason))
+  if (qv::files::FileOps::copyFile(templ, target, qv::files::FileOps::Overwrite::No, &why, &reason))
     return;
+  const std::string file = QFile::encodeName(target).toStdString();
   if (reason == ENOSPC || reason == EDQUOT)
-    throw DbError(err::DiskFull, FileChecks::diskFullMessage(QFile::encodeName(target).toStdString(),
-                                                             FileChecks::Refused::OpeningsFile));
+    throw DbError(err::DiskFull,
+                  FileChecks::diskFullMessage(file, FileChecks::Refused::OpeningsFile));
+  // Refused by a folder or disk that is read-only: told as every read-only file is, never as a
+  // file not found.
+  if (reason == EACCES || reason == EPERM || reason == EROFS)
+    if (const std::string why = FileChecks::whyReadOnly(file); !why.empty())
+      throw DbError(err::ReadOnly, FileChecks::readOnlyMessage(file, why));
   throw DbError(number, what + why.toStdString());
 }
 

@@ -27,8 +27,9 @@ class TemplateFiles {
   // Copies a template to target, a company's file that is not there yet (the first opening of
   // payroll, time sheets, invoicing or budgeting). A copy the disk has no room for throws a full
   // disk (DiskFull, told as FileChecks::diskFullMessage tells a file an opening makes: which disk,
-  // that nothing was changed and the screen not opened, what to do); any other failure throws
-  // `number` with `what` before the copy's reason.
+  // that nothing was changed and the screen not opened, what to do); one a read-only folder or
+  // disk refuses throws ReadOnly (told as FileChecks::readOnlyMessage tells it); any other
+  // failure throws `number` with `what` before the copy's reason.
   static void copy(const QString& templ, const QString& target, int number,
                    const std::string& what = {});
 };

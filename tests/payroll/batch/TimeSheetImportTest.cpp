@@ -266,6 +266,64 @@ TEST_F(TimeSheetImportTest, FilesAreReadHoursFirstAndAnInvalidHeaderContributesN
   EXPECT_EQ(imp.failedCount(), 0);
 }
 
+// A file is read as UTF-8 when it is valid UTF-8, with or without a byte-order mark, and as
+// Latin-1 otherwise (a Latin-1 "é" is no UTF-8): "Café" is staged as "Café" from both and its
+// labor code found; a plain ASCII file reads the same either way. What a rejected line shows is
+// read the same way.
+TEST_F(TimeSheetImportTest, AFileIsReadAsUtf8WhenItIsUtf8AndAsLatin1Otherwise) {
+  const QString cafe = QStringLiteral("Caf\u00e9");
+  for (const QString& code : {cafe + " Work", QStringLiteral("Cafe Work")})
+    open("Farm/CompanyPayroll.MDB")
+        ->execute(
+            "Insert Into LaborCodes (LaborCode, typeofpay, PmtType, Entity, Account, Enterprise, "
+            "[Group], Amount) Values (?, 'Regular Labor Code', 'Hourly', 'Farm', 'Labor', ' ', "
+            "'', 0)",
+            {code.toStdString()});
+  // The lines of a file, in its own bytes: one staged for employee 7 with the word as its
+  // reference and in its labor code, one rejected (no employee 99) that shows the word first.
+  const auto file = [](const QByteArray& bom, const QByteArray& word) {
+    const auto bytes = [](std::initializer_list<std::pair<int, QByteArray>> fields) {
+      QList<QByteArray> f(30);
+      for (const auto& [n, text] : fields) f[n - 1] = text;
+      return f.join(',');
+    };
+    return bom + header("UnitCode") + "\r\n" +
+           bytes({{1, "A"}, {2, "7"}, {4, word}, {15, "8"}, {26, word + " Work"}}) + "\r\n" +
+           bytes({{1, word}, {2, "99"}, {4, "b"}, {15, "8"}, {26, "Hand"}}) + "\r\n";
+  };
+  const struct {
+    const char* name;
+    QByteArray bytes;
+    QString word;  // as stored and shown
+  } cases[] = {
+      {"UTF-8", file("", "Caf\xC3\xA9"), cafe},
+      {"UTF-8 after its byte-order mark", file("\xEF\xBB\xBF", "Caf\xC3\xA9"), cafe},
+      {"Latin-1", file("", "Caf\xE9"), cafe},
+      {"ASCII", file("", "Cafe"), QStringLiteral("Cafe")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto imp = import();
+    const auto run = imp.Import(writeFile("hours.txt", c.bytes), QString(), jan15);
+    EXPECT_EQ(run.invalidFiles, 0);
+    EXPECT_EQ(run.staged, 1);
+    ASSERT_EQ(run.rejected.size(), 1u);
+    EXPECT_EQ(run.rejected[0].theLine.toStdString(), ("Hours " + c.word + ",99,,b,").toStdString());
+    auto rs = open("Farm/QvImportExceptions.MDB")->openRecordset("RegularPay");
+    ASSERT_EQ(rs->RecordCount(), 1);
+    EXPECT_EQ(rs->field("Reference").toString(), ("H7 " + c.word).toStdString());
+    EXPECT_EQ(rs->field("LaborCode").toString(), (c.word + " Work").toStdString());
+  }
+  const QByteArray bom = "\xEF\xBB\xBF";
+  EXPECT_EQ(TimeSheetImport::textOf(bom + "a\xC3\xA9"), QStringLiteral("a\u00e9"));
+  // A byte-order mark before text that is no UTF-8 is Latin-1 text like the rest.
+  EXPECT_EQ(TimeSheetImport::textOf(bom + "a\xE9"), QStringLiteral("\u00ef\u00bb\u00bfa\u00e9"));
+  // A sequence cut short at the end, an overlong one and a surrogate are no UTF-8.
+  EXPECT_EQ(TimeSheetImport::textOf("a\xC3"), QStringLiteral("a\u00c3"));
+  EXPECT_EQ(TimeSheetImport::textOf("\xC0\xAF"), QStringLiteral("\u00c0\u00af"));
+  EXPECT_EQ(TimeSheetImport::textOf("\xED\xA0\x80"), QStringLiteral("\u00ed\u00a0\u0080"));
+}
+
 // A quantity no figure holds, or a line whose pay no figure holds, is one more bad line: the
 // import lists it with its reason and stages the rest. A file without a line is told.
 TEST_F(TimeSheetImportTest, AFigureTooLargeRefusesItsLineAloneAndAnEmptyFileIsTold) {

@@ -426,6 +426,64 @@ TEST_F(BatchImportExportTest, TheReviewsLabelsStandApartWithTheirWholeTexts) {
   }
 }
 
+// A file made by a spreadsheet on Linux is UTF-8, with or without a byte-order mark; one of an
+// older Windows program Latin-1: the screen reads each as it is written, so "Café" shows as
+// "Café" in the review and is stored so on the sheet; a plain ASCII file reads as before.
+TEST_F(BatchImportExportTest, AFilesTextIsReadAsUtf8WhenItIsUtf8AndAsLatin1Otherwise) {
+  const QString cafe = QStringLiteral("Caf\u00e9");
+  const struct {
+    const char* name;
+    QByteArray bom, word;
+    QString shown;
+  } files[] = {
+      {"UTF-8", "", "Caf\xC3\xA9", cafe},
+      {"UTF-8 after its byte-order mark", "\xEF\xBB\xBF", "Caf\xC3\xA9", cafe},
+      {"Latin-1", "", "Caf\xE9", cafe},
+      {"ASCII", "", "Cafe", QStringLiteral("Cafe")},
+  };
+  for (const auto& f : files) {
+    SCOPED_TRACE(f.name);
+    {
+      // The word is the good line's reference and the first field of the line refused.
+      QFile hours(QString::fromStdString(file("timekeeping/hours.txt")));
+      ASSERT_TRUE(hours.open(QIODevice::WriteOnly));
+      hours.write(f.bom + line({{19, "UnitCode"}}).toLatin1() + "\r\n" +
+                  line({{2, "41"}, {4, "REF"}, {15, "8"}, {26, "Field Work"}})
+                      .toLatin1()
+                      .replace("REF", f.word) +
+                  "\r\n" +
+                  line({{1, "FIRST"}, {2, "77"}, {4, "w2"}, {15, "8"}, {26, "Field Work"}})
+                      .toLatin1()
+                      .replace("FIRST", f.word) +
+                  "\r\n");
+    }
+    Screens::reset();
+    processDeletes();
+    auto* screen = openScreen();
+    ASSERT_NE(screen, nullptr);
+    pickTheCheckDate(screen);
+    clickItem(screen->hoursFileList, QStringLiteral("hours.txt"));
+    prompter_.queueAnswer(Answer::Yes);
+    screen->importButton->click();
+    ASSERT_EQ(screen->rejectedList->count(), 1) << messages().join(u'|').toStdString();
+    EXPECT_EQ(screen->rejectedList->item(0)->text().toStdString(),
+              ("Hours " + f.shown +
+               ",77,,w2, This hour import line will fail is because  Employee ID 77 is invalid")
+                  .toStdString());
+    screen->finalizeButton->click();
+    qv::payroll::TimeSheetBatchStore batch(
+        QString::fromStdString(file("Sample Farm/CompanyTimeSheet.MDB")));
+    const auto sheet = batch.findSheet(41, qv::basic::Date{2026, 3, 15});
+    ASSERT_TRUE(sheet.has_value());
+    ASSERT_EQ(batch.regularLines(*sheet).size(), 1u);
+    EXPECT_EQ(batch.regularLines(*sheet)[0].Reference.toStdString(),
+              ("H41 " + f.shown).toStdString());
+    prompter_.queueAnswer(Answer::Yes);
+    screen->deleteButton->click();
+    ASSERT_FALSE(batch.findSheet(41, qv::basic::Date{2026, 3, 15}).has_value());
+  }
+}
+
 TEST_F(BatchImportExportTest, ADateOutsideTheBusinessYearAnsweredNoEmptiesTheBox) {
   auto* screen = openScreen();
   ASSERT_NE(screen, nullptr);

@@ -120,6 +120,38 @@ TEST(SixDigitDateRule, TakesNoOtherDigitsAndNoSign) {
   EXPECT_TRUE(SixDigitDateEntry::read("1-3-2026").has_value());
 }
 
+// A sign anywhere in a date makes it no date for every rule that reads one: the literal and
+// stored dates' reading (and IsDate), a typed date's, and the date boxes' (six or eight digits,
+// or a date typed with its separators). A dash is a sign beside a separator on either side, as
+// a plus is anywhere; the dashes that part a date stand between its digits or letters.
+TEST(DateSignRule, NoDateRuleReadsADateWithASignInIt) {
+  const char* const signed_[] = {
+      "1-/3/2026",   "1/3-/2026",    "1-/3-/2026",       "1-.3.2026", "1.3-.2026",
+      "1-,3,2026",   "1- 3 2026",    "1-\t3-2026",       "01-/03/26", "2026-/01/03",
+      "2026-01-/03", "Jan- 3, 2026", "January 3-, 2026", "3-Jan-/26", "1-/3/2026 10:30 PM",
+      "1/-3/2026",   "1.3.-2026",    "1/3 -2026",        "1--3-2026", "1+/3/2026",
+      "1/3+/2026",   "1+.3.2026",    "1/+3/2026",        "+1/3/2026", "1/3/2026+",
+  };
+  for (const char* text : signed_) {
+    SCOPED_TRACE(text);
+    EXPECT_FALSE(qv::basic::parseDate(text).has_value());
+    EXPECT_FALSE(qv::basic::IsDate(text));
+    EXPECT_FALSE(qv::basic::parseTypedDate(text).has_value());
+    EXPECT_FALSE(SixDigitDateEntry::read(QString::fromLatin1(text)).has_value());
+    EXPECT_FALSE(SixDigitDateEntry::read(QString::fromLatin1(text), 8).has_value());
+    EXPECT_FALSE(SixDigitDateEntry::shownText(QString::fromLatin1(text)).has_value());
+  }
+  for (const char* text :
+       {"1-3-2026", "3-Jan-26", "Jan-3-2026", "2026-01-03", "1 / 3 / 2026", "1/3/2026 10:30 PM"}) {
+    SCOPED_TRACE(text);
+    ASSERT_TRUE(qv::basic::parseDate(text).has_value());
+    EXPECT_EQ(qv::basic::parseDate(text)->dateOnly(), (Date{2026, 1, 3}));
+    EXPECT_TRUE(qv::basic::IsDate(text));
+    EXPECT_TRUE(qv::basic::parseTypedDate(text).has_value());
+    EXPECT_EQ(SixDigitDateEntry::read(QString::fromLatin1(text)), (Date{2026, 1, 3}));
+  }
+}
+
 TEST_F(EntryRulesTest, DateBoxRewritesAValidDateWhenLeft) {
   Date accepted;
   SixDigitDateEntry::attach(box, {.accepted = [&](const Date& d) { accepted = d; }});

@@ -34,6 +34,7 @@
 #include "platform/report/ReportControl.h"
 #include "shell/CompanyContext.h"
 #include "shell/Module1.h"
+#include "shell/screens/ErrorEquals.h"
 
 namespace qv::payroll {
 
@@ -582,7 +583,13 @@ void TimeSheetAuto::cTSUpdate_Click() {
   }
   {
     qv::forms::WaitWindow wait(QStringLiteral("Updating.  Please Wait"));
-    sheet_->save();
+    // A refused save (a read-only or full disk, a damaged file) keeps the sheet on the screen,
+    // to be saved again once the file takes it.
+    if (!qv::shell::savedOrTold([&] { sheet_->save(); },
+                                QStringLiteral("The time sheet was not saved."))) {
+      qv::forms::setMousePointer(qv::forms::MousePointer::Default);
+      return;
+    }
   }
   BatchDateList();
   showNewRecord();
@@ -616,7 +623,9 @@ void TimeSheetAuto::cTSDelete_Click() {
     return;
   {
     qv::forms::WaitWindow wait(QStringLiteral("Deleting.  Please Wait."));
-    sheet_->remove();
+    if (!qv::shell::savedOrTold([&] { sheet_->remove(); },
+                                QStringLiteral("The time sheet was not deleted.")))
+      return;
   }
   showNewRecord();
 }
