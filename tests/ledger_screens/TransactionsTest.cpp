@@ -691,6 +691,43 @@ TEST_F(TransactionsScreenTest, LiabilityAccountChoiceFillsTheGroupList) {
   click("RCancel");
 }
 
+// Type of Liability keeps only an account of its list: one typed in other letters is taken as the
+// list spells it; a text that names none ("ADD NEW GROUP" typed where the group was meant) is
+// told once and goes back to the account chosen before, which the next Add offers after Cancel.
+TEST_F(TransactionsScreenTest, TheTypeOfLiabilityKeepsOnlyAnAccount) {
+  using qv::test::pressKey;
+  auto& s = screen();
+  s.showForm();
+  ASSERT_TRUE(qv::test::activate(&s));
+  s.tabStrip->setTab(Tab::ChargeIt);
+  pressKey(Qt::Key_A, Qt::AltModifier);
+  ASSERT_TRUE(qv::test::tabTo(s.accountCombo));
+  pressKey(Qt::Key_A, Qt::ControlModifier);
+  qv::test::typeKeys(QStringLiteral("principle payable - st"));
+  pressKey(Qt::Key_Tab);
+  EXPECT_EQ(s.accountCombo->currentText().toStdString(), "Principle Payable - ST");
+  EXPECT_TRUE(messages().isEmpty()) << messages().join(u'|').toStdString();
+
+  ASSERT_TRUE(qv::test::tabTo(s.accountCombo, true));
+  pressKey(Qt::Key_A, Qt::ControlModifier);
+  qv::test::typeKeys(QStringLiteral("ADD NEW GROUP"));
+  pressKey(Qt::Key_Tab);
+  EXPECT_EQ(messages().join(u'|').toStdString(),
+            "\"ADD NEW GROUP\" is not a Liability Account.  Choose one from the list.");
+  EXPECT_EQ(s.accountCombo->currentText().toStdString(), "Principle Payable - ST");
+
+  // Left by Cancel with the text still in the box: the next Add offers the account.
+  ASSERT_TRUE(qv::test::tabTo(s.accountCombo, true));
+  pressKey(Qt::Key_A, Qt::ControlModifier);
+  qv::test::typeKeys(QStringLiteral("ADD NEW GROUP"));
+  pressKey(Qt::Key_C, Qt::AltModifier);
+  ASSERT_FALSE(state().TransactionAddMode);
+  pressKey(Qt::Key_A, Qt::AltModifier);
+  EXPECT_EQ(s.accountCombo->currentText().toStdString(), "Principle Payable - ST");
+  EXPECT_EQ(messages().size(), 1) << messages().join(u'|').toStdString();
+  click("RCancel");
+}
+
 // A charge that prints a check is offered the next check number of the liability charged when
 // its reference is entered blank; a charge that prints none is offered nothing.
 TEST_F(TransactionsScreenTest, AChargeItCheckIsOfferedTheLiabilitysNextNumber) {
