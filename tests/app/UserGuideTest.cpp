@@ -347,6 +347,10 @@ TEST_F(UserGuideTest, EachScreensSectionNamesOnlyWhatTheScreenShows) {
          t.snapshot();
          click(shown<qv::ledger::Transactions>(), "RNotes");  // the note box and its Ok
          t.snapshot();
+         click(shown<qv::ledger::Transactions>(), "cOk");
+         // Charge It's account boxes, whose Tab order the section tells.
+         shown<qv::ledger::Transactions>().tabStrip->setTab(3);
+         t.snapshot();
        }},
       {"charge-paid",
        [](T& t) {

@@ -267,9 +267,13 @@ TEST_F(BeginningBalancesTest, AnOpeningBalanceByTheKeys) {
 
 TEST_F(BeginningBalancesTest, BadDatesAreRefusedAndYearsReplacedWithAMessage) {
   BeginningBalances& s = choose("Farm", "Business Mach & Equip");
+  // Told once as the box is left, which takes back the date it held; a text that is no date
+  // the box holds by the program's hand is the Update's to refuse.
+  const QString held = s.detailBoxes[3]->text();
   type(s.detailBoxes[3], "tractor");
   EXPECT_EQ(messages(), QStringList{"You entered an invalid date."});
-  EXPECT_EQ(s.detailBoxes[3]->text(), "TRACTOR");
+  EXPECT_EQ(s.detailBoxes[3]->text(), held);
+  s.detailBoxes[3]->setText("TRACTOR");
   type(s.figureBoxes[2], "100");
   s.updateButton->click();
   EXPECT_EQ(messages().last(), "The Purchase Date is not a valid date.  Update Stopped");

@@ -165,6 +165,9 @@ TEST_F(OpeningOutsideTest, ARefusedEntryAddsNoEnterpriseOrGroup) {
     // The price as the box holds it (a refused one typed goes back to what the box held).
     s.figureBoxes[2]->setText(QString::fromLatin1(c.price));
     type(s.detailBoxes[3], QString::fromLatin1(c.date));
+    // A date typed that is no date goes back to what the box held; one the box holds by the
+    // program's hand is the Update's to refuse.
+    s.detailBoxes[3]->setText(QString::fromLatin1(c.date));
     prompter_.clear();
     prompter_.queueAnswer(Answer::Yes);
     prompter_.queueAnswer(Answer::Yes);

@@ -539,11 +539,14 @@ TEST_F(InvoiceScreenTest, DateDigitsAndInvalidDates) {
   EXPECT_EQ(s.dateBox->text(), QStringLiteral("03/15/24"));
   s.checkBox->setFocus();
   EXPECT_EQ(s.dateBox->text(), QStringLiteral("03, 15, 2024"));
+  // Typed, six digits that are no date are told once as the box is left, which takes back the
+  // date it held.
   s.dateBox->setFocus();
-  s.dateBox->setText(QStringLiteral("134524"));
+  s.dateBox->selectAll();
+  QTest::keyClicks(s.dateBox, QStringLiteral("134524"));
   s.checkBox->setFocus();
-  EXPECT_EQ(messages().last(), QStringLiteral("You entered an invalid date."));
-  EXPECT_EQ(s.dateBox->text(), shownDate(qv::basic::Date::today()));
+  EXPECT_EQ(messages(), QStringList{QStringLiteral("You entered an invalid date.")});
+  EXPECT_EQ(s.dateBox->text(), QStringLiteral("03, 15, 2024"));
   // Typed with its slashes, by the keys, the date is read whole when the box is left.
   const qsizetype told = messages().size();
   s.dateBox->setFocus();

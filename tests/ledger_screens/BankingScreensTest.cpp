@@ -193,15 +193,22 @@ TEST_F(BankingScreensTest, TheJournalDateTakesSlashesByTheKeys) {
   EXPECT_EQ(j.dateBox->text(), QStringLiteral("03, 31, 2026"));
 }
 
-TEST_F(BankingScreensTest, AnInvalidJournalDateShowsItsSlashedText) {
+// Six digits that are no date are told at once; the box takes back the date it held, selected
+// to be typed over, and leaving it says nothing again.
+TEST_F(BankingScreensTest, AnInvalidJournalDateIsToldOnceAndTheBoxTakesBackItsDate) {
   Screens::get<Transactions>().showForm();
   Screens::get<Transactions>().tabStrip->setTab(5);
   DBandCR& j = *Screens::find<DBandCR>();
-  j.dateBox->clear();
+  j.dateBox->setText(QStringLiteral("03, 31, 2026"));
+  j.dateBox->setFocus();
+  j.dateBox->selectAll();
   QTest::keyClicks(j.dateBox, QStringLiteral("999999"));
-  EXPECT_EQ(messages().count(QStringLiteral("You entered an invalid date.")), 1);
-  EXPECT_EQ(j.dateBox->text(), QStringLiteral("99/99/99"));
-  EXPECT_EQ(j.dateBox->selectedText(), QStringLiteral("99/99/99"));
+  EXPECT_EQ(messages(), QStringList{QStringLiteral("You entered an invalid date.")});
+  EXPECT_EQ(j.dateBox->text(), QStringLiteral("03, 31, 2026"));
+  EXPECT_EQ(j.dateBox->selectedText(), QStringLiteral("03, 31, 2026"));
+  QTest::keyClick(j.dateBox, Qt::Key_Tab);
+  EXPECT_EQ(messages().size(), 1);
+  EXPECT_EQ(j.dateBox->text(), QStringLiteral("03, 31, 2026"));
 }
 
 TEST_F(BankingScreensTest, TheJournalsCalculatorIsTheDesktops) {

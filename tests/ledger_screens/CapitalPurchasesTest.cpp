@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRect>
+#include <QTest>
 
 #include "ledger/CapitalPosting.h"
 #include "ledger/screens/CapitalPurchases.h"
@@ -26,6 +27,7 @@
 #include "platform/forms/DbGrid.h"
 #include "platform/forms/FlexGrid.h"
 #include "platform/forms/Screens.h"
+#include "platform/forms/SixDigitDateEntry.h"
 #include "platform/forms/TabStrip.h"
 #include "platform/forms/TextBox.h"
 #include "shell/CompanyContext.h"
@@ -759,26 +761,29 @@ TEST_F(CapitalPurchasesTest, APageLooksTheSameWhenShownAgain) {
   EXPECT_EQ(after.copy(top), before.copy(top));
 }
 
-// An in-service date that is no date is told as its box is left, and only then replaced by the
-// fallback date, which the asset is stored with.
-TEST_F(CapitalPurchasesTest, AnInvalidInServiceDateIsToldBeforeItIsReplaced) {
+// An in-service date that is no date is told once as its box is left, which takes back the
+// date it held: the asset is stored with that one.
+TEST_F(CapitalPurchasesTest, AnInvalidInServiceDateIsToldOnceAndTheBoxTakesBackItsDate) {
   enterTractorPurchase();
   auto& s = screen();
   s.updateButtons[1]->click();
   ASSERT_FALSE(s.assetFrame->isHidden()) << messages().join(" | ").toStdString();
   prompter_.clear();
-  s.assetDetailBoxes[0]->setText(QStringLiteral("02/30/26"));
-  emit s.assetDetailBoxes[0]->lostFocus();
-  ASSERT_FALSE(messages().isEmpty());
-  EXPECT_EQ(messages().last(), "You entered an invalid date.");
-  const qv::basic::Date fallback = s.CapitalFallbackDate;
-  EXPECT_EQ(s.assetDetailBoxes[0]->text(),
-            QString::fromStdString(qv::basic::Format(fallback, "mm, dd, yyyy")));
+  qv::forms::TextBox* box = s.assetDetailBoxes[0];
+  box->setFocus();
+  const QString held = box->text();
+  const auto heldDate = qv::forms::SixDigitDateEntry::read(held);
+  ASSERT_TRUE(heldDate.has_value()) << held.toStdString();
+  box->selectAll();
+  QTest::keyClicks(box, QStringLiteral("02/30/26"));
+  emit box->lostFocus();
+  EXPECT_EQ(messages(), QStringList{"You entered an invalid date."});
+  EXPECT_EQ(box->text(), held);
   s.assetOkButton->click();
   EXPECT_EQ(value("Select PurchaseDate from AssetStuff where [Group] = 'Tractor'")
                 .toString()
                 .substr(0, 10),
-            qv::basic::Format(fallback, "yyyy-mm-dd"));
+            qv::basic::Format(*heldDate, "yyyy-mm-dd"));
 }
 
 // A new capital entry after one was posted shows what the first new one showed, but for what

@@ -27,6 +27,7 @@ namespace qv::ledger {
 namespace {
 
 using qv::forms::Answer;
+using qv::forms::TextBox;
 using qv::shell::state;
 
 // A save refused while another program holds the books, as the user is told of it.
@@ -81,21 +82,21 @@ class ScreenFaultsTest : public EmptyLedgerTest {
   }
 };
 
+// A huge amount typed is told once as the box is left, which takes back the amount it held; the
+// entry stays, and is saved with that amount.
 TEST_F(ScreenFaultsTest, HugeAmountLeftInTheAmountBoxIsToldAndTheEntryStays) {
-  typeReceipt(QStringLiteral("100000000000000000000"));
-  EXPECT_NO_THROW(emit screen().amountBox->lostFocus());
-  ASSERT_FALSE(messages().isEmpty());
-  EXPECT_EQ(messages()[0], QStringLiteral("Amount: The number you entered is too large to be "
-                                          "kept to the cent."));
-  EXPECT_EQ(screen().amountBox->text(), QStringLiteral("100000000000000000000"));
+  typeReceipt(QStringLiteral("100"));
+  TextBox* amount = screen().amountBox;
+  amount->setFocus();
+  amount->selectAll();
+  QTest::keyClicks(amount, QStringLiteral("100000000000000000000"));
+  EXPECT_NO_THROW(emit amount->lostFocus());
+  EXPECT_EQ(messages(), QStringList{QStringLiteral("Amount: The number you entered is too large "
+                                                   "to be kept to the cent.")});
+  EXPECT_EQ(amount->text(), QStringLiteral("100.00 "));
   EXPECT_TRUE(state().TransactionAddMode);
   EXPECT_EQ(screen().nameBox->text(), QStringLiteral("Smith"));
-  // The user mends the amount and the receipt is saved.
   prompter_.clear();
-  screen().distributionGrid->setTextMatrix(1, 6, QStringLiteral("100"));
-  screen().amountBox->setText(QStringLiteral("100"));
-  emit screen().amountBox->lostFocus();
-  EXPECT_EQ(screen().amountBox->text(), QStringLiteral("100.00 "));
   screen().updateButton->click();
   EXPECT_TRUE(messages().isEmpty()) << messages().join(QLatin1Char('|')).toStdString();
   EXPECT_EQ(count("SELECT * FROM Details WHERE [Transaction] = 1"), 1);

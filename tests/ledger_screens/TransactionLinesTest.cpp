@@ -423,14 +423,14 @@ TEST_F(TransactionsScreenTest, NewGroupFromALineIsAddedThroughTheGroupAdd) {
 
 namespace qv::ledger {
 
-// Tab walks the header of an Add in its field order: the date, the account boxes the tab
-// shows, the vendor picker, the amount, the reference, the memo, the name and the address
-// lines; the boxes that only show a figure are passed over.
+// Tab walks the header of an Add in the order it is read: the date, the account boxes the tab
+// shows (the account, its enterprise, the group), the vendor picker, the amount, the reference,
+// the name and the address lines, the memo; the boxes that only show a figure are passed over.
 TEST_F(TransactionsScreenTest, TabWalksTheHeaderInItsFieldOrder) {
-  const QStringList names = {"Text1",        "ComboEntity",  "ComboGroup",    "ComboEnterprise",
-                             "ComboAccount", "RComboVendor", "TextpAmount",   "Text7",
-                             "TextpMemo",    "TextpName",    "TextpAddress1", "TextpAddress2",
-                             "TextpCSZ"};
+  const QStringList names = {"Text1",        "ComboAccount",  "ComboEnterprise", "ComboGroup",
+                             "RComboVendor", "TextpAmount",   "Text7",           "ComboEntity",
+                             "TextpName",    "TextpAddress1", "TextpAddress2",   "TextpCSZ",
+                             "TextpMemo"};
   const struct {
     Tab tab;
     QStringList skipped;  // the header boxes the tab does not show

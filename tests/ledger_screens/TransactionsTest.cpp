@@ -252,8 +252,9 @@ TEST_F(TransactionsScreenTest, TheAmountTakesThousandsCommas) {
 }
 
 // The amount box reads by the typed-amount rule, as a user meets it on Purchases: what is no
-// amount, or too large to be kept to the cent, is named when the box is left and stays as
-// typed; Update refuses it and posts nothing.
+// amount, or too large to be kept to the cent, is named once when the box is left, which takes
+// back the amount it held; an amount the box holds by the program's hand that is none, Update
+// refuses and posts nothing.
 TEST_F(TransactionsScreenTest, TheAmountBoxNamesWhatIsNoAmountWhenItIsLeft) {
   screen().showForm();
   screen().activateWindow();
@@ -270,12 +271,13 @@ TEST_F(TransactionsScreenTest, TheAmountBoxNamesWhatIsNoAmountWhenItIsLeft) {
     const char* shown;
     QString told;  // empty: nothing told
   } cases[] = {
-      {"abc", "abc", QStringLiteral("Amount: \"abc\" is not an amount.")},
-      {"12abc", "12abc", QStringLiteral("Amount: \"12abc\" is not an amount.")},
-      {"1,5", "1,5", QStringLiteral("Amount: \"1,5\" is not an amount.")},
-      {"1e3", "1e3", QStringLiteral("Amount: \"1e3\" is not an amount.")},
-      {"100000000000000000000", "100000000000000000000", tooLarge},
+      {"abc", "0.00 ", QStringLiteral("Amount: \"abc\" is not an amount.")},
+      {"12abc", "0.00 ", QStringLiteral("Amount: \"12abc\" is not an amount.")},
+      {"1,5", "0.00 ", QStringLiteral("Amount: \"1,5\" is not an amount.")},
+      {"1e3", "0.00 ", QStringLiteral("Amount: \"1e3\" is not an amount.")},
+      {"100000000000000000000", "0.00 ", tooLarge},
       {"12,345.67", "12345.67 ", QString()},
+      {"12x0", "12345.67 ", QStringLiteral("Amount: \"12x0\" is not an amount.")},
       {"40", "40.00 ", QString()},
   };
   for (const auto& c : cases) {
@@ -649,15 +651,19 @@ TEST_F(TransactionsScreenTest, HeaderFieldsArePutInShapeOnLeaving) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(leave(c.box, QString::fromLatin1(c.typed)), QString::fromLatin1(c.shown)) << c.box;
-  screen().LastEntryDate = qv::basic::DateSerial(2026, 2, 1);
-  EXPECT_EQ(leave("Text1", QStringLiteral("13x")), QStringLiteral("02, 01, 2026"));
-  EXPECT_TRUE(messages().contains(QStringLiteral("You entered an invalid date.")));
-  // A sign before the date, or a year outside the days a business year holds, is no date either
-  // (they were read as 01/03/2026 and as the year 100).
-  for (const char* typed : {"-1/3/2026", "+1/3/2026", "1/1/100", "1/1/1899"}) {
+  // Typed, a text that is no date is told once, and the box takes back the date it held. A sign
+  // before the date, or a year outside the days a business year holds, is no date either (they
+  // were read as 01/03/2026 and as the year 100).
+  auto* date = control<qv::forms::TextBox>("Text1");
+  for (const char* typed : {"13x", "-1/3/2026", "+1/3/2026", "1/1/100", "1/1/1899"}) {
     SCOPED_TRACE(typed);
     const qsizetype before = messages().size();
-    EXPECT_EQ(leave("Text1", QString::fromLatin1(typed)), QStringLiteral("02, 01, 2026"));
+    date->setFocus();
+    date->selectAll();
+    QTest::keyClicks(date, QString::fromLatin1(typed));
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(date, &out);
+    EXPECT_EQ(date->text(), QStringLiteral("01, 05, 2025"));
     EXPECT_EQ(messages().mid(before), QStringList{QStringLiteral("You entered an invalid date.")});
   }
   click("RCancel");
@@ -688,6 +694,43 @@ TEST_F(TransactionsScreenTest, LiabilityAccountChoiceFillsTheGroupList) {
   click("RUpdate");
   EXPECT_TRUE(messages().contains(QStringLiteral(
       "You must select a Liability Account for the purchase before you can update.")));
+  click("RCancel");
+}
+
+// Type of Liability keeps only an account of its list: one typed in other letters is taken as the
+// list spells it; a text that names none ("ADD NEW GROUP" typed where the group was meant) is
+// told once and goes back to the account chosen before, which the next Add offers after Cancel.
+TEST_F(TransactionsScreenTest, TheTypeOfLiabilityKeepsOnlyAnAccount) {
+  using qv::test::pressKey;
+  auto& s = screen();
+  s.showForm();
+  ASSERT_TRUE(qv::test::activate(&s));
+  s.tabStrip->setTab(Tab::ChargeIt);
+  pressKey(Qt::Key_A, Qt::AltModifier);
+  ASSERT_TRUE(qv::test::tabTo(s.accountCombo));
+  pressKey(Qt::Key_A, Qt::ControlModifier);
+  qv::test::typeKeys(QStringLiteral("principle payable - st"));
+  pressKey(Qt::Key_Tab);
+  EXPECT_EQ(s.accountCombo->currentText().toStdString(), "Principle Payable - ST");
+  EXPECT_TRUE(messages().isEmpty()) << messages().join(u'|').toStdString();
+
+  ASSERT_TRUE(qv::test::tabTo(s.accountCombo, true));
+  pressKey(Qt::Key_A, Qt::ControlModifier);
+  qv::test::typeKeys(QStringLiteral("ADD NEW GROUP"));
+  pressKey(Qt::Key_Tab);
+  EXPECT_EQ(messages().join(u'|').toStdString(),
+            "\"ADD NEW GROUP\" is not a Liability Account.  Choose one from the list.");
+  EXPECT_EQ(s.accountCombo->currentText().toStdString(), "Principle Payable - ST");
+
+  // Left by Cancel with the text still in the box: the next Add offers the account.
+  ASSERT_TRUE(qv::test::tabTo(s.accountCombo, true));
+  pressKey(Qt::Key_A, Qt::ControlModifier);
+  qv::test::typeKeys(QStringLiteral("ADD NEW GROUP"));
+  pressKey(Qt::Key_C, Qt::AltModifier);
+  ASSERT_FALSE(state().TransactionAddMode);
+  pressKey(Qt::Key_A, Qt::AltModifier);
+  EXPECT_EQ(s.accountCombo->currentText().toStdString(), "Principle Payable - ST");
+  EXPECT_EQ(messages().size(), 1) << messages().join(u'|').toStdString();
   click("RCancel");
 }
 

@@ -205,13 +205,18 @@ TEST_F(ReportScreensTest, SavingAnEndBeforeTheBeginGivesOneDay) {
   EXPECT_NE(query("DetailDBorCR").find("#2026-03-01# and #2026-03-01#"), std::string::npos);
 }
 
-TEST_F(ReportScreensTest, InvalidDateBoxGetsTodayAfterTheMessage) {
+// A text typed that is no date is told once as the box is left, which takes back the date it
+// held.
+TEST_F(ReportScreensTest, AnInvalidDateIsToldOnceAndTheBoxTakesBackItsDate) {
   ReportForm& f = openReports(0);
   f.changeDatesButton->click();
-  f.beginDateBox->setText(QStringLiteral("123456"));
-  f.DateBox_LostFocus(f.beginDateBox);
-  EXPECT_EQ(messages().back(), QStringLiteral("You entered an invalid date."));
-  EXPECT_EQ(f.beginDateBox->text(), ShortDateText(qv::basic::Date::today()));
+  f.beginDateBox->setFocus();
+  const QString held = f.beginDateBox->text();
+  f.beginDateBox->selectAll();
+  QTest::keyClicks(f.beginDateBox, QStringLiteral("123456"));
+  emit f.beginDateBox->lostFocus();
+  EXPECT_EQ(messages(), QStringList{QStringLiteral("You entered an invalid date.")});
+  EXPECT_EQ(f.beginDateBox->text(), held);
 }
 
 // A database step failing in Save Date Change: the failure is told, the books keep the period,

@@ -197,15 +197,22 @@ BeginningBalances::BeginningBalances() {
   connect(depreciationBox, &TextBox::lostFocus, this, [this] { leaveDepreciation(); });
   // What the Update would refuse is told once on leaving the box, which takes back what it held:
   // the market value and the price to the cent, units and weight to four places.
-  detailBoxes[4]->setRefusal(
-      [this](const QString& text) { return OpeningAmountLeft(text, fieldLabels[11]->text()); });
+  detailBoxes[4]->setRefusal(TextBox::Kind::Amount, [this](const QString& text) {
+    return OpeningAmountLeft(text, fieldLabels[11]->text());
+  });
   for (int i = 0; i < 3; ++i)
-    figureBoxes[static_cast<std::size_t>(i)]->setRefusal([this, i](const QString& text) {
-      const QString label = fieldLabels[static_cast<std::size_t>(4 + i)]->text();
-      return i < 2 ? OpeningUnitsLeft(text, label) : OpeningAmountLeft(text, label);
-    });
-  depreciationBox->setRefusal(
-      [this](const QString& text) { return OpeningAmountLeft(text, depreciationLabel->text()); });
+    figureBoxes[static_cast<std::size_t>(i)]->setRefusal(
+        TextBox::Kind::Amount, [this, i](const QString& text) {
+          const QString label = fieldLabels[static_cast<std::size_t>(4 + i)]->text();
+          return i < 2 ? OpeningUnitsLeft(text, label) : OpeningAmountLeft(text, label);
+        });
+  // A purchase date that is no date is told once and the box takes back the date it held.
+  detailBoxes[3]->setRefusal(TextBox::Kind::Date, [](const QString& text) {
+    return ReadPurchaseDate(text) ? QString() : QStringLiteral("You entered an invalid date.");
+  });
+  depreciationBox->setRefusal(TextBox::Kind::Amount, [this](const QString& text) {
+    return OpeningAmountLeft(text, depreciationLabel->text());
+  });
   std::vector<TextBox*> values = detailBoxes;
   values.insert(values.end(), figureBoxes.begin(), figureBoxes.end());
   values.push_back(depreciationBox);
@@ -428,13 +435,8 @@ void BeginningBalances::leaveNameBox(ComboBox* box) {
 
 void BeginningBalances::leavePurchaseDate() {
   TextBox* box = detailBoxes[3];
-  const auto date = ReadPurchaseDate(box->text());
-  if (!date) {
-    // The text stays for the user to mend; the Update refuses it until then.
-    msgBox(QStringLiteral("You entered an invalid date."));
-    return;
-  }
-  box->setText(PurchaseDateText(*date));
+  // A text that is no date was told as the box was left, and the box took back what it held.
+  if (const auto date = ReadPurchaseDate(box->text())) box->setText(PurchaseDateText(*date));
 }
 
 void BeginningBalances::leaveModelYear() {

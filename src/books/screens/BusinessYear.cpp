@@ -134,6 +134,10 @@ BusinessYear::BusinessYear() {
   layout->addStretch();
 
   connect(firstDayBox, &QLineEdit::textChanged, this, [this] { Text1_Change(); });
+  // Left without a first day it gives, the box is told once and takes back what it held.
+  firstDayBox->setRefusal(qv::forms::TextBox::Kind::Date, [this](const QString&) {
+    return readDate(firstDayLabel->text()) ? QString() : invalidDateMessage();
+  });
   connect(saveAndExitButton, &QPushButton::clicked, this, [this] { Command1_Click(); });
 }
 
@@ -188,8 +192,9 @@ void BusinessYear::Text1_Change() {
     lastDayLabel->setText(lastDayOf(firstDayLabel->text()));
     return;
   }
-  qv::forms::msgBox(invalidDateMessage());
+  // Told now, once: the box takes back what it held, to be typed again.
   blankDays();
+  if (firstDayBox->checkRefusal()) qv::forms::msgBox(invalidDateMessage());
 }
 
 void BusinessYear::Command1_Click() {

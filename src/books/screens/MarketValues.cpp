@@ -144,7 +144,8 @@ void MarketValues::buildControls() {
                      2, column - 4);
     entry->addWidget(box, 3, column - 4);
     // What the Update would refuse is told once, and the box takes back what it held.
-    box->setRefusal([rule](const QString& text) { return MarketBoxRefusal(rule, text); });
+    box->setRefusal(TextBox::Kind::Amount,
+                    [rule](const QString& text) { return MarketBoxRefusal(rule, text); });
     connect(box, &TextBox::lostFocus, this, [box, rule] {
       if (MarketBoxRefusal(rule, box->text()).isEmpty())
         box->setText(MarketNumberText(box->text()));

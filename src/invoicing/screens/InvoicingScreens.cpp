@@ -49,14 +49,14 @@ void attachDocumentDate(qv::forms::TextBox* box, std::function<bool()> suspended
     const QString split = qv::forms::SixDigitDateEntry::split(text);
     if (split != text) box->setText(split);
   });
+  // A text that is no date is told once and the box takes back the date it held.
+  box->setRefusal(qv::forms::TextBox::Kind::Date, [suspended](const QString& text) {
+    if ((suspended && suspended()) || readDateBox(text)) return QString();
+    return QStringLiteral("You entered an invalid date.");
+  });
   qv::forms::connectGuarded(box, &qv::forms::TextBox::lostFocus, box, [box, suspended] {
     if (suspended && suspended()) return;
-    auto date = readDateBox(box->text());
-    if (!date) {
-      qv::forms::msgBox(QStringLiteral("You entered an invalid date."));
-      date = qv::basic::Date::today();
-    }
-    box->setText(shownDate(*date));
+    if (const auto date = readDateBox(box->text())) box->setText(shownDate(*date));
   });
 }
 

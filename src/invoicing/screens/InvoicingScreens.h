@@ -33,8 +33,8 @@ void returnToInvoiceMenu(qv::forms::Form& screen);
 void tellFailure(int number, const QString& description);
 
 // A date box of simple invoicing: six digits (mmddyy) are split with "/" as they are typed;
-// leaving the box, unless checking is suspended, turns an invalid date into today's with "You
-// entered an invalid date." and shows the date "mm, dd, yyyy".
+// leaving the box, unless checking is suspended, shows the date "mm, dd, yyyy", and a text that
+// is no date is told ("You entered an invalid date.") once, the box taking back what it held.
 void attachDocumentDate(qv::forms::TextBox* box, std::function<bool()> suspended = {});
 // The date a date box holds ("mm, dd, yyyy" or typed digits); nothing when it holds none.
 std::optional<qv::basic::Date> readDateBox(const QString& text);

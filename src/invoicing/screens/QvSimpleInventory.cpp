@@ -80,7 +80,10 @@ QvSimpleInventory::QvSimpleInventory() {
           [this] { descriptionBox->setText(OwnerSettings::cutText(descriptionBox->text(), 30)); });
   connect(unitsBox, &TextBox::lostFocus, this,
           [this] { unitsBox->setText(OwnerSettings::cutText(unitsBox->text(), 12)); });
-  // "0.00" when the price is an amount; any other text is left as it is, for Update to name.
+  // A price that is no amount is told once, as Update names it, and the box takes back what it
+  // held; an amount is shown "0.00".
+  priceBox->setRefusal(TextBox::Kind::Amount,
+                       qv::shell::AmountBoxRule(QStringLiteral("Cost Per Unit")));
   connect(priceBox, &TextBox::lostFocus, this, [this] {
     const qv::shell::AmountReading price = qv::shell::ReadTypedAmount(priceBox->text());
     if (price) priceBox->setText(QString::fromStdString(qv::basic::Format(*price.figure, "0.00")));

@@ -758,7 +758,8 @@ void QvSimpleInvoice::wireHeader() {
   }
   // The amount paid left with what the amount rule refuses says so, once: the box takes back
   // what it held.
-  amountPaidBox->setRefusal(qv::shell::AmountBoxRule(QStringLiteral("Amount Paid")));
+  amountPaidBox->setRefusal(qv::forms::TextBox::Kind::Amount,
+                            qv::shell::AmountBoxRule(QStringLiteral("Amount Paid")));
   connect(accountLookupBox, &TextBox::textChanged, this, [this] { lookUpAccount(); });
   connect(customerPicker, &ComboBox::Click, this, [this] { lookUpName(); });
   qv::forms::watchEvents(customerPicker, [this](QEvent* e) {

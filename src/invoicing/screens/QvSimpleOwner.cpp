@@ -55,6 +55,9 @@ QvSimpleOwner::QvSimpleOwner() {
             [box] { box->setText(OwnerSettings::cutText(box->text(), 30)); });
   }
   taxRateBox = addBox(QStringLiteral("Text9"), "Sales Tax Rate (5.25 for 5.25%)");
+  // A rate that is no amount is told once, as the save names it, and the box takes back what
+  // it held.
+  taxRateBox->setRefusal(TextBox::Kind::Amount, &OwnerSettings::rateRefusal);
   connect(taxRateBox, &TextBox::lostFocus, this,
           [this] { taxRateBox->setText(OwnerSettings::rateText(taxRateBox->text())); });
   messageBox = addBox(QStringLiteral("Text10"), "Message for Invoices");

@@ -165,7 +165,8 @@ void BankDeposits::buildControls() {
   for (auto [t, name] : {std::pair{cashDepositedBox, "Cash Deposited"},
                          std::pair{cashReceivedBox, "Cash Received"}}) {
     // What the amount rule refuses is told once, and the box takes back what it held.
-    t->setRefusal(qv::shell::AmountBoxRule(QString::fromLatin1(name)));
+    t->setRefusal(qv::forms::TextBox::Kind::Amount,
+                  qv::shell::AmountBoxRule(QString::fromLatin1(name)));
     connect(t, &TextBox::lostFocus, this, [this] {
       focus_ = AmountFocus::None;
       DepositTotals();

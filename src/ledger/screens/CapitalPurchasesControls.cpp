@@ -123,8 +123,7 @@ QWidget* CapitalPurchases::buildHeader() {
   for (auto* t : {nameBox, address1Box, address2Box, cityStateZipBox, checkNumberBox})
     t->setMaxLength(30);
   cityStateZipBox->setSelectAllOnFocus(false);
-  qv::forms::SixDigitDateEntry::attach(dateBox,
-                                       {.fallback = [this] { return CapitalFallbackDate; }});
+  qv::forms::SixDigitDateEntry::attach(dateBox);
   connect(dateBox, &QLineEdit::textEdited, this, [this](const QString& typed) {
     typedDate_ = typed;
     dateTyped_ = true;
@@ -180,7 +179,7 @@ QWidget* CapitalPurchases::buildCashFrame() {
     // What the amount rule refuses ("abc", "12abc", "1e308") is told once, and the box takes
     // back what it held; an empty box stays empty.
     const QString label = QString::fromLatin1(name);
-    t->setRefusal(qv::shell::AmountBoxRule(label));
+    t->setRefusal(qv::forms::TextBox::Kind::Amount, qv::shell::AmountBoxRule(label));
     connect(t, &qv::forms::TextBox::lostFocus, this, [t, label] {
       const qv::shell::AmountReading reading = qv::shell::ReadTypedAmount(t->text(), label);
       if (reading && qv::shell::WrittenAsFigure(t->text()))
@@ -293,7 +292,7 @@ QGroupBox* CapitalPurchases::buildEntryPanel() {
     t->setMaximumWidth(120);
     summary->addWidget(t, 8 + i, 2);
     // What the amount rule refuses is told once, and the box takes back what it held.
-    t->setRefusal([i](const QString& text) {
+    t->setRefusal(qv::forms::TextBox::Kind::Amount, [i](const QString& text) {
       return lineCellRefusal(text, i, QStringLiteral("Tax Value(Basis)"), CellRule::Amount);
     });
     connect(t, &qv::forms::TextBox::lostFocus, this, [this] { basisLeft(); });
@@ -369,6 +368,12 @@ QGroupBox* CapitalPurchases::buildAssetFrame() {
     connect(t, &qv::forms::TextBox::lostFocus, this, [this] { checkAssetDate(); });
     assetDetailBoxes.push_back(t);
   }
+  // An in-service date that is no date is told once and the box takes back what it held.
+  assetDetailBoxes[0]->setRefusal(qv::forms::TextBox::Kind::Date, [](const QString& text) {
+    return ReadCapitalDate(text) || qv::forms::SixDigitDateEntry::read(text)
+               ? QString()
+               : QStringLiteral("You entered an invalid date.");
+  });
   sameCheck = makeControl<QCheckBox>(frame, QStringLiteral("Check1"), QStringLiteral("Same"));
   sameCheck->setVisible(false);
   assetOkButton = makeControl<QPushButton>(frame, QStringLiteral("cOK"), QStringLiteral("&OK"));

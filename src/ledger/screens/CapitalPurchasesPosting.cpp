@@ -343,13 +343,9 @@ void CapitalPurchases::checkAssetDate() {
       assetDetailBoxes[0]->setText(*shown);
     return;
   }
-  if (auto shown = qv::forms::SixDigitDateEntry::shownText(typed)) {
+  // A text that is no date was told as the box was left, and the box took back what it held.
+  if (auto shown = qv::forms::SixDigitDateEntry::shownText(typed))
     assetDetailBoxes[0]->setText(*shown);
-    return;
-  }
-  // An invalid in-service date is told, not replaced unseen.
-  qv::forms::msgBox(QStringLiteral("You entered an invalid date."));
-  assetDetailBoxes[0]->setText(dateText(CapitalFallbackDate));
 }
 
 void CapitalPurchases::cOK_Click() {

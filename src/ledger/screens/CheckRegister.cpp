@@ -79,6 +79,10 @@ void CheckRegister::buildControls() {
           [this] { qv::shell::runWithStandardReport([this] { FillRegisterAccountList(); }); });
   connect(accountTypeCombo, &ComboBox::Click, this,
           [this] { qv::shell::runWithStandardReport([this] { FillRegisterAccountList(); }); });
+  // A text that is no date is told once and the box takes back the date it held.
+  dateBox->setRefusal(TextBox::Kind::Date, [](const QString& text) {
+    return banking::typedDate(text) ? QString() : QStringLiteral("You entered an invalid date.");
+  });
   connect(dateBox, &TextBox::lostFocus, this, [this] { Text1_LostFocus(); });
   connect(reportButton, &QPushButton::clicked, this,
           [this] { qv::shell::runWithStandardReport([this] { cReport_Click(); }); });
@@ -117,11 +121,8 @@ void CheckRegister::FillRegisterAccountList() {
 }
 
 void CheckRegister::Text1_LostFocus() {
-  auto date = banking::typedDate(dateBox->text());
-  if (!date) {
-    qv::forms::msgBox(QStringLiteral("You entered an invalid date."));
-    date = qv::basic::Date::today();
-  }
+  const auto date = banking::typedDate(dateBox->text());
+  if (!date) return;
   dateBox->setText(banking::formatDate(*date, "mm/dd/yyyy"));
   RegisterMonthWindow();
 }

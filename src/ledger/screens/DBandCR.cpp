@@ -246,9 +246,9 @@ void DBandCR::buildControls() {
       qv::shell::runWithStandardReport([this] { JournalEntryLoader(); });
   });
 
-  // The date: six digits become month/day/year at once; a bad date keeps the focus.
-  qv::forms::SixDigitDateEntry::attach(
-      dateBox, {.keepInvalidText = true, .focusBackOnInvalid = true, .checkOnChange = true});
+  // The date: six digits become month/day/year at once; a bad date is told once and the box
+  // takes back the date it held.
+  qv::forms::SixDigitDateEntry::attach(dateBox, {.checkOnChange = true});
   dateBox->setMovesOnEnter(false);
   nameBox->setMovesOnEnter(false);
   auto openFirstEntity = [this] {

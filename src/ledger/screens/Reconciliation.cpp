@@ -278,6 +278,10 @@ void Reconciliation::buildControls() {
   connect(accountCombo, &ComboBox::Click, this,
           [this] { qv::shell::runWithStandardReport([this] { Combo1_LostFocus(); }); });
   connect(statementCombo, &ComboBox::lostFocus, this, [this] { Combo2_LostFocus(); });
+  // A text that is no date is told once and the box takes back the date it held.
+  statementDateBox->setRefusal(TextBox::Kind::Date, [](const QString& text) {
+    return readDate(text) ? QString() : QStringLiteral("You entered an invalid date.");
+  });
   connect(statementDateBox, &TextBox::lostFocus, this, [this] { Text1_LostFocus(); });
 }
 
@@ -433,11 +437,8 @@ void Reconciliation::Combo2_LostFocus() { statementDateBox->setText(statementCom
 
 void Reconciliation::Text1_LostFocus() {
   if (!statementDateBox->isVisible() && Mode != ReconciliationMode::NewStatement) return;
-  auto date = readDate(statementDateBox->text());
-  if (!date) {
-    qv::forms::msgBox(QStringLiteral("You entered an invalid date."));
-    date = qv::basic::Date::today();
-  }
+  const auto date = readDate(statementDateBox->text());
+  if (!date) return;
   statementDateBox->setText(banking::formatDate(*date, "mm/dd/yyyy"));
 }
 

@@ -292,7 +292,8 @@ void TranSetups::buildVendorPanel(QWidget* page) {
   }
   // The default amount keeps what it is typed as; what the amount rule refuses is told once on
   // leaving it, and the box takes back what it held.
-  defaultAmountBox->setRefusal(qv::shell::AmountBoxRule(QStringLiteral("Default Amount")));
+  defaultAmountBox->setRefusal(qv::forms::TextBox::Kind::Amount,
+                               qv::shell::AmountBoxRule(QStringLiteral("Default Amount")));
   connect(memoBox, &QLineEdit::returnPressed, this, [this] {
     if (AddVendorMode)
       vendorNameBox->setFocus();

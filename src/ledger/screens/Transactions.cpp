@@ -296,7 +296,10 @@ void Transactions::buildControls() {
         fillBrowseRows(first, last, rows);
       });
 
-  // Layout: strip on top, header boxes, grid, buttons, browse list.
+  // Layout: strip on top, header boxes, grid, the note row, buttons, browse list. The header
+  // is read row by row, each row from the left, in the order its boxes are typed into: the
+  // date and the account the money moves through (account, enterprise, group), the vendor, the
+  // amount and the reference, the payee and the memo; the grid follows.
   auto* header = new QGridLayout;
   int r = 0;
   header->addWidget(transactionNumberLabel, r, 0);
@@ -306,46 +309,44 @@ void Transactions::buildControls() {
   ++r;
   header->addWidget(dateLabel, r, 0);
   header->addWidget(dateBox, r, 1);
-  header->addWidget(referenceLabel, r, 2);
-  header->addWidget(referenceBox, r, 3);
-  header->addWidget(amountLabel, r, 4);
-  header->addWidget(amountBox, r, 5);
+  header->addWidget(accountLabel, r, 2);
+  header->addWidget(accountCombo, r, 3);
+  header->addWidget(enterpriseLabel, r, 4);
+  header->addWidget(enterpriseCombo, r, 5);
   ++r;
-  header->addWidget(nameLabel, r, 0);
-  header->addWidget(nameBox, r, 1);
+  header->addWidget(groupLabel, r, 0);
+  header->addWidget(groupCombo, r, 1);
+  header->addWidget(accountBalanceBox, r, 2, Qt::AlignLeft);
   {
     auto* vendor = new QHBoxLayout;
     // The caption keeps its whole text however narrow the column grows.
     vendorLabel->setMinimumWidth(vendorLabel->sizeHint().width());
     vendor->addWidget(vendorLabel);
     vendor->addWidget(vendorCombo, 1);
-    header->addLayout(vendor, r, 2);
+    header->addLayout(vendor, r, 3, 1, 3);
   }
-  header->addWidget(entityLabel, r, 3);
-  header->addWidget(entityCombo, r, 4);
+  ++r;
+  header->addWidget(amountLabel, r, 0);
+  header->addWidget(amountBox, r, 1, Qt::AlignLeft);
+  header->addWidget(referenceLabel, r, 2);
+  header->addWidget(referenceBox, r, 3);
+  // The entity is shown only as the screen opens Bank Deposits.
+  header->addWidget(entityLabel, r, 4);
+  header->addWidget(entityCombo, r, 5);
+  ++r;
+  header->addWidget(nameLabel, r, 0);
+  header->addWidget(nameBox, r, 1);
   ++r;
   header->addWidget(address1Box, r, 1);
-  header->addWidget(accountLabel, r, 3);
-  header->addWidget(accountCombo, r, 4);
   ++r;
   header->addWidget(address2Box, r, 1);
-  header->addWidget(enterpriseLabel, r, 3);
-  header->addWidget(enterpriseCombo, r, 4);
   ++r;
   header->addWidget(cityStateZipBox, r, 1);
-  header->addWidget(groupLabel, r, 3);
-  header->addWidget(groupCombo, r, 4);
-  header->addWidget(accountBalanceBox, r, 5);
   ++r;
   header->addWidget(memoLabel, r, 0);
   header->addWidget(memoBox, r, 1);
-  header->addWidget(reconciledCheck, r, 2);
-  header->addWidget(printChecksCheck, r, 3);
   header->addWidget(toBalanceLabel, r, 4);
   header->addWidget(toBalanceBox, r, 5);
-  ++r;
-  header->addWidget(noteBox, r, 0, 1, 5);
-  header->addWidget(okButton, r, 5);
   ++r;
   header->addWidget(hintLabel, r, 0, 1, 6);
   // The boxes take the room; the captions keep what they need.
@@ -359,6 +360,13 @@ void Transactions::buildControls() {
   for (QWidget* w :
        std::initializer_list<QWidget*>{amountBox, toBalanceBox, accountBalanceBox, referenceBox})
     w->setMinimumWidth(qv::forms::fromTwips(1200));
+
+  // Under the grid, what goes with the save: the marks and the note.
+  auto* noteRow = new QHBoxLayout;
+  noteRow->addWidget(reconciledCheck);
+  noteRow->addWidget(printChecksCheck);
+  noteRow->addWidget(noteBox, 1);
+  noteRow->addWidget(okButton);
 
   auto* buttons = new QHBoxLayout;
   // The row is as tall as a caption in 12-point bold, as Add shows its caption while an entry
@@ -384,6 +392,7 @@ void Transactions::buildControls() {
   layout->addWidget(tabStrip);
   layout->addLayout(header);
   layout->addWidget(distributionGrid, 2);
+  layout->addLayout(noteRow);
   layout->addLayout(buttons);
   layout->addWidget(browseGrid, 2);
 
@@ -400,13 +409,16 @@ void Transactions::buildControls() {
   resize(
       QSize(qv::forms::fromTwips(12000), qv::forms::fromTwips(9000)).expandedTo(minimumSizeHint()));
 
-  // The header's field order, which Tab, Enter and the arrows follow: the date, the account
-  // boxes, the vendor picker, the amount, the reference, the memo, the name and address lines.
-  // The boxes that only show a figure take no Tab stop.
+  // The order Tab, Enter and the arrows follow is the order the screen is read in: the header
+  // row by row, the grid, the marks and the note under it, the buttons, the list. The boxes
+  // that only show a figure take no Tab stop.
   const std::initializer_list<QWidget*> fieldOrder = {
-      dateBox,     entityCombo, groupCombo,      enterpriseCombo, accountCombo,
-      vendorCombo, amountBox,   referenceBox,    memoBox,         nameBox,
-      address1Box, address2Box, cityStateZipBox, distributionGrid};
+      dateBox,          accountCombo,     enterpriseCombo, groupCombo,       vendorCombo,
+      amountBox,        referenceBox,     entityCombo,     nameBox,          address1Box,
+      address2Box,      cityStateZipBox,  memoBox,         distributionGrid, reconciledCheck,
+      printChecksCheck, noteBox,          okButton,        addButton,        editButton,
+      updateButton,     cancelButton,     deleteButton,    searchButton,     noteButton,
+      quickCleanButton, calculatorButton, exitButton,      browseGrid};
   for (auto it = std::next(fieldOrder.begin()); it != fieldOrder.end(); ++it)
     QWidget::setTabOrder(*std::prev(it), *it);
   for (qv::forms::TextBox* shown :
@@ -657,6 +669,21 @@ void Transactions::ComboGroup_Click() {
 void Transactions::ComboAccount_Click() {
   const Tab tab = currentTab();
   if (tab != Tab::CreditOnAccount && tab != Tab::ChargeIt) return;
+  // Only a liability account of the list is kept, as the list spells it: a text that names
+  // none goes back to the account chosen before, and the next Add offers that one.
+  const QString typed = accountCombo->currentText().trimmed();
+  if (!typed.isEmpty()) {
+    const int listed = accountCombo->findText(typed, Qt::MatchFixedString);
+    if (listed < 0) {
+      accountCombo->setEditText(LastLiabilityAccount);
+      qv::forms::msgBox(
+          QStringLiteral("\"") + typed +
+          QStringLiteral("\" is not a Liability Account.  Choose one from the list."));
+      return;
+    }
+    if (accountCombo->currentText() != accountCombo->itemText(listed))
+      accountCombo->setEditText(accountCombo->itemText(listed));
+  }
   LastLiabilityAccount = accountCombo->currentText();
   entityCombo->setEditText(QStringLiteral("Liabilities"));
   fillHeaderGroupList(QStringLiteral("Liabilities"), LastLiabilityAccount);

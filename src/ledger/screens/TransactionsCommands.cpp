@@ -217,6 +217,9 @@ void Transactions::RCancel_Click() {
   if (row > 0 && row < browseNumbers_.size()) browseTo(browseNumbers_.at(row));
   vendorCombo->setEditText(QStringLiteral(" "));
   showGroupBalance();
+  // The boxes the focus was in are locked now: the keys go on from Add.
+  if (!focusWidget() || !focusWidget()->isEnabled() || !focusWidget()->isVisible())
+    addButton->setFocus();
   // An Add writes nothing before its save, so no row under the cancelled number is there to
   // remove.
 }

@@ -38,14 +38,13 @@ void cleanTextBox(qv::forms::TextBox* box) {
 }  // namespace
 
 void Transactions::buildHeaderFields() {
-  qv::forms::SixDigitDateSettings date;
-  date.fallback = [this] { return LastEntryDate; };
-  qv::forms::SixDigitDateEntry::attach(dateBox, date);
+  // A text that is no date is told once and the box takes back the date it held.
+  qv::forms::SixDigitDateEntry::attach(dateBox);
 
   qv::forms::NumericFieldSettings amount;
   // Read by the typed-amount rule: "12,345.67" is twelve thousand, not 12. A text that is no
-  // amount ("abc", "12abc") or too large to be kept to the cent is named when the box is left
-  // and stays as typed, for Update to refuse.
+  // amount ("abc", "12abc") or too large to be kept to the cent is told once when the box is
+  // left, and the box takes back what it held.
   amount.refusal = [](const QString& text) {
     return qv::shell::ReadTypedAmount(text, QStringLiteral("Amount")).refusal;
   };

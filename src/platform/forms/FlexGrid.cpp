@@ -278,6 +278,9 @@ FlexGrid::FlexGrid(QWidget* parent) : QWidget(parent) {
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(table_);
   setFocusProxy(table_);
+  // The grid takes the focus as its table does, so that a tab order set for the grid puts the
+  // table there (a widget that takes no focus is left out of any tab order set for it).
+  setFocusPolicy(table_->focusPolicy());
 
   table_->horizontalHeader()->hide();
   table_->verticalHeader()->hide();

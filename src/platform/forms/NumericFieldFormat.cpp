@@ -6,7 +6,6 @@
 
 #include "platform/basic/Format.h"
 #include "platform/basic/Strings.h"
-#include "platform/forms/Prompter.h"
 #include "platform/forms/TextBox.h"
 
 namespace qv::forms {
@@ -35,16 +34,13 @@ NumericFieldFormat* NumericFieldFormat::attach(TextBox* box) { return attach(box
 NumericFieldFormat::NumericFieldFormat(TextBox* box, Settings settings)
     : QObject(box), box_(box), settings_(std::move(settings)) {
   if (settings_.rightAligned) box_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  if (settings_.refusal) box_->setRefusal(TextBox::Kind::Amount, settings_.refusal);
   connectGuarded(box_, &TextBox::lostFocus, this, [this] { apply(); });
 }
 
 void NumericFieldFormat::apply() {
-  if (settings_.refusal) {
-    if (const QString why = settings_.refusal(box_->text()); !why.isEmpty()) {
-      msgBox(why);
-      return;
-    }
-  }
+  // A text the box still refuses (one it held, set by code) is left for the save to name.
+  if (settings_.refusal && !settings_.refusal(box_->text()).isEmpty()) return;
   box_->setText(formatted(box_->text(), settings_));
   if (settings_.rightAligned) box_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   if (settings_.then) settings_.then();

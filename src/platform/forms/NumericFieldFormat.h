@@ -16,9 +16,9 @@ struct NumericFieldSettings {
   // The text that replaces one that is not a number ("0", "0.00", "600"); when not given,
   // the text is read by its leading number (a text without one counts as 0).
   std::optional<QString> notNumber;
-  // Why the text is refused ("\"abc\" is not an amount."); empty when it is taken. A refused
-  // text is told to the user and stays in the box as typed, unformatted, and `then` does not
-  // run. When not given, every text is taken.
+  // Why the text is refused ("\"abc\" is not an amount."); empty when it is taken. The box's
+  // refusal rule (TextBox::setRefusal): a refused text is told once and the box takes back what
+  // it held, which is then formatted. When not given, every text is taken.
   std::function<QString(const QString& text)> refusal;
   // The text's figure to the cent, as the amount is kept (the typed-amount rule); when not
   // given the number is only read and shown by the format.

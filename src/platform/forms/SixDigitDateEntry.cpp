@@ -2,7 +2,6 @@
 
 #include "platform/forms/HandlerGuard.h"
 
-#include <QTimer>
 #include <algorithm>
 
 #include "platform/basic/Digits.h"
@@ -48,13 +47,18 @@ SixDigitDateEntry* SixDigitDateEntry::attach(TextBox* box) { return attach(box, 
 
 SixDigitDateEntry::SixDigitDateEntry(TextBox* box, Settings settings)
     : QObject(box), box_(box), settings_(std::move(settings)) {
-  connectGuarded(box_, &TextBox::lostFocus, this, [this] {
-    if (settings_.checkOnLeaving) check();
-  });
+  if (settings_.checkOnLeaving) {
+    box_->setRefusal(TextBox::Kind::Date,
+                     [digits = settings_.digits, message = settings_.message,
+                      emptyLeftAlone = settings_.emptyLeftAlone](const QString& text) {
+                       if (emptyLeftAlone && text.trimmed().isEmpty()) return QString();
+                       return read(text, digits) ? QString() : message;
+                     });
+    connectGuarded(box_, &TextBox::lostFocus, this, [this] { check(); });
+  }
   connectGuarded(box_, &QLineEdit::textEdited, this,
                  [this](const QString& text) { onEdited(text); });
   connectGuarded(box_, &TextBox::gotFocus, this, [this] {
-    held_ = box_->text();
     if (!settings_.splitOnFocus) return;
     const QString text = split(box_->text(), settings_.digits);
     if (text == box_->text()) return;
@@ -65,64 +69,32 @@ SixDigitDateEntry::SixDigitDateEntry(TextBox* box, Settings settings)
 
 bool SixDigitDateEntry::check() {
   if (busy_) return true;
-  if (settings_.emptyLeftAlone && box_->text().trimmed().isEmpty()) return false;
+  const auto date = read(box_->text(), settings_.digits);
+  if (date) take(*date);
+  return date.has_value();
+}
+
+void SixDigitDateEntry::take(const basic::Date& date) {
   busy_ = true;
-  auto date = read(box_->text(), settings_.digits);
-  if (date) {
-    box_->setText(QString::fromStdString(basic::Format(*date, settings_.format.toStdString())));
-    held_ = box_->text();
-    busy_ = false;
-    if (settings_.accepted) settings_.accepted(*date);
-    return true;
-  }
-  if (settings_.keepInvalidText) showSplit(box_->text());
-  invalid(true);
+  box_->setText(QString::fromStdString(basic::Format(date, settings_.format.toStdString())));
+  // The date taken is what the box holds from now on, also while it is typed into.
+  box_->checkRefusal();
   busy_ = false;
-  return false;
+  if (settings_.accepted) settings_.accepted(date);
 }
 
 void SixDigitDateEntry::onEdited(const QString& text) {
   if (!settings_.checkOnChange || busy_ || text.size() != settings_.digits || !allDigits(text))
     return;
+  if (const auto date = read(text, settings_.digits)) {
+    take(*date);
+    return;
+  }
   busy_ = true;
-  auto date = read(text, settings_.digits);
-  if (date) {
-    box_->setText(QString::fromStdString(basic::Format(*date, settings_.format.toStdString())));
-    held_ = box_->text();
-    busy_ = false;
-    if (settings_.accepted) settings_.accepted(*date);
-    return;
-  }
-  if (settings_.keepInvalidText || settings_.splitWhileTyping) showSplit(text);
-  invalid(false);
+  // Told now, once: the box takes back what it held, to be typed over.
+  if (box_->checkRefusal()) msgBox(settings_.message);
+  box_->selectAll();
   busy_ = false;
-}
-
-// An invalid text that the box keeps is shown as it was read, split into month/day/year.
-void SixDigitDateEntry::showSplit(const QString& text) {
-  const QString shown = split(text, settings_.digits);
-  if (shown != box_->text()) box_->setText(shown);
-}
-
-void SixDigitDateEntry::invalid(bool leaving) {
-  if (settings_.showMessage) msgBox(settings_.message);
-  if (!leaving) {
-    box_->selectAll();
-    return;
-  }
-  if (settings_.backToHeldOnInvalid) {
-    box_->setText(held_);
-  } else if (!settings_.keepInvalidText) {
-    const basic::Date shown = settings_.fallback ? settings_.fallback() : basic::Date::today();
-    box_->setText(QString::fromStdString(basic::Format(shown, settings_.format.toStdString())));
-  }
-  if (settings_.focusBackOnInvalid) {
-    // After the focus change that is under way has ended.
-    QTimer::singleShot(0, box_, [box = box_] {
-      box->setFocus();
-      box->selectAll();
-    });
-  }
 }
 
 }  // namespace qv::forms

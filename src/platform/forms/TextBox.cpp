@@ -3,6 +3,7 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScopedValueRollback>
 
 #include "platform/forms/ControlCharacters.h"
 #include "platform/forms/Prompter.h"
@@ -25,9 +26,12 @@ TextBox::TextBox(QWidget* parent) : QLineEdit(parent) {
 
 // A text set by code (setText clears the modified flag before it tells the change) is the text
 // the box holds, also while it has the focus (a record shown); the blank put in for an emptied
-// box is part of the user's typing.
+// box, and a text a handler of a key sets (six digits split with "/"), are part of the user's
+// typing.
 void TextBox::textSet(const QString& text) {
-  if (!isModified() && !fillingBlank_) held_ = text;
+  // A change told late, after a handler of the typing set another text, is not what the box
+  // holds either.
+  if (!isModified() && !fillingBlank_ && !typing_ && text == this->text()) held_ = text;
 }
 
 bool TextBox::checkRefusal() {
@@ -87,6 +91,7 @@ void TextBox::mousePressEvent(QMouseEvent* event) {
 }
 
 void TextBox::keyPressEvent(QKeyEvent* event) {
+  const QScopedValueRollback<bool> typing(typing_, true);
   selectOnClick_ = false;
   if (!movesOnEnter_) {
     QLineEdit::keyPressEvent(event);

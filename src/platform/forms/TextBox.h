@@ -16,12 +16,13 @@ namespace qv::forms {
 // - nameLimit: typed names are limited to NameLength (30) characters; QLineEdit cuts text
 //   set by code to the limit too.                                            default off
 //
-// A box may have a refusal rule (setRefusal): left with a text the rule refuses, the box takes
-// back the text it held when it took the focus (or the text set by code or taken since)
-// and the refusal is told, once, before any other lost-focus handler runs; so the text is told
-// once and the focus passing the box again says nothing. A text the user did not change is not
-// read again. A focus change that leaves the focus in the box's window (another window or a
-// popup opened over it) reads nothing.
+// A box may have a refusal rule (setRefusal), which makes it a box of its kind (an amount box,
+// a date box): left with a text the rule refuses, the box takes back the text it held when it
+// took the focus (or the text set by code or taken since) and the refusal is told, once, before
+// any other lost-focus handler runs; so the text is told once and the focus passing the box
+// again says nothing. A text the user did not change is not read again. A focus change that
+// leaves the focus in the box's window (another window or a popup opened over it) reads nothing.
+// Every amount and date box of the program refuses by this one rule.
 //
 // As with every QLineEdit, setting the text by code fires textChanged() (the change handler),
 // and typing fires textEdited() and textChanged(). gotFocus() and lostFocus() fire on every
@@ -43,9 +44,16 @@ class TextBox : public QLineEdit {
   bool blankWhenEmptied() const { return blankWhenEmptied_; }
   void setNameLimit(bool on);
   bool nameLimit() const { return maxLength() == NameLength; }
+  // What the box holds, by the rule that reads it: a figure (an amount, a rate, hours or units),
+  // a date, or a text of no such rule.
+  enum class Kind { Text, Amount, Date };
+  Kind kind() const { return kind_; }
   // The refusal of a text ("" when it is taken); an empty rule refuses nothing.
   using Refusal = std::function<QString(const QString& text)>;
-  void setRefusal(Refusal rule) { refusal_ = std::move(rule); }
+  void setRefusal(Kind kind, Refusal rule) {
+    kind_ = kind;
+    refusal_ = std::move(rule);
+  }
   // The text the box goes back to when a refused text is left.
   const QString& heldText() const { return held_; }
   // Reads the box's text by its refusal rule now, as leaving the box does: refused, the box
@@ -75,7 +83,9 @@ class TextBox : public QLineEdit {
   bool blankPending_ = false;
   bool selectOnClick_ = false;  // the click that gave the focus must not undo the selection
   bool fillingBlank_ = false;
+  bool typing_ = false;      // a key is being handled
   bool windowLeft_ = false;  // the focus goes to another window or a popup, not another box
+  Kind kind_ = Kind::Text;
   Refusal refusal_;
   QString held_;
 };

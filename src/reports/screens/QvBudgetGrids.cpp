@@ -62,6 +62,9 @@ void QvBudget::buildBudgetFrame() {
   changePercentBox =
       makeControl<qv::forms::TextBox>(changeFrame, QStringLiteral("tChange"), QStringLiteral("0"));
   changePercentBox->setMovesOnEnter(false);
+  // Read by the rate rule: a text it refuses is told once and the box takes back what it held.
+  changePercentBox->setRefusal(qv::forms::TextBox::Kind::Amount,
+                               qv::shell::RateBoxRule(QStringLiteral("Change % from Year")));
   changeFromOptions = qv::forms::makeControlArray<QRadioButton>(
       changeFrame, QStringLiteral("Option1"),
       {QStringLiteral("2 Yr Prior"), QStringLiteral("1 Yr Prior"), QStringLiteral("Current Yr"),

@@ -148,6 +148,13 @@ void openSource(qv::db::Database& books, const std::string& source) {
   books.readRows("SELECT * FROM [" + source + "]");
 }
 
+// A typed report date: six digits are month, day and year; any other text is read as a date.
+std::optional<Date> readTypedDate(const QString& typed) {
+  QString t = typed;
+  if (t.size() == 6 && !ReadDateText(t)) t = qv::forms::SixDigitDateEntry::split(t);
+  return ReadDateText(t);
+}
+
 }  // namespace
 
 QString ReportForm::noCompanyMessage() {
@@ -187,6 +194,10 @@ void ReportForm::buildControls() {
   for (TextBox* box : {beginDateBox, endDateBox}) {
     box->setBlankWhenEmptied(false);
     box->setMovesOnEnter(false);
+    // A text that is no date is told once and the box takes back the date it held.
+    box->setRefusal(TextBox::Kind::Date, [](const QString& text) {
+      return readTypedDate(text) ? QString() : QString::fromLatin1(InvalidDateMessage);
+    });
     connect(box, &TextBox::lostFocus, this, [this, box] { DateBox_LostFocus(box); });
   }
 
@@ -560,14 +571,7 @@ void ReportForm::setUpReportPeriod(const QString& taxYear) {
 }
 
 void ReportForm::DateBox_LostFocus(TextBox* box) {
-  QString t = box->text();
-  if (t.size() == 6 && !ReadDateText(t)) t = qv::forms::SixDigitDateEntry::split(t);
-  auto d = ReadDateText(t);
-  if (!d) {
-    qv::forms::msgBox(QString::fromLatin1(InvalidDateMessage));
-    d = Date::today();
-  }
-  box->setText(ShortDateText(*d));
+  if (const auto d = readTypedDate(box->text())) box->setText(ShortDateText(*d));
 }
 
 void ReportForm::Command1_Click() {

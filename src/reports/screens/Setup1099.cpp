@@ -158,6 +158,10 @@ Setup1099::Setup1099() {
   connect(onAccountsList, &qv::forms::ListBox::Click, this, [this] { List5_Click(); });
   qv::forms::onArrayClick<QRadioButton>(paymentTypeOptions, this,
                                         [this](int i) { Option1_Click(i); });
+  // A minimum that is no amount is told once and the box takes back what it held.
+  minimumBox->setRefusal(qv::forms::TextBox::Kind::Amount, [](const QString& text) {
+    return Vendor1099Setup::MinimumOf(text).refusal;
+  });
   connect(minimumBox, &qv::forms::TextBox::lostFocus, this, [this] { Text1_LostFocus(); });
   connect(reportButton, &QPushButton::clicked, this, [this] { cReport_Click(); });
   connect(exitButton, &QPushButton::clicked, this, [this] { cExit_Click(); });

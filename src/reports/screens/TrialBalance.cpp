@@ -98,6 +98,13 @@ TrialBalance::TrialBalance() {
   for (TextBox* box : {startDateBox, endDateBox}) {
     box->setMovesOnEnter(false);
     box->setBlankWhenEmptied(false);
+    // A text that is no date is told once and the box takes back the date it held.
+    box->setRefusal(TextBox::Kind::Date, [](const QString& text) {
+      const QString t = text.size() == 6 && !ReadDateText(text)
+                            ? qv::forms::SixDigitDateEntry::split(text)
+                            : text;
+      return ReadDateText(t) ? QString() : QString::fromLatin1(InvalidDateMessage);
+    });
     connect(box, &QLineEdit::textChanged, this, [this, box] { MyDate_Change(box); });
     connect(box, &TextBox::lostFocus, this, [this, box] { MyDate_LostFocus(box); });
     qv::forms::watchEvents(box, [this, box](QEvent* e) {
@@ -178,7 +185,8 @@ void TrialBalance::MyDate_Change(TextBox* box) {
     return;
   }
   changing_ = false;
-  qv::forms::msgBox(QString::fromLatin1(InvalidDateMessage));
+  // Told now, once: the box takes back what it held, to be typed over.
+  if (box->checkRefusal()) qv::forms::msgBox(QString::fromLatin1(InvalidDateMessage));
   box->selectAll();
 }
 
@@ -187,7 +195,8 @@ bool TrialBalance::MyDate_KeyDown(TextBox* box, int key) {
     return false;
   if (ReadDateText(box->text())) {
     other(box)->setFocus();
-  } else {
+  } else if (box->checkRefusal()) {
+    // Refused, the box took back what it held; a text it held that is no date is told too.
     qv::forms::msgBox(QString::fromLatin1(InvalidDateMessage));
   }
   return true;
@@ -198,11 +207,8 @@ void TrialBalance::MyDate_LostFocus(TextBox* box) {
     changing_ = true;
     box->setText(boxText(*d));
     changing_ = false;
-    return;
   }
-  qv::forms::msgBox(QString::fromLatin1(InvalidDateMessage));
-  box->setFocus();
-  box->selectAll();
+  // A text that is no date was told as the box was left, and the box took back what it held.
 }
 
 void TrialBalance::Command2_Click() {

@@ -239,8 +239,8 @@ TEST_F(BatchPostingScreenTest, AnEmptyPeriodEndLeftByTabStaysEmpty) {
   QTest::keyClick(screen->periodEndBox, Qt::Key_Tab);
   EXPECT_EQ(messages().size(), before + 1);
   EXPECT_EQ(messages().last(), "You entered an invalid date.");
-  EXPECT_EQ(screen->periodEndBox->text(),
-            QString::fromStdString(qv::basic::Format(qv::basic::Date::today(), "mm, dd, yyyy")));
+  // The box takes back what it held: still no date.
+  EXPECT_EQ(screen->periodEndBox->text(), "");
 }
 
 // The review covers the fields and the buttons: none of them shows through it.

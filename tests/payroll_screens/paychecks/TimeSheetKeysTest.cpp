@@ -247,8 +247,8 @@ TEST_F(TimeSheetKeysTest, AnEmptyChangeDateBoxSaysNothing) {
   EXPECT_EQ(rows("Select Count(*) from PayRecord"), "1");
 }
 
-// A text that is no date, typed into "Change Date Here" and left, is told as the box is left
-// (six digits also as they are typed): the box takes back what it held, so that the focus
+// A text that is no date, typed into "Change Date Here" and left, is told once, as the box is
+// left (six digits as they are typed): the box takes back what it held, so that the focus
 // passing it again says nothing, and the check date stays.
 TEST_F(TimeSheetKeysTest, AChangeDateThatIsNoDateGoesBackToWhatTheBoxHeld) {
   const struct {
@@ -257,7 +257,7 @@ TEST_F(TimeSheetKeysTest, AChangeDateThatIsNoDateGoesBackToWhatTheBoxHeld) {
     const char* typed;
     int told;
   } cases[] = {
-      {"", "", "abc", 1}, {"010226", "01/02/26", "abc", 1}, {"010226", "01/02/26", "023026", 2}};
+      {"", "", "abc", 1}, {"010226", "01/02/26", "abc", 1}, {"010226", "01/02/26", "023026", 1}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.held) + " " + c.typed);
     TimeSheet& s = newCheckFor("3");

@@ -652,16 +652,22 @@ TEST_F(TimeSheetTest, TheDatesAreTypedAsSixDigits) {
   TimeSheet* s = openScreen();
   ASSERT_NE(s, nullptr);
   s->addButton->click();
+  s->checkDateBox->setFocus();
   s->checkDateBox->selectAll();
+  const QString checkDate = s->checkDateBox->text();
   prompter_.clear();
   QTest::keyClicks(s->checkDateBox, "023026");
   EXPECT_EQ(prompter_.texts(), QStringList{"You entered an invalid date."});
-  // The six digits that are no date stay as month/day/year, selected for retyping.
-  EXPECT_EQ(s->checkDateBox->text(), "02/30/26");
-  EXPECT_EQ(s->checkDateBox->selectedText(), "02/30/26");
+  // Six digits that are no date are told at once, and the box takes back what it held,
+  // selected for retyping.
+  EXPECT_EQ(s->checkDateBox->text(), checkDate);
+  EXPECT_EQ(s->checkDateBox->selectedText(), checkDate);
+  s->periodEndBox->setFocus();
   s->periodEndBox->selectAll();
+  const QString periodEnd = s->periodEndBox->text();
   QTest::keyClicks(s->periodEndBox, "023024");
-  EXPECT_EQ(s->periodEndBox->selectedText(), "02/30/24");
+  EXPECT_EQ(s->periodEndBox->text(), periodEnd);
+  EXPECT_EQ(s->periodEndBox->selectedText(), periodEnd);
   s->checkDateBox->selectAll();
   QTest::keyClicks(s->checkDateBox, "031526");
   EXPECT_EQ(s->checkDateBox->text(), "03, 15, 2026");

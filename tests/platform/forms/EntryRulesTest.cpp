@@ -167,21 +167,35 @@ TEST_F(EntryRulesTest, DateBoxRewritesAValidDateWhenLeft) {
   EXPECT_EQ(box->text(), "01, 01, 2026");
 }
 
-TEST_F(EntryRulesTest, AnInvalidDateBringsTheMessageAndTheFallback) {
-  SixDigitDateEntry::attach(box, {.fallback = [] { return Date{2025, 1, 5}; }});
-  const char* invalid[] = {"023024", "134525", "12345", ""};
-  for (const char* typed : invalid) {
+// A text that is no date is told once, and the box takes back the date it held; the focus goes
+// on, and passing the box again says nothing.
+TEST_F(EntryRulesTest, AnInvalidDateIsToldOnceAndTheBoxTakesBackWhatItHeld) {
+  SixDigitDateEntry::attach(box);
+  EXPECT_EQ(box->kind(), TextBox::Kind::Date);
+  box->setText("01, 05, 2025");
+  for (const char* typed : {"023024", "134525", "12345", "12x0", "-3/4/2026"}) {
     SCOPED_TRACE(typed);
     prompter.clear();
     typeAndLeave(box, typed);
     EXPECT_EQ(prompter.texts(), QStringList{InvalidDate});
     EXPECT_EQ(box->text(), "01, 05, 2025");
     EXPECT_TRUE(next->hasFocus());  // the user is not kept in the box
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_Tab);
+    EXPECT_EQ(prompter.texts(), QStringList{InvalidDate});
   }
+  // Emptied by the user, the box holds one blank, which is no date either.
+  prompter.clear();
+  box->setFocus();
+  box->selectAll();
+  QTest::keyClick(box, Qt::Key_Delete);
+  QTest::keyClick(box, Qt::Key_Tab);
+  EXPECT_EQ(prompter.texts(), QStringList{InvalidDate});
+  EXPECT_EQ(box->text(), "01, 05, 2025");
 }
 
 TEST_F(EntryRulesTest, DateBoxesWithTheirOwnSettings) {
-  // Eight digits, its own message, today as fallback; checked as soon as eight are typed.
+  // Eight digits, its own message; checked as soon as eight are typed.
   SixDigitDateEntry::attach(
       box, {.digits = 8, .message = "You entered an invalid date", .checkOnChange = true});
   box->setFocus();
@@ -190,21 +204,35 @@ TEST_F(EntryRulesTest, DateBoxesWithTheirOwnSettings) {
   EXPECT_EQ(box->text(), "03, 07, 2024");
   EXPECT_TRUE(prompter.prompts().empty());
 
+  // Eight digits that are no date are told at once; the box takes back the date it held,
+  // selected to be typed over, and leaving it says nothing again.
   box->selectAll();
   QTest::keyClicks(box, "02302024");
   EXPECT_EQ(prompter.texts(), QStringList{"You entered an invalid date"});
-  EXPECT_EQ(box->selectedText(), "02302024");  // selected to be typed over
-
+  EXPECT_EQ(box->text(), "03, 07, 2024");
+  EXPECT_EQ(box->selectedText(), "03, 07, 2024");
   QTest::keyClick(box, Qt::Key_Tab);
-  const QString today = QString::fromStdString(qv::basic::Format(Date::today(), "mm, dd, yyyy"));
-  EXPECT_EQ(box->text(), today);
+  EXPECT_EQ(box->text(), "03, 07, 2024");
+  EXPECT_EQ(prompter.texts(), QStringList{"You entered an invalid date"});
+}
+
+// A box left empty where that is no date typed yet says nothing; one never typed into is not read.
+TEST_F(EntryRulesTest, AnEmptyDateBoxLeftAloneSaysNothing) {
+  SixDigitDateEntry::attach(box, {.emptyLeftAlone = true});
+  box->setText("01, 05, 2025");
+  typeAndLeave(box, " ");
+  EXPECT_EQ(box->text(), " ");
+  SixDigitDateEntry::attach(next);
+  next->setFocus();
+  QTest::keyClick(next, Qt::Key_Tab);
+  EXPECT_EQ(next->text(), "");
+  EXPECT_TRUE(prompter.prompts().empty()) << prompter.texts().join('|').toStdString();
 }
 
 // A box read while typing reads only digits typed without separators: a date typed with its
 // slashes is read whole when the box is left, never cut at its sixth character.
 TEST_F(EntryRulesTest, ADateTypedWithItsSlashesIsReadWhenLeft) {
-  SixDigitDateEntry::attach(
-      box, {.keepInvalidText = true, .focusBackOnInvalid = true, .checkOnChange = true});
+  SixDigitDateEntry::attach(box, {.checkOnChange = true});
   for (const char* typed : {"03/31/2026", "3/31/2026", "3/31/26", "03/31/26"}) {
     SCOPED_TRACE(typed);
     prompter.clear();
@@ -268,6 +296,30 @@ TEST_F(EntryRulesTest, NumberBoxIsFormattedAndRightAlignedWhenLeft) {
   EXPECT_EQ(followUps, 1);
   box->setText("99");  // text set by code is left as it is until the box is left
   EXPECT_EQ(box->text(), "99");
+}
+
+// A number box with a refusal is an amount box: a refused text is told once and the box takes
+// back what it held, formatted, and the follow-up runs on it.
+TEST_F(EntryRulesTest, ARefusedNumberIsToldOnceAndTheBoxTakesBackWhatItHeld) {
+  int followUps = 0;
+  NumericFieldFormat::attach(
+      box, {.refusal =
+                [](const QString& text) {
+                  return text.contains('x') ? "\"" + text + "\" is no figure." : QString();
+                },
+            .round = roundCents,
+            .format = "#0.00 ",
+            .then = [&] { ++followUps; }});
+  EXPECT_EQ(box->kind(), TextBox::Kind::Amount);
+  typeAndLeave(box, "12.5");
+  EXPECT_EQ(box->text(), "12.50 ");
+  typeAndLeave(box, "12x0");
+  EXPECT_EQ(prompter.texts(), QStringList{"\"12x0\" is no figure."});
+  EXPECT_EQ(box->text(), "12.50 ");
+  EXPECT_EQ(followUps, 2);
+  box->setFocus();
+  QTest::keyClick(box, Qt::Key_Tab);
+  EXPECT_EQ(prompter.texts().size(), 1);
 }
 
 namespace {

@@ -159,7 +159,7 @@ TEST_F(TextBoxTest, LostFocusRunsBeforeTheClickThatTookTheFocus) {
 TEST_F(TextBoxTest, ARefusedTextIsToldOnceAndTheBoxTakesBackWhatItHeld) {
   ScriptedPrompter prompter;
   Prompter::install(&prompter);
-  boxes[1]->setRefusal([](const QString& text) {
+  boxes[1]->setRefusal(TextBox::Kind::Amount, [](const QString& text) {
     return text == "1.5" || text == "2.0" ? QString() : "Factor: \"" + text + "\" is no factor.";
   });
   boxes[1]->setText("1.5");

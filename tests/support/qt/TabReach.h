@@ -17,6 +17,7 @@
 #include <QTest>
 #include <QTextEdit>
 #include <QWidget>
+#include <algorithm>
 
 namespace qv::test {
 
@@ -128,6 +129,69 @@ inline QStringList tabStopsOutOfOrder(QWidget& window, int presses = 400) {
     lastFrame = frame;
   }
   return faults;
+}
+
+// The controls of a window that Tab stops at, by where they stand: visible, enabled, taking the
+// focus by Tab (a box that only shows takes none; a combo box or a grid takes it for its parts).
+inline QList<QWidget*> tabStopsInSight(QWidget& window) {
+  QList<QWidget*> stops;
+  for (QWidget* w : window.findChildren<QWidget*>())
+    if (!w->focusProxy() && w->isVisibleTo(&window) && w->isEnabled() &&
+        (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus)
+      stops << w;
+  return stops;
+}
+
+// The controls in the order they are read on the screen: row by row from the top, each row
+// from the left. Controls whose middles stand within `rowRoom` pixels of each other share a row.
+inline QList<QWidget*> inReadingOrder(QWidget& window, QList<QWidget*> controls, int rowRoom = 8) {
+  const auto middle = [&window](const QWidget* w) {
+    return QRect(w->mapTo(&window, QPoint(0, 0)), w->size()).center();
+  };
+  std::stable_sort(controls.begin(), controls.end(), [&](const QWidget* a, const QWidget* b) {
+    return middle(a).y() < middle(b).y();
+  });
+  QList<QWidget*> ordered;
+  for (qsizetype first = 0; first < controls.size();) {
+    qsizetype end = first + 1;
+    while (end < controls.size() &&
+           middle(controls[end]).y() - middle(controls[end - 1]).y() <= rowRoom)
+      ++end;
+    QList<QWidget*> row = controls.mid(first, end - first);
+    std::stable_sort(row.begin(), row.end(), [&](const QWidget* a, const QWidget* b) {
+      return middle(a).x() < middle(b).x();
+    });
+    ordered << row;
+    first = end;
+  }
+  return ordered;
+}
+
+// Presses Tab from where the focus is until it comes back there (at most `presses` times) and
+// gives the controls it stopped at, in order; the stops inside one control (a grid's cells)
+// count once.
+inline QList<QWidget*> tabRound(int presses = 200) {
+  QList<QWidget*> round;
+  QWidget* start = focusTaker(QApplication::focusWidget());
+  for (int i = 0; i < presses; ++i) {
+    QWidget* focus = focusTaker(QApplication::focusWidget());
+    if (!focus || (i > 0 && focus == start)) break;
+    if (round.isEmpty() || round.last() != focus) round << focus;
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  }
+  return round;
+}
+
+// The object names of the controls, a blank between two.
+inline QString namesOf(const QList<QWidget*>& controls) {
+  QStringList names;
+  for (const QWidget* w : controls) {
+    QString name = w->objectName();
+    // A grid's table is named by its grid.
+    if (name.isEmpty() && w->parentWidget()) name = w->parentWidget()->objectName();
+    names << name;
+  }
+  return names.join(u' ');
 }
 
 }  // namespace qv::test

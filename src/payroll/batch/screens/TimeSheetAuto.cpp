@@ -11,6 +11,7 @@
 
 #include "ledger/screens/BankingScreenSupport.h"
 #include "payroll/batch/TimeSheetBatchDates.h"
+#include "payroll/employees/LineFigures.h"
 #include "payroll/paychecks/PayLineRates.h"
 #include "payroll/paychecks/screens/PayLineGrid.h"
 #include "payroll/setup/PayrollFiles.h"
@@ -34,6 +35,7 @@
 #include "platform/report/ReportControl.h"
 #include "shell/CompanyContext.h"
 #include "shell/Module1.h"
+#include "shell/TypedAmount.h"
 #include "shell/screens/ErrorEquals.h"
 
 namespace qv::payroll {
@@ -275,6 +277,12 @@ void TimeSheetAuto::load() {
   // ---- the handlers
   connect(checkDateBox, &TextBox::gotFocus, this, [this] { dateList->show(); });
   connect(checkDateBox, &QLineEdit::textChanged, this, [this] { checkDateChanged(); });
+  // A check date typed that is no date is told once and the box takes back what it held.
+  checkDateBox->setRefusal(TextBox::Kind::Date, [](const QString& text) {
+    return text.trimmed().isEmpty() || BatchDates::read(text)
+               ? QString()
+               : QString::fromLatin1(BatchDates::InvalidDate);
+  });
   // By the keys the list marks and chooses as every list does: Enter or space chooses the date
   // marked, also the date chosen before.
   connect(dateList, &qv::forms::ListBox::Click, this, [this] { List1_Click(); });
@@ -289,8 +297,14 @@ void TimeSheetAuto::load() {
     sheet_->setOverridden(on);
     showHours();
   });
-  connect(minimumWageBox, &TextBox::textEdited, this, [this] { minimumWageEdited_ = true; });
-  connect(minimumWageBox, &TextBox::gotFocus, this, [this] { minimumWageEdited_ = false; });
+  // Refused, a box is told once and takes back what it held: the minimum wage has no change to
+  // store then, and the hours offered stay as they were.
+  minimumWageBox->setRefusal(TextBox::Kind::Amount,
+                             qv::shell::RateBoxRule(QStringLiteral("Minimum Wage")));
+  hoursOfferedBox->setRefusal(TextBox::Kind::Amount,
+                              [](const QString& text) { return HoursOffered(text).refusal; });
+  connect(minimumWageBox, &TextBox::gotFocus, this,
+          [this] { minimumWageOnEntry_ = minimumWageBox->text(); });
   connect(minimumWageBox, &TextBox::lostFocus, this, [this] { minimumWageLeft(); });
   connect(updateButton, &QPushButton::clicked, this, [this] { cTSUpdate_Click(); });
   connect(worksheetButton, &QPushButton::clicked, this, [this] { cTSHRUnit_Click(); });
@@ -526,14 +540,14 @@ void TimeSheetAuto::hoursOfferedLeft() {
 void TimeSheetAuto::minimumWageLeft() {
   if (const QString refused = sheet_->setMinimumWageText(minimumWageBox->text());
       !refused.isEmpty()) {
-    minimumWageEdited_ = false;
     msgBox(refused);
     minimumWageBox->setText(sheet_->minimumWageText());
     return;
   }
   showTotals();
-  if (!minimumWageEdited_) return;
-  minimumWageEdited_ = false;
+  // Only a wage the user changed is offered to be stored.
+  if (minimumWageBox->text() == minimumWageOnEntry_) return;
+  minimumWageOnEntry_ = minimumWageBox->text();
   if (!yes(QStringLiteral("Do you want to change your minimum wage rate ?"),
            QStringLiteral("Minimum Wage for all Employees")))
     return;

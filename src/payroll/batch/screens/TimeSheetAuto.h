@@ -120,7 +120,7 @@ class TimeSheetAuto : public qv::forms::Form {
   qv::forms::UnsavedWork work_;
   // The in-active employee last told of (0: none).
   long long inactiveTold_ = 0;
-  bool minimumWageEdited_ = false;
+  QString minimumWageOnEntry_;  // the minimum wage as its box was entered
   qv::basic::Money offeredOnEntry_;
 };
 

@@ -246,7 +246,8 @@ void Setups::tellRefusedFigures() {
                                                     {local1AllowancesBox, "Local Allowances"},
                                                     {local2AllowancesBox, "Local Allowances"}};
   for (const auto& [box, name] : rates) {
-    box->setRefusal(qv::shell::RateBoxRule(QString::fromLatin1(name)));
+    box->setRefusal(qv::forms::TextBox::Kind::Amount,
+                    qv::shell::RateBoxRule(QString::fromLatin1(name)));
   }
   const std::pair<TextBox*, const char*> amounts[] = {
       {fedAdjustmentBox, "Adjust +/- Per Check In $ Fed"},
@@ -254,7 +255,20 @@ void Setups::tellRefusedFigures() {
       {local1AdditionalBox, "Additional Local Withholding"},
       {local2AdditionalBox, "Additional Local Withholding"}};
   for (const auto& [box, name] : amounts) {
-    box->setRefusal(qv::shell::AmountBoxRule(QString::fromLatin1(name)));
+    box->setRefusal(qv::forms::TextBox::Kind::Amount,
+                    qv::shell::AmountBoxRule(QString::fromLatin1(name)));
+  }
+  // The wage and deduction lines, each named by its line as Update names it.
+  for (int i = 0; i < Lines; ++i) {
+    const QString line = QStringLiteral(" (line %1)").arg(i + 1);
+    const auto amount = qv::forms::TextBox::Kind::Amount;
+    lineRateBoxes[i]->setRefusal(amount, qv::shell::RateBoxRule(QStringLiteral("Rate") + line));
+    for (const auto& [box, name] :
+         {std::pair{lineHoursBoxes[i], "Hours"}, std::pair{lineUnitsBoxes[i], "Units"},
+          std::pair{deductionUnitsBoxes[i], "Deduction Units"},
+          std::pair{deductionWeightBoxes[i], "Deduction Weight"},
+          std::pair{deductionAmountBoxes[i], "Deduction Amount"}})
+      box->setRefusal(amount, qv::shell::AmountBoxRule(QString::fromLatin1(name) + line));
   }
 }
 

@@ -222,18 +222,20 @@ void Setups::buildFederalPage() {
       split();
       b->selectAll();
     });
+    // A text that is no date is told once and the box takes back what it held.
+    b->setRefusal(TextBox::Kind::Date, [d](const QString& text) {
+      if (isBlank(text.trimmed())) return QString();
+      return qv::forms::SixDigitDateEntry::read(text, d)
+                 ? QString()
+                 : QStringLiteral("You entered an invalid date");
+    });
     connect(b, &TextBox::lostFocus, this, [b, d] {
       if (isBlank(b->text().trimmed())) {
         b->setText(QString());
         return;
       }
-      const auto shown = qv::forms::SixDigitDateEntry::shownText(b->text(), d, kDateFormat);
-      if (shown) {
+      if (const auto shown = qv::forms::SixDigitDateEntry::shownText(b->text(), d, kDateFormat))
         b->setText(*shown);
-        return;
-      }
-      qv::forms::msgBox(QStringLiteral("You entered an invalid date"));
-      b->setText(QString());
     });
   }
 }

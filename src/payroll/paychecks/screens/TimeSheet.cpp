@@ -15,6 +15,7 @@
 #include "ledger/CheckDate.h"
 #include "ledger/NumberWords.h"
 #include "ledger/screens/BankingScreenSupport.h"
+#include "payroll/employees/LineFigures.h"
 #include "payroll/paychecks/PayLineRates.h"
 #include "payroll/paychecks/screens/PayLineGrid.h"
 #include "payroll/paychecks/screens/PrintChecksSingle.h"
@@ -33,6 +34,7 @@
 #include "platform/forms/TextBox.h"
 #include "platform/forms/UnsavedWork.h"
 #include "shell/CompanyContext.h"
+#include "shell/TypedAmount.h"
 
 namespace qv::payroll {
 
@@ -157,7 +159,6 @@ void TimeSheet::buildEmployeeTab(QWidget* page) {
   datesLayout->addWidget(periodEndBox, 2, 1);
   qv::forms::SixDigitDateSettings checkDate;
   checkDate.checkOnChange = true;
-  checkDate.splitWhileTyping = true;
   checkDate.accepted = [this](const qv::basic::Date& d) {
     paycheck_->setCheckDate(PaycheckController::dateText(d));
     setBox(yearBox, QString::number(d.year));
@@ -167,7 +168,6 @@ void TimeSheet::buildEmployeeTab(QWidget* page) {
   connect(checkDateBox, &TextBox::lostFocus, this, [this] { checkDateLeft(); });
   qv::forms::SixDigitDateSettings periodEnd;
   periodEnd.checkOnChange = true;
-  periodEnd.splitWhileTyping = true;
   periodEnd.accepted = [this](const qv::basic::Date& d) {
     paycheck_->setPeriodEndDate(PaycheckController::dateText(d));
   };
@@ -296,8 +296,11 @@ void TimeSheet::buildGridTabs() {
   toMinimumWageBox = box("TTotMinWage", "$ To Make Minimum Wage", 3);
   for (TextBox* b : {totalRegularPayBox, ratePerHourBox, toMinimumWageBox}) b->setReadOnly(true);
   minimumWageBox->setSelectAllOnFocus(false);
-  connect(minimumWageBox, &TextBox::textEdited, this, [this] { minimumWageEdited_ = true; });
-  connect(minimumWageBox, &TextBox::gotFocus, this, [this] { minimumWageEdited_ = false; });
+  // Refused, the box is told once and takes back what it held: no change to store.
+  minimumWageBox->setRefusal(TextBox::Kind::Amount,
+                             qv::shell::RateBoxRule(QStringLiteral("Minimum Wage")));
+  connect(minimumWageBox, &TextBox::gotFocus, this,
+          [this] { minimumWageOnEntry_ = minimumWageBox->text(); });
   connect(minimumWageBox, &TextBox::lostFocus, this, [this] { minimumWageLeft(); });
   auto* cancelRow = new QHBoxLayout;
   regularLayout->addLayout(totals);
@@ -368,6 +371,10 @@ void TimeSheet::buildCheckTab(QWidget* page) {
   for (int i = 0; i < ManualTaxCount; ++i) {
     auto* b = makeControl<TextBox>(manual, QString::fromLatin1(kManualTaxNames[i]));
     manualTaxBoxes[static_cast<size_t>(i)] = b;
+    // Named as the paycheck names it; refused, the box takes back the amount it held.
+    b->setRefusal(TextBox::Kind::Amount,
+                  qv::shell::AmountBoxRule(QStringLiteral("Manual Tax Entry ") +
+                                           QString::fromLatin1(manualCaptions[i])));
     manualLayout->addWidget(new QLabel(QString::fromLatin1(manualCaptions[i]), manual), i, 0);
     manualLayout->addWidget(b, i, 1);
     connect(b, &TextBox::lostFocus, this, [this, i] { manualTaxLeft(static_cast<ManualTax>(i)); });
@@ -417,10 +424,6 @@ void TimeSheet::buildCheckTab(QWidget* page) {
   }
   qv::forms::SixDigitDateSettings change;
   change.checkOnChange = true;
-  change.checkOnLeaving = true;
-  // Refused, the box goes back to what it held, as the paycheck's cells do: told once.
-  change.backToHeldOnInvalid = true;
-  change.splitWhileTyping = true;
   // The box is a second way to the check date: left empty, the check date stands untold.
   change.emptyLeftAlone = true;
   change.format = QStringLiteral("mm/dd/yy");  // the box keeps the date as typed
@@ -455,6 +458,8 @@ void TimeSheet::buildCheckTab(QWidget* page) {
   hoursWorkedBox = makeControl<TextBox>(page, QStringLiteral("tH2Worked"));
   hoursWorkedBox->setReadOnly(true);
   hoursOfferedBox = makeControl<TextBox>(page, QStringLiteral("tH2Offered"));
+  hoursOfferedBox->setRefusal(TextBox::Kind::Amount,
+                              [](const QString& text) { return HoursOffered(text).refusal; });
   overriddenBox =
       makeControl<QCheckBox>(page, QStringLiteral("CheckOverride"), QStringLiteral("Overridden"));
   h2a->addWidget(h2aLabels[0], 0, 0);
@@ -532,7 +537,6 @@ void TimeSheet::load() {
   accountTypeBox->AddItem(QStringLiteral("Cash"));
   accountTypeBox->AddItem(QStringLiteral("Liabilities"));
   setBox(minimumWageBox, paycheck_->minimumWageText());
-  minimumWageEdited_ = false;
   {
     const QSignalBlocker quiet(tabs);
     tabs->setTab(PaycheckTab::Employee);
@@ -770,12 +774,12 @@ void TimeSheet::manualTaxLeft(ManualTax box) {
 void TimeSheet::minimumWageLeft() {
   if (!paycheck_->setMinimumWageText(minimumWageBox->text())) {
     // Refused and told: the box shows the minimum wage still in force.
-    minimumWageEdited_ = false;
     setBox(minimumWageBox, paycheck_->minimumWageText());
     return;
   }
-  if (!minimumWageEdited_) return;
-  minimumWageEdited_ = false;
+  // Only a wage the user changed is offered to be stored.
+  if (minimumWageBox->text() == minimumWageOnEntry_) return;
+  minimumWageOnEntry_ = minimumWageBox->text();
   const auto answer = qv::forms::msgBox(
       QStringLiteral("Do you want to change your minimum wage rate ?"), qv::forms::Buttons::YesNo,
       qv::forms::Icon::Critical, QStringLiteral("Minimum Wage for all Employees"),

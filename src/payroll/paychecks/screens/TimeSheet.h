@@ -140,7 +140,7 @@ class TimeSheet : public qv::forms::Form {
   std::unique_ptr<PaycheckController> paycheck_;
   std::map<PayLineGrid*, QBoxLayout*> gridRows_;
   bool settingTab_ = false;
-  bool minimumWageEdited_ = false;
+  QString minimumWageOnEntry_;  // the minimum wage as its box was entered
   QString lastTypedId_;
   QString companyCaption_;
   qv::forms::UnsavedWork work_;

@@ -39,6 +39,7 @@
 #include "platform/forms/TextBox.h"
 #include "reports/ReportHeadingFormulas.h"
 #include "shell/CompanyContext.h"
+#include "shell/TypedAmount.h"
 #include "shell/screens/ErrorEquals.h"
 #include "shell/screens/PrinterDialogCheck.h"
 
@@ -341,6 +342,10 @@ void PayrollReports::buildUnemploymentFrame() {
                                              QStringLiteral("&Save Changes"));
   grid->addWidget(saveRatesButton, 3, 1);
   addToFrame(frame, ratesFrame);
+  // A limit that is no amount is told once and the box takes back what it held.
+  for (int i = 0; i < 2; ++i)
+    boxes[i]->setRefusal(TextBox::Kind::Amount,
+                         qv::shell::AmountBoxRule(QString::fromLatin1(labels[i])));
   connect(federalLimitBox, &TextBox::lostFocus, this, [this] { limitBoxLeft(federalLimitBox); });
   connect(stateLimitBox, &TextBox::lostFocus, this, [this] { limitBoxLeft(stateLimitBox); });
   connect(stateNameBox, &TextBox::lostFocus, this,
@@ -372,9 +377,13 @@ void PayrollReports::buildW2Frames() {
   }
   connect(oneW2Button, &QPushButton::clicked, this, [this] { w2Report(true); });
   connect(allW2Button, &QPushButton::clicked, this, [this] { w2Report(false); });
-  for (TextBox* base : {oneW2WageBase, allW2WageBase})
+  for (TextBox* base : {oneW2WageBase, allW2WageBase}) {
+    // A wage base that is no amount is told once and the box takes back what it held.
+    base->setRefusal(TextBox::Kind::Amount,
+                     qv::shell::AmountBoxRule(QStringLiteral("FICA Wage Base")));
     connect(base, &TextBox::lostFocus, this,
             [base] { base->setText(LimitTextAfterEdit(base->text())); });
+  }
 }
 
 void PayrollReports::buildDetailFrames() {

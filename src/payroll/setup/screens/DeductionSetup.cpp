@@ -62,8 +62,14 @@ DeductionSetup::DeductionSetup()
   unitsBox = makeDefaultBox("DefaultUnits");
   weightBox = makeDefaultBox("DefaultWeight");
   amountBox = makeDefaultBox("DefaultAmount");
-  for (TextBox* box : {unitsBox, weightBox, amountBox})
-    connect(box, &TextBox::lostFocus, box, [box] { showTwoDecimals(box); });
+  // What Update would refuse is told once as the box is left, named as Update names it, and
+  // the box takes back what it held.
+  for (const auto& [box, name] :
+       {std::pair{unitsBox, "Default Units"}, std::pair{weightBox, "Default Weight"},
+        std::pair{amountBox, "Default Amount"}}) {
+    box->setRefusal(TextBox::Kind::Amount, qv::shell::AmountBoxRule(QString::fromLatin1(name)));
+    connect(box, &TextBox::lostFocus, box, [b = box] { showTwoDecimals(b); });
+  }
   federalBox = makeCheck("CheckEFederal", "Reduces Federal Taxable");
   stateBox = makeCheck("CheckEState", "Reduces State Taxable");
   ficaBox = makeCheck("CheckEFICA", "Reduces FICA and Medicare Taxable");

@@ -16,6 +16,7 @@
 #include "platform/forms/MousePointer.h"
 #include "platform/forms/Prompter.h"
 #include "platform/forms/TextBox.h"
+#include "shell/TypedAmount.h"
 
 namespace qv::payroll {
 
@@ -48,6 +49,14 @@ LaborCodeSetup::LaborCodeSetup()
   rateBox = makeDefaultBox("DefaulPAmount");
   hoursBox = makeDefaultBox("DefaulPUnits");
   unitsBox = makeDefaultBox("DefaulPWeight");
+  // What Update would refuse is told once as the box is left, named as Update names it, and
+  // the box takes back what it held.
+  rateBox->setRefusal(TextBox::Kind::Amount,
+                      qv::shell::RateBoxRule(QStringLiteral("Default Rate")));
+  hoursBox->setRefusal(TextBox::Kind::Amount,
+                       qv::shell::AmountBoxRule(QStringLiteral("Default Hours")));
+  unitsBox->setRefusal(TextBox::Kind::Amount,
+                       qv::shell::AmountBoxRule(QStringLiteral("Default Units")));
   excludeFederalBox = makeCheck("CheckExcludeFederal", "Exclude from Federal Taxable");
   excludeStateBox = makeCheck("CheckExcludeState", "Exclude from State Taxable");
   excludeFicaBox = makeCheck("CheckExcludeFICA", "Exclude from FICA and Medicare Taxable");

@@ -228,6 +228,14 @@ TaxTableSetup::TaxTableSetup() {
   connect(typeBox, &ComboBox::Click, this, [this] { ComboTypeofTax_Click(); });
   connect(typeBox, &ComboBox::Change, this, [this] { applyTypeRules(); });
   connect(groupBox, &ComboBox::Click, this, [this] { ComboTaxGroup_Click(); });
+  // What the amount rule refuses is told once, named as Update names it, and the box takes
+  // back what it held.
+  for (const auto& [box, name] :
+       {std::pair{stdDeductionBox, "Std Deduction"},
+        std::pair{perExemptionBox, "Per Exemption Reduces AGI"}, std::pair{maxTaxBox, "Max Tax"},
+        std::pair{perExemptionTaxBox, "Per Exemption Reduces Tax"},
+        std::pair{maxBaseBox, "Max Taxable"}})
+    box->setRefusal(TextBox::Kind::Amount, qv::shell::AmountBoxRule(QString::fromLatin1(name)));
   connect(stdDeductionBox, &TextBox::lostFocus, this, [this] { stdDeductionLeft(); });
   connect(stateBox, &ComboBox::lostFocus, this, [this] { stateCodeLeft(); });
   connect(rateGrid, &QTableWidget::cellClicked, this,
