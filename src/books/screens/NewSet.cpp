@@ -190,8 +190,9 @@ NewSet::NewSet() {
       // A federal ID left with letters in it is told, and the box takes back what it held.
       if (reg::holdsFederalId(f)) {
         const QString label = QString::fromLatin1(f.label);
-        line->setRefusal(
-            [label](const QString& text) { return reg::federalIdRefusal(label, text); });
+        line->setRefusal(qv::forms::TextBox::Kind::Text, [label](const QString& text) {
+          return reg::federalIdRefusal(label, text);
+        });
       }
       box = line;
     }
