@@ -5,39 +5,29 @@
 
 #include <gtest/gtest.h>
 
-#include <QPushButton>
-#include <QRadioButton>
 #include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "app/QvAcct/ProgramScreens.h"
-#include "invoicing/screens/QvSimpleInvoice.h"
-#include "invoicing/screens/QvSimpleInvoiceMenu.h"
 #include "ledger/screens/BankDeposits.h"
 #include "ledger/screens/DBandCR.h"
 #include "ledger/screens/Reconciliation.h"
 #include "ledger/screens/Transactions.h"
-#include "payroll/paychecks/screens/TimeSheet.h"
 #include "payroll/setup/PayrollFiles.h"
-#include "payroll/setup/screens/QvPayrollMenu.h"
-#include "payroll_screens/PayrollScreensFolder.h"
 #include "platform/db/Database.h"
-#include "platform/forms/ComboBox.h"
 #include "platform/forms/FlexGrid.h"
 #include "platform/forms/ListBox.h"
 #include "platform/forms/Screens.h"
 #include "platform/forms/TabStrip.h"
 #include "platform/forms/TextBox.h"
 #include "reports/screens/CFlow.h"
-#include "reports/screens/QvBudget.h"
 #include "reports/screens/Setup1099.h"
-#include "shell/screens/QvMenu.h"
 #include "support/FaultLoop.h"
 #include "support/FirstFigure.h"
 #include "support/FullDisk.h"
+#include "support/app/ProgramSavesFolder.h"
 #include "support/qt/Keys.h"
 
 namespace qv::test {
@@ -47,32 +37,13 @@ const bool kFullDiskReady = FullDisk::install();
 
 using qv::forms::Answer;
 using qv::forms::Screens;
-using qv::shell::QvMenu;
 
-// Sample Farm with an empty ledger, Jo Field's payroll, the invoicing and budget templates, and
-// every screen of the program registered.
-class SavesOnAFullDisk : public PayrollScreensFolder {
+// The saves' company and screens, with the budget template.
+class SavesOnAFullDisk : public ProgramSavesFolder {
  protected:
   void SetUp() override {
-    PayrollScreensFolder::SetUp();
-    installJoFieldsPayroll();
-    emptySampleLedger();
-    for (const char* name : {"SimpleInvoice.MDB", "QvBudget.MDB", "QvFlags.mdb"})
-      dir_.copyFromProgram(name);
-    setLastPath(std::string("Sample Farm"));
-    qv::app::registerProgramScreens();
-  }
-
-  static QvMenu& mainMenu() {
-    QvMenu& menu = Screens::get<QvMenu>();
-    menu.showForm();
-    return menu;
-  }
-  static void press(qv::forms::Form& form, const char* name) {
-    QPushButton* button = form.findChild<QPushButton*>(QString::fromLatin1(name));
-    ASSERT_NE(button, nullptr) << name;
-    button->click();
-    processDeletes();
+    ProgramSavesFolder::SetUp();
+    for (const char* name : {"QvBudget.MDB", "QvFlags.mdb"}) dir_.copyFromProgram(name);
   }
 
   // A screen's save, as the user readies and makes it.
@@ -153,32 +124,13 @@ std::vector<SavesOnAFullDisk::Save> SavesOnAFullDisk::saves() {
        {"Sample Farm/CompanyDefault.MDB"},
        "The deposit was not saved."},
       {"the paycheck",
-       [] {
-         press(mainMenu(), "Command18");
-         press(*Screens::find<qv::payroll::QvPayrollMenu>(), "Command18");
-         auto& s = *Screens::find<qv::payroll::TimeSheet>();
-         s.addButton->click();
-         s.checkDateBox->setText(QStringLiteral("03, 13, 2026"));
-         s.periodEndBox->setText(QStringLiteral("03, 13, 2026"));
-         s.idPicker->setListIndex(0);
-         s.tabs->setTab(4);
-         s.accountTypeBox->setListIndex(0);  // Cash
-         s.payFromGroupBox->setListIndex(1);
-         s.checkNumberBox->setText(QStringLiteral("2001"));
-       },
-       [] { Screens::find<qv::payroll::TimeSheet>()->updateButton->click(); },
+       [] { readyJoFieldsPaycheck(); },
+       savePaycheck,
        {"Sample Farm/CompanyPayroll.MDB", "Sample Farm/CompanyDefault.MDB"},
        "The paycheck was not saved."},
       {"an invoice",
-       [] {
-         press(mainMenu(), "Command23");
-         press(*Screens::find<qv::invoicing::QvSimpleInvoiceMenu>(), "Command18");
-         auto& s = *Screens::find<qv::invoicing::QvSimpleInvoice>();
-         s.typeOptions[2]->click();
-         s.addButton->click();
-         s.amountPaidBox->setText(QStringLiteral("10"));
-       },
-       [] { Screens::find<qv::invoicing::QvSimpleInvoice>()->updateButton->click(); },
+       readyInvoice,
+       saveInvoice,
        {"Sample Farm/SimpleInvoice.MDB"},
        "The document was not saved."},
       {"a budget line",
@@ -250,22 +202,7 @@ TEST_F(SavesOnAFullDisk, EachSaveSaysWhichDiskIsFullThatNothingWasSavedAndWhatTo
 TEST_F(SavesOnAFullDisk, AFirstOpeningSaysWhichDiskIsFullThatNothingWasChangedAndWhatToDo) {
   ASSERT_TRUE(kFullDiskReady);
   const std::string folder = (dir_.path() / "Sample Farm").lexically_normal().string();
-  struct Opening {
-    const char* button;  // on the main menu
-    const char* file;    // the template copy the opening makes
-    const char* before;  // what the screen says before the full disk's words
-    std::function<bool()> opened;
-  };
-  const Opening openings[] = {
-      {"Command18", "CompanyTimeSheet.MDB",
-       "The payroll databases of Sample Farm could not be made ready.\r",
-       [] { return Screens::find<qv::payroll::QvPayrollMenu>() != nullptr; }},
-      {"Command23", "SimpleInvoice.MDB", "",
-       [] { return Screens::find<qv::invoicing::QvSimpleInvoiceMenu>() != nullptr; }},
-      {"Command24", "QvBudget.MDB", "",
-       [] { return Screens::find<qv::reports::QvBudget>() != nullptr; }},
-  };
-  for (const Opening& o : openings) {
+  for (const Opening& o : firstOpenings()) {
     SCOPED_TRACE(o.button);
     Screens::reset();
     processDeletes();

@@ -12,8 +12,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <QPushButton>
-#include <QRadioButton>
 #include <QTest>
 #include <algorithm>
 #include <filesystem>
@@ -23,79 +21,39 @@
 #include <vector>
 
 #include "../../bench/BenchChild.h"
-#include "app/QvAcct/ProgramScreens.h"
-#include "invoicing/screens/QvSimpleInvoice.h"
-#include "invoicing/screens/QvSimpleInvoiceMenu.h"
-#include "payroll/Figures.h"
-#include "payroll/batch/TimeSheetBatchStore.h"
 #include "payroll/batch/screens/TimeSheetAuto.h"
 #include "payroll/batch/screens/TimeSheetAutoPay.h"
 #include "payroll/employees/screens/Setups.h"
-#include "payroll/paychecks/screens/TimeSheet.h"
 #include "payroll/setup/PayrollSettings.h"
-#include "payroll/setup/screens/QvPayrollMenu.h"
 #include "payroll/setup/screens/TaxTableSetup.h"
-#include "payroll_screens/PayrollScreensFolder.h"
 #include "platform/db/FileChecks.h"
 #include "platform/forms/ComboBox.h"
 #include "platform/forms/ListBox.h"
 #include "platform/forms/Screens.h"
-#include "platform/forms/TabStrip.h"
 #include "platform/forms/TextBox.h"
-#include "reports/screens/QvBudget.h"
-#include "shell/screens/QvMenu.h"
+#include "support/ChildAsOthers.h"
 #include "support/FileBytes.h"
 #include "support/TempDir.h"
+#include "support/app/ProgramSavesFolder.h"
 
 namespace qv::test {
 namespace {
 
 namespace fs = std::filesystem;
-using namespace qv::test::figures;
 using qv::forms::Screens;
-using qv::shell::QvMenu;
 
-constexpr uid_t kAnotherUser = 65534;
 // Seconds a child may take before its alarm ends it.
 constexpr unsigned kChildLimit = 120;
 
-// Sample Farm with an empty ledger, Jo Field's payroll, the invoicing template and every screen
-// of the program registered; the whole program folder belongs to the other user.
-class SavesInAReadOnlyFolder : public PayrollScreensFolder {
+// The saves' company and screens, with the tax updates; the whole program folder belongs to the
+// other user.
+class SavesInAReadOnlyFolder : public ProgramSavesFolder {
  protected:
   void SetUp() override {
-    PayrollScreensFolder::SetUp();
-    installJoFieldsPayroll();
-    emptySampleLedger();
-    dir_.copyFromProgram("SimpleInvoice.MDB");
+    ProgramSavesFolder::SetUp();
     dir_.copyFromProgram("QvTaxUpdates.MDB");
-    setLastPath(std::string("Sample Farm"));
-    qv::app::registerProgramScreens();
   }
 
-  static QvMenu& mainMenu() {
-    QvMenu& menu = Screens::get<QvMenu>();
-    menu.showForm();
-    return menu;
-  }
-  static void press(qv::forms::Form& form, const char* name) {
-    QPushButton* button = form.findChild<QPushButton*>(QString::fromLatin1(name));
-    if (!button) throw std::runtime_error(std::string("no button ") + name);
-    button->click();
-    processDeletes();
-  }
-  static void openPayroll(const char* button) {
-    press(mainMenu(), "Command18");
-    auto* menu = Screens::find<qv::payroll::QvPayrollMenu>();
-    if (!menu) throw std::runtime_error("the payroll menu did not open");
-    press(*menu, button);
-  }
-  template <class S>
-  static S& shown() {
-    S* screen = Screens::find<S>();
-    if (!screen) throw std::runtime_error("the screen did not open");
-    return *screen;
-  }
   static void choose(qv::forms::ComboBox* box, const QString& item) {
     for (int i = 0; i < box->ListCount(); ++i)
       if (box->List(i) == item) return box->setListIndex(i);
@@ -111,24 +69,7 @@ class SavesInAReadOnlyFolder : public PayrollScreensFolder {
 
   // Jo Field's group time sheet of 3/13/2026: a day of field work.
   void storeJoFieldsSheet() const {
-    qv::payroll::TimeSheetBatchStore store(
-        QString::fromStdString(file("Sample Farm/CompanyTimeSheet.MDB")));
-    qv::payroll::BatchSheet sheet;
-    sheet.employeeId = 3;
-    sheet.date = qv::basic::Date{2026, 3, 13};
-    sheet.sequence = 1;
-    qv::payroll::BatchPayLine line;
-    line.TypeOfPay = QStringLiteral("Hourly");
-    line.LaborCode = QStringLiteral("Field Work");
-    line.Rate = 12.5_r;
-    line.Hours = 8_m;
-    line.Amount = 100_m;
-    line.Entity = QStringLiteral("Farm");
-    line.Account = QStringLiteral("Labor Hired");
-    line.Enterprise = QStringLiteral(" ");
-    line.Group = QStringLiteral(" ");
-    sheet.regular = {line};
-    store.save(sheet);
+    storeJoFieldsDayOfFieldWork(file("Sample Farm/CompanyTimeSheet.MDB"), 3);
   }
 
   // A screen's save, as the user readies and makes it.
@@ -142,43 +83,53 @@ class SavesInAReadOnlyFolder : public PayrollScreensFolder {
     bool toldAlone = true;           // false: the run says besides what it did not do
   };
   std::vector<Save> saves();
+
+  // The screens of the run before put away and the watch of their files stopped, before the
+  // folder is laid out for the next run.
+  static void putAwayScreens() {
+    Screens::reset();
+    processDeletes();
+    qv::db::FileChecks::stopAll();
+  }
+  // Runs `work` in a child process as the other user, to whom the program folder is given
+  // first; the child's alarm ends it should it hang, and `readOnly` is made writable by all
+  // again after. What the child said, one "key=value" a line, into `seen` ("error=..." for what
+  // was thrown); the test fails when the child did not end by itself or said an error.
+  void runAsAnotherUser(const fs::path& readOnly, const std::function<void(std::string&)>& work,
+                        std::map<std::string, std::string>& seen) {
+    giveToAnotherUser(dir_.path());
+    const qv::bench::ChildRun run = qv::bench::runInAChild([&]() -> std::string {
+      ::alarm(kChildLimit);
+      if (std::string why = asAnotherUser(); !why.empty()) return why;
+      std::string said;
+      try {
+        work(said);
+      } catch (const std::exception& e) {
+        said += std::string("error=") + e.what() + "\n";
+      } catch (...) {
+        said += "error=something no exception of the library was thrown\n";
+      }
+      return said;
+    });
+    fs::permissions(readOnly, fs::perms::all);
+    ASSERT_TRUE(run.started);
+    ASSERT_TRUE(WIFEXITED(run.status)) << "the child ended by signal " << run.status;
+    seen = linesOf(run.said);
+    ASSERT_FALSE(seen.count("error")) << seen.at("error");
+  }
 };
 
 std::vector<SavesInAReadOnlyFolder::Save> SavesInAReadOnlyFolder::saves() {
-  using qv::payroll::TimeSheet;
   return {
       {"the paycheck",
-       [] {
-         openPayroll("Command18");
-         auto& s = shown<TimeSheet>();
-         s.addButton->click();
-         s.checkDateBox->setText(QStringLiteral("03, 13, 2026"));
-         s.periodEndBox->setText(QStringLiteral("03, 13, 2026"));
-         s.idPicker->setListIndex(0);
-         s.tabs->setTab(4);
-         s.accountTypeBox->setListIndex(0);  // Cash
-         s.payFromGroupBox->setListIndex(1);
-         s.checkNumberBox->setText(QStringLiteral("2001"));
-       },
-       [] { shown<TimeSheet>().updateButton->click(); },
+       [] { readyJoFieldsPaycheck(); },
+       savePaycheck,
        "Sample Farm",
        {"CompanyPayroll.MDB", "CompanyDefault.MDB"},
        "The paycheck was not saved."},
       {"a posted paycheck",
-       [] {
-         openPayroll("Command18");
-         auto& s = shown<TimeSheet>();
-         s.addButton->click();
-         s.checkDateBox->setText(QStringLiteral("03, 13, 2026"));
-         s.periodEndBox->setText(QStringLiteral("03, 13, 2026"));
-         s.idPicker->setListIndex(0);
-         s.tabs->setTab(4);
-         s.accountTypeBox->setListIndex(0);
-         s.payFromGroupBox->setListIndex(1);
-         s.postTransactionBox->setChecked(true);
-         s.checkNumberBox->setText(QStringLiteral("2001"));
-       },
-       [] { shown<TimeSheet>().updateButton->click(); },
+       [] { readyJoFieldsPaycheck(true); },
+       savePaycheck,
        "Sample Farm",
        {"CompanyPayroll.MDB", "CompanyDefault.MDB"},
        "The paycheck was not saved."},
@@ -188,19 +139,9 @@ std::vector<SavesInAReadOnlyFolder::Save> SavesInAReadOnlyFolder::saves() {
          dir_.copyFromProgram("H2EmployeePayReport.MDB");
          qv::payroll::PayrollSettings::writeH2AMode(
              QString::fromStdString(file("QvTaxDescriptions.MDB")), true);
-         openPayroll("Command18");
-         auto& s = shown<TimeSheet>();
-         s.addButton->click();
-         s.checkDateBox->setText(QStringLiteral("03, 13, 2026"));
-         s.periodEndBox->setText(QStringLiteral("03, 13, 2026"));
-         s.idPicker->setListIndex(0);
-         s.tabs->setTab(4);
-         s.accountTypeBox->setListIndex(0);
-         s.payFromGroupBox->setListIndex(1);
-         s.postTransactionBox->setChecked(true);
-         s.checkNumberBox->setText(QStringLiteral("2001"));
+         readyJoFieldsPaycheck(true);
        },
-       [] { shown<TimeSheet>().updateButton->click(); },
+       savePaycheck,
        "Sample Farm",
        {"CompanyPayroll.MDB", "CompanyDefault.MDB", "H2AHours.MDB"},
        "The paycheck was not saved."},
@@ -287,15 +228,8 @@ std::vector<SavesInAReadOnlyFolder::Save> SavesInAReadOnlyFolder::saves() {
        "The paycheck was not saved.",
        false},
       {"an invoice",
-       [] {
-         press(mainMenu(), "Command23");
-         press(shown<qv::invoicing::QvSimpleInvoiceMenu>(), "Command18");
-         auto& s = shown<qv::invoicing::QvSimpleInvoice>();
-         s.typeOptions[2]->click();
-         s.addButton->click();
-         s.amountPaidBox->setText(QStringLiteral("10"));
-       },
-       [] { shown<qv::invoicing::QvSimpleInvoice>().updateButton->click(); },
+       readyInvoice,
+       saveInvoice,
        "Sample Farm",
        {"SimpleInvoice.MDB"},
        "The document was not saved."},
@@ -308,26 +242,6 @@ std::string oneLine(QString text) {
   return text.toStdString();
 }
 
-// What a run in another process said: one "key=value" a line.
-std::map<std::string, std::string> linesOf(const std::string& text) {
-  std::map<std::string, std::string> seen;
-  std::size_t at = 0;
-  while (at < text.size()) {
-    const std::size_t end = std::min(text.find('\n', at), text.size());
-    const std::string line = text.substr(at, end - at);
-    const std::size_t eq = line.find('=');
-    if (eq != std::string::npos) seen[line.substr(0, eq)] = line.substr(eq + 1);
-    at = end + 1;
-  }
-  return seen;
-}
-
-void giveTo(const fs::path& folder, uid_t user) {
-  (void)!::chown(folder.c_str(), user, user);
-  for (const auto& e : fs::recursive_directory_iterator(folder))
-    (void)!::chown(e.path().c_str(), user, user);
-}
-
 TEST_F(SavesInAReadOnlyFolder, EachSaveIsRefusedInTheReadOnlyWordsAndSavesOnceWritable) {
   // The folder as set up, put back before each save.
   const TempDir kept;
@@ -335,54 +249,37 @@ TEST_F(SavesInAReadOnlyFolder, EachSaveIsRefusedInTheReadOnlyWordsAndSavesOnceWr
   for (const Save& save : saves()) {
     for (const bool filesToo : {false, true}) {
       SCOPED_TRACE(std::string(save.screen) + (filesToo ? ", its files read-only too" : ""));
-      Screens::reset();
-      processDeletes();
-      qv::db::FileChecks::stopAll();
+      putAwayScreens();
       fs::remove_all(dir_.path());
       fs::copy(kept.path(), dir_.path(), fs::copy_options::recursive);
-      giveTo(dir_.path(), kAnotherUser);
       const fs::path folder = dir_.path() / save.folder;
-      qv::bench::ChildRun run = qv::bench::runInAChild([&]() -> std::string {
-        ::alarm(kChildLimit);
-        if (::setgid(kAnotherUser) != 0 || ::setuid(kAnotherUser) != 0)
-          return "error=cannot become another user\n";
-        std::string said;
-        try {
-          save.ready();
-          std::vector<std::string> before;
-          for (const char* f : save.files) before.push_back(fileBytes(folder / f));
-          const qsizetype toldBefore = messages().size();
-          fs::permissions(folder, fs::perms(0555));
-          if (filesToo)
-            for (const char* f : save.files) fs::permissions(folder / f, fs::perms(0444));
-          save.save();
-          // What was told, after the questions the save asks.
-          QStringList told = messages().mid(toldBefore);
-          told.removeIf([](const QString& m) { return m.endsWith(QLatin1Char('?')); });
-          said += "told=" + oneLine(told.join(QLatin1Char('#'))) + "\n";
-          said += "ended=" + std::to_string(ended()) + "\n";
-          for (std::size_t i = 0; i < before.size(); ++i)
-            if (fileBytes(folder / save.files[i]) != before[i])
-              said += std::string("changed=") + save.files[i] + "\n";
-          // Writable again: the entry still on the screen is saved.
-          fs::permissions(folder, fs::perms(0755));
-          for (const char* f : save.files) fs::permissions(folder / f, fs::perms(0644));
-          const qsizetype toldThen = messages().size();
-          save.save();
-          said += "then=" + oneLine(messages().mid(toldThen).join(QLatin1Char('#'))) + "\n";
-          if (fileBytes(folder / save.files[0]) != before[0]) said += "saved=1\n";
-        } catch (const std::exception& e) {
-          said += std::string("error=") + e.what() + "\n";
-        } catch (...) {
-          said += "error=something no exception of the library was thrown\n";
-        }
-        return said;
-      });
-      fs::permissions(folder, fs::perms::all);
-      ASSERT_TRUE(run.started);
-      ASSERT_TRUE(WIFEXITED(run.status)) << "the child ended by signal " << run.status;
-      const auto seen = linesOf(run.said);
-      ASSERT_FALSE(seen.count("error")) << seen.at("error");
+      const auto work = [&](std::string& said) {
+        save.ready();
+        std::vector<std::string> before;
+        for (const char* f : save.files) before.push_back(fileBytes(folder / f));
+        const qsizetype toldBefore = messages().size();
+        fs::permissions(folder, fs::perms(0555));
+        if (filesToo)
+          for (const char* f : save.files) fs::permissions(folder / f, fs::perms(0444));
+        save.save();
+        // What was told, after the questions the save asks.
+        QStringList told = messages().mid(toldBefore);
+        told.removeIf([](const QString& m) { return m.endsWith(QLatin1Char('?')); });
+        said += "told=" + oneLine(told.join(QLatin1Char('#'))) + "\n";
+        said += "ended=" + std::to_string(ended()) + "\n";
+        for (std::size_t i = 0; i < before.size(); ++i)
+          if (fileBytes(folder / save.files[i]) != before[i])
+            said += std::string("changed=") + save.files[i] + "\n";
+        // Writable again: the entry still on the screen is saved.
+        fs::permissions(folder, fs::perms(0755));
+        for (const char* f : save.files) fs::permissions(folder / f, fs::perms(0644));
+        const qsizetype toldThen = messages().size();
+        save.save();
+        said += "then=" + oneLine(messages().mid(toldThen).join(QLatin1Char('#'))) + "\n";
+        if (fileBytes(folder / save.files[0]) != before[0]) said += "saved=1\n";
+      };
+      std::map<std::string, std::string> seen;
+      ASSERT_NO_FATAL_FAILURE(runAsAnotherUser(folder, work, seen));
       EXPECT_EQ(seen.at("ended"), "0");
       EXPECT_FALSE(seen.count("changed")) << seen.at("changed") << " changed";
       // Told in the read-only words and what was not done, once (a posting run says besides
@@ -416,68 +313,40 @@ TEST_F(SavesInAReadOnlyFolder, AFirstOpeningIsRefusedInTheReadOnlyWords) {
   dir_.copyFromProgram("QvBudget.MDB");
   dir_.copyFromProgram("QvFlags.mdb");
   const fs::path company = dir_.path() / "Sample Farm";
-  const struct {
-    const char* button;  // on the main menu
-    const char* file;    // the template copy the opening makes
-    const char* before;  // what the screen says before the file's words
-    std::function<bool()> opened;
-  } openings[] = {
-      {"Command18", "CompanyTimeSheet.MDB",
-       "The payroll databases of Sample Farm could not be made ready.|",
-       [] { return Screens::find<qv::payroll::QvPayrollMenu>() != nullptr; }},
-      {"Command23", "SimpleInvoice.MDB", "",
-       [] { return Screens::find<qv::invoicing::QvSimpleInvoiceMenu>() != nullptr; }},
-      {"Command24", "QvBudget.MDB", "",
-       [] { return Screens::find<qv::reports::QvBudget>() != nullptr; }},
-  };
-  for (const auto& o : openings) {
+  for (const Opening& o : firstOpenings()) {
     SCOPED_TRACE(o.file);
-    Screens::reset();
-    processDeletes();
-    qv::db::FileChecks::stopAll();
+    putAwayScreens();
     fs::remove(company / o.file);
-    giveTo(dir_.path(), kAnotherUser);
-    qv::bench::ChildRun run = qv::bench::runInAChild([&]() -> std::string {
-      ::alarm(kChildLimit);
-      if (::setgid(kAnotherUser) != 0 || ::setuid(kAnotherUser) != 0)
-        return "error=cannot become another user\n";
-      std::string said;
-      try {
-        mainMenu();
-        const qsizetype toldBefore = messages().size();
-        std::vector<std::string> entries;
-        for (const auto& e : fs::directory_iterator(company)) entries.push_back(e.path());
-        fs::permissions(company, fs::perms(0555));
-        press(mainMenu(), o.button);
-        said += "told=" + oneLine(messages().mid(toldBefore).join(QLatin1Char('#'))) + "\n";
-        said += "ended=" + std::to_string(ended()) + "\n";
-        said += "opened=" + std::to_string(o.opened()) + "\n";
-        said += "shown=" + std::to_string(mainMenu().isVisible()) + "\n";
-        std::vector<std::string> now;
-        for (const auto& e : fs::directory_iterator(company)) now.push_back(e.path());
-        std::sort(entries.begin(), entries.end());
-        std::sort(now.begin(), now.end());
-        if (now != entries) said += "left=something\n";
-        fs::permissions(company, fs::perms(0755));
-        press(mainMenu(), o.button);
-        if (o.opened() && fs::exists(company / o.file)) said += "then=opened\n";
-      } catch (const std::exception& e) {
-        said += std::string("error=") + e.what() + "\n";
-      }
-      return said;
-    });
-    fs::permissions(company, fs::perms::all);
-    ASSERT_TRUE(run.started);
-    ASSERT_TRUE(WIFEXITED(run.status)) << "the child ended by signal " << run.status;
-    const auto seen = linesOf(run.said);
-    ASSERT_FALSE(seen.count("error")) << seen.at("error");
+    const auto work = [&](std::string& said) {
+      mainMenu();
+      const qsizetype toldBefore = messages().size();
+      std::vector<std::string> entries;
+      for (const auto& e : fs::directory_iterator(company)) entries.push_back(e.path());
+      fs::permissions(company, fs::perms(0555));
+      press(mainMenu(), o.button);
+      said += "told=" + oneLine(messages().mid(toldBefore).join(QLatin1Char('#'))) + "\n";
+      said += "ended=" + std::to_string(ended()) + "\n";
+      said += "opened=" + std::to_string(o.opened()) + "\n";
+      said += "shown=" + std::to_string(mainMenu().isVisible()) + "\n";
+      std::vector<std::string> now;
+      for (const auto& e : fs::directory_iterator(company)) now.push_back(e.path());
+      std::sort(entries.begin(), entries.end());
+      std::sort(now.begin(), now.end());
+      if (now != entries) said += "left=something\n";
+      fs::permissions(company, fs::perms(0755));
+      press(mainMenu(), o.button);
+      if (o.opened() && fs::exists(company / o.file)) said += "then=opened\n";
+    };
+    std::map<std::string, std::string> seen;
+    ASSERT_NO_FATAL_FAILURE(runAsAnotherUser(company, work, seen));
     EXPECT_EQ(seen.at("ended"), "0");
     EXPECT_EQ(seen.at("opened"), "0");
     EXPECT_EQ(seen.at("shown"), "1");
     EXPECT_FALSE(seen.count("left"));
     EXPECT_EQ(seen.at("told"),
-              std::string(o.before) + "The program must write to the file " + o.file +
-                  " of Sample Farm, but its folder (" + company.lexically_normal().string() +
+              oneLine(QString::fromLatin1(o.before)) + "The program must write to the file " +
+                  o.file + " of Sample Farm, but its folder (" +
+                  company.lexically_normal().string() +
                   ") is read-only, and the program keeps the record of each save beside the "
                   "file.|Nothing was saved into it.  Make the folder and its files writable, or "
                   "copy the company to a writable disk; then open it again (Change Company), or "

@@ -10,18 +10,31 @@
 #include <sys/mount.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <string>
 
 namespace qv::test {
 
-// The process becomes another user (nobody) when it is root.
+// The other user (nobody).
+inline constexpr uid_t kAnotherUser = 65534;
+
+// The process becomes the other user when it is root.
 inline std::string asAnotherUser() {
   if (::geteuid() != 0) return {};
-  if (::setgid(65534) != 0 || ::setuid(65534) != 0) return "error=cannot become another user";
+  if (::setgid(kAnotherUser) != 0 || ::setuid(kAnotherUser) != 0)
+    return "error=cannot become another user";
   return {};
+}
+
+// The folder and everything below it given to the other user (when this process may).
+inline void giveToAnotherUser(const std::filesystem::path& folder) {
+  (void)!::chown(folder.c_str(), kAnotherUser, kAnotherUser);
+  for (const auto& e : std::filesystem::recursive_directory_iterator(folder))
+    (void)!::chown(e.path().c_str(), kAnotherUser, kAnotherUser);
 }
 
 // The process takes a mount table of its own, so that what it mounts is seen by it alone.

@@ -11,8 +11,6 @@
 #include <filesystem>
 
 #include "ledger/CheckNumbers.h"
-#include "payroll/Figures.h"
-#include "payroll/batch/TimeSheetBatchStore.h"
 #include "payroll/batch/screens/TimeSheetAutoPay.h"
 #include "payroll/screens/PayrollScreens.h"
 #include "payroll/setup/screens/QvPayrollMenu.h"
@@ -23,11 +21,10 @@
 #include "platform/forms/Screens.h"
 #include "platform/forms/TextBox.h"
 #include "shell/screens/QvMenu.h"
+#include "support/JoField.h"
 #include "support/ShippedPaychecks.h"
 
 namespace {
-
-using namespace qv::test::figures;
 
 using qv::forms::Screens;
 using qv::payroll::QvPayrollMenu;
@@ -53,24 +50,7 @@ class BatchPostingScreenTest : public qv::test::PayrollScreensFolder {
         "StateTaxTable, Local1TaxTable, Local2TaxTable, PayCycle, HourlyRate, OT1) Values (41, "
         "'Jo Field', 'Field Jo', '1 Lane', '555', '123-45-6789', ' ', True, ' ', ' ', ' ', 52, "
         "12.5, 1.5)");
-    qv::payroll::TimeSheetBatchStore store(
-        QString::fromStdString(file("Sample Farm/CompanyTimeSheet.MDB")));
-    qv::payroll::BatchSheet s;
-    s.employeeId = 41;
-    s.date = qv::basic::Date{2026, 3, 13};
-    s.sequence = 1;
-    qv::payroll::BatchPayLine l;
-    l.TypeOfPay = QStringLiteral("Hourly");
-    l.LaborCode = QStringLiteral("Field Work");
-    l.Rate = 12.5_r;
-    l.Hours = 8_m;
-    l.Amount = 100_m;
-    l.Entity = QStringLiteral("Farm");
-    l.Account = QStringLiteral("Labor Hired");
-    l.Enterprise = QStringLiteral(" ");
-    l.Group = QStringLiteral(" ");
-    s.regular = {l};
-    store.save(s);
+    qv::test::storeJoFieldsDayOfFieldWork(file("Sample Farm/CompanyTimeSheet.MDB"), 41);
     qv::payroll::registerPayrollScreens();
   }
   TimeSheetAutoPay* openScreen() {
