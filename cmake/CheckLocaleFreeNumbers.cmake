@@ -7,6 +7,7 @@
 # program converts through platform/basic/NumberText.h. std::to_string of a double cannot be
 # told from the text; the C locale the programs keep for numbers, and the suite's second run
 # under a decimal-comma locale, hold it. Folders named fixtures are not looked in.
+include(${CMAKE_CURRENT_LIST_DIR}/SourceChecks.cmake)
 string(REPLACE "," ";" folders "${FOLDERS}")
 
 # path (from SOURCE_DIR) => what it may call, each with its reason.
@@ -28,13 +29,10 @@ set(doubleConversion "%[-+ #0-9.*']*(hh|h|ll|l|L|q|j|z|t)?[aAeEfFgG]")
 
 set(failures "")
 foreach(folder ${folders})
-  file(GLOB_RECURSE sources ${SOURCE_DIR}/${folder}/*.cpp ${SOURCE_DIR}/${folder}/*.h)
+  qv_sources_below(${SOURCE_DIR}/${folder} "(^|/)fixtures/" sources)
   foreach(source ${sources})
-    file(RELATIVE_PATH relative ${SOURCE_DIR} ${source})
-    if(relative MATCHES "(^|/)fixtures/")
-      continue()
-    endif()
-    file(READ ${source} text)
+    set(relative ${folder}/${source})
+    file(READ ${SOURCE_DIR}/${relative} text)
     string(REPLACE ";" "${semicolon}" text "${text}")
     set(found "")
     string(REGEX MATCHALL "${readers}" calls "${text}")
@@ -70,10 +68,6 @@ foreach(folder ${folders})
     endforeach()
   endforeach()
 endforeach()
-if(failures)
-  list(JOIN failures "\n  " text)
-  message(FATAL_ERROR
-          "Figures read or written by the C library's locale (use platform/basic/NumberText.h):\n"
-          "  ${text}")
-endif()
+qv_fail_on(failures
+           "Figures read or written by the C library's locale (use platform/basic/NumberText.h)")
 message(STATUS "${FOLDERS}: every figure read and written without the C library's locale")

@@ -1,18 +1,16 @@
 # cmake -DSOURCE_DIR=<repo> -DFOLDERS=<a,b,...> -DQT_HEADERS=<dir holding QtWidgets/> -P ...
 # Fails when a rules source (src/<folder>/ outside any screens/) includes a widget, forms, print or
 # screens header: rules are plain code that the screens call, never the other way round.
+include(${CMAKE_CURRENT_LIST_DIR}/SourceChecks.cmake)
 string(REPLACE "," ";" folders "${FOLDERS}")
 set(widget_modules QtWidgets QtGui QtPrintSupport)
 set(failures "")
 foreach(folder ${folders})
   set(root ${SOURCE_DIR}/src/${folder})
-  file(GLOB_RECURSE sources ${root}/*.cpp ${root}/*.h)
-  foreach(source ${sources})
-    # A room of the folder (payroll/setup) keeps its forms in its own screens/.
-    file(RELATIVE_PATH relative ${root} ${source})
-    if(relative MATCHES "(^|/)screens/")
-      continue()
-    endif()
+  # A room of the folder (payroll/setup) keeps its forms in its own screens/.
+  qv_sources_below(${root} "(^|/)screens/" sources)
+  foreach(relative ${sources})
+    set(source ${root}/${relative})
     file(STRINGS ${source} includes REGEX "^[ \t]*#[ \t]*include")
     foreach(line ${includes})
       string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*[<\"]([^>\"]*)[>\"].*$" "\\1" header
@@ -32,8 +30,5 @@ foreach(folder ${folders})
     endforeach()
   endforeach()
 endforeach()
-if(failures)
-  list(JOIN failures "\n  " text)
-  message(FATAL_ERROR "Rules sources include widget headers:\n  ${text}")
-endif()
+qv_fail_on(failures "Rules sources include widget headers")
 message(STATUS "Rules of ${FOLDERS}: no widget header")

@@ -212,6 +212,7 @@ function(qv_check_include_layers)
             -P ${CMAKE_SOURCE_DIR}/cmake/CheckIncludeLayers.cmake
     COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
     DEPENDS ${sources} ${layers} ${CMAKE_SOURCE_DIR}/cmake/CheckIncludeLayers.cmake
+            ${CMAKE_SOURCE_DIR}/cmake/SourceChecks.cmake
     COMMENT "Checking that no source includes a header of a library above it"
     VERBATIM)
   add_custom_target(qv_include_layers ALL DEPENDS ${stamp})

@@ -18,15 +18,9 @@
 #include <vector>
 
 #include "ProgramWindowsFolder.h"
-#include "backup/screens/BackupLoader.h"
-#include "backup/screens/CompanyCopy.h"
 #include "books/screens/MarketValues.h"
 #include "ledger/screens/CapitalPurchases.h"
-#include "ledger/screens/Transactions.h"
-#include "payroll/batch/screens/TimeSheetAuto.h"
-#include "platform/forms/ListBox.h"
 #include "platform/forms/Screens.h"
-#include "platform/forms/TabStrip.h"
 #include "platform/forms/TextBox.h"
 #include "reports/screens/ReportForm.h"
 #include "support/qt/Wait.h"
@@ -137,14 +131,7 @@ TEST_F(BoxesTakeBackWhatTheyHeldTest, EveryAmountAndDateBoxOfBothPrograms) {
   // The accounting program: its menu's screens, the entry screen's tabs and the screens they
   // open, the payroll and invoicing menus' screens.
   tryScreens("main menu", [] { mainMenu(); });
-  for (const qv::shell::QvMenu::Button& button : qv::shell::QvMenu::buttons())
-    tryScreens(button.name, [&] { click(mainMenu(), button.name); });
-  for (int tab : {4, 5, 8, 11})
-    tryScreens("Transactions tab " + std::to_string(tab), [tab] {
-      click(mainMenu(), "Command5");
-      if (auto* t = Screens::find<qv::ledger::Transactions>()) t->tabStrip->setTab(tab);
-      processDeletes();
-    });
+  for (const Route& route : mainMenuRoutes()) tryScreens(route.name, route.open);
   tryScreens("Financial Reports' trial balance", [] {
     click(mainMenu(), "Command9");
     if (auto* reports = Screens::find<qv::reports::ReportForm>())
@@ -152,37 +139,10 @@ TEST_F(BoxesTakeBackWhatTheyHeldTest, EveryAmountAndDateBoxOfBothPrograms) {
     processDeletes();
   });
   tryScreens("market values", [] { Screens::get<qv::books::MarketValues>().showForm(); });
-  for (const qv::payroll::QvPayrollMenu::Button& button : qv::payroll::QvPayrollMenu::buttons())
-    tryScreens(button.name, [&] {
-      qv::payroll::QvPayrollMenu* menu = payrollMenu();
-      ASSERT_NE(menu, nullptr);
-      click(*menu, button.name);
-      // The group time sheets take the employee once the check date is given.
-      if (auto* sheets = Screens::find<qv::payroll::TimeSheetAuto>()) {
-        prompter_.queueText(QStringLiteral("031526"));
-        sheets->dateList->setListIndex(0);  // " New Date"
-      }
-    });
-  for (const char* name : {"Command3", "Command4", "Command2", "Command5", "Command9", "Command18"})
-    tryScreens(std::string("invoicing ") + name, [name] {
-      auto* menu = invoiceMenu();
-      ASSERT_NE(menu, nullptr);
-      click(*menu, name);
-    });
+  for (const Route& route : payrollMenuRoutes()) tryScreens(route.name, route.open);
+  for (const Route& route : invoicingMenuRoutes()) tryScreens(route.name, route.open);
   // The backup utility.
-  tryScreens("backup utility", [] {
-    qv::backup::startBackupUtility();
-    processDeletes();
-  });
-  for (const char* name : {"Command4", "Command5"})
-    tryScreens(std::string("backup utility ") + name, [this, name] {
-      qv::backup::startBackupUtility();
-      processDeletes();
-      prompter_.queueAnswer(qv::forms::Answer::No);  // no backup first
-      auto* copy = Screens::find<qv::backup::CompanyCopy>();
-      ASSERT_NE(copy, nullptr);
-      click(*copy, name);
-    });
+  for (const Route& route : backupUtilityRoutes()) tryScreens(route.name, route.open);
 
   EXPECT_TRUE(faults_.isEmpty()) << faults_.join(QLatin1Char('\n')).toStdString();
   // Every entry screen's boxes were found by their kind, the header of Transactions among them.

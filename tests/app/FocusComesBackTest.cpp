@@ -5,12 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 #include <functional>
 
 #include "ProgramWindowsFolder.h"
@@ -22,35 +20,13 @@
 #include "platform/forms/Prompter.h"
 #include "platform/forms/Screens.h"
 #include "platform/forms/TextBox.h"
+#include "support/qt/BoxAnswerer.h"
 #include "support/qt/Wait.h"
 
 namespace {
 
 using qv::forms::Form;
 using qv::forms::Screens;
-
-// Answers each box as the user does (No to a question, else its one button), after the window
-// system has put the activation on another window; records where the focus was as it opened.
-class Answerer {
- public:
-  explicit Answerer(QWidget& elsewhere) {
-    QObject::connect(&timer_, &QTimer::timeout, [this, &elsewhere] {
-      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-      if (!box || !box->isVisible()) return;
-      texts << box->text();
-      elsewhere.activateWindow();
-      QAbstractButton* button = box->button(QMessageBox::No);
-      if (!button) button = box->button(QMessageBox::Ok);
-      ASSERT_NE(button, nullptr);
-      button->click();
-    });
-    timer_.start(10);
-  }
-  QStringList texts;
-
- private:
-  QTimer timer_;
-};
 
 class FocusComesBackTest : public qv::test::ProgramWindowsFolder {};
 
@@ -118,7 +94,8 @@ TEST_F(FocusComesBackTest, TheWindowThatAskedTakesTheFocusBack) {
     ASSERT_TRUE(qv::test::waitFor([&] { return QApplication::focusWidget() == start; }));
     QWidget* expected = nullptr;
     {
-      Answerer answerer(elsewhere);
+      // No to a question.
+      const qv::test::BoxAnswerer answerer(elsewhere, QMessageBox::No);
       c.ask(start);
       if (auto* button = qobject_cast<QPushButton*>(start)) {
         QTest::keyClick(button, Qt::Key_Space);

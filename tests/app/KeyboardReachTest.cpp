@@ -14,17 +14,8 @@
 
 #include "ProgramWindowsFolder.h"
 #include "app/QvAcct/ProgramScreens.h"
-#include "backup/screens/BackupLoader.h"
-#include "backup/screens/CompanyCopy.h"
-#include "invoicing/screens/QvSimpleInvoiceMenu.h"
-#include "ledger/screens/Transactions.h"
-#include "payroll/batch/screens/TimeSheetAuto.h"
-#include "payroll/setup/screens/QvPayrollMenu.h"
-#include "platform/forms/ListBox.h"
 #include "platform/forms/Prompter.h"
 #include "platform/forms/Screens.h"
-#include "platform/forms/TabStrip.h"
-#include "shell/screens/QvMenu.h"
 #include "support/qt/AccessKeys.h"
 #include "support/qt/TabReach.h"
 #include "support/qt/Wait.h"
@@ -34,8 +25,6 @@ namespace {
 
 using qv::forms::Form;
 using qv::forms::Screens;
-using qv::payroll::QvPayrollMenu;
-using qv::shell::QvMenu;
 using qv::test::processDeletes;
 
 class KeyboardReachTest : public qv::test::ProgramWindowsFolder {
@@ -90,15 +79,8 @@ class KeyboardReachTest : public qv::test::ProgramWindowsFolder {
 TEST_F(KeyboardReachTest, TheMainMenusWindows) {
   check("main menu", [] { mainMenu(); });
   int opened = 0;
-  for (const QvMenu::Button& button : QvMenu::buttons())
-    opened += check(button.name, [&] { click(mainMenu(), button.name); });
-  // The windows the entry screen's tabs open.
-  for (int tab : {4, 5, 8, 11})
-    opened += check("Transactions tab " + std::to_string(tab), [tab] {
-      click(mainMenu(), "Command5");
-      if (auto* t = Screens::find<qv::ledger::Transactions>()) t->tabStrip->setTab(tab);
-      processDeletes();
-    });
+  // With the windows the entry screen's tabs open.
+  for (const Route& route : mainMenuRoutes()) opened += check(route.name, route.open);
   EXPECT_GE(opened, 20);
   EXPECT_GE(checked_.size(), 25u);
 }
@@ -106,42 +88,15 @@ TEST_F(KeyboardReachTest, TheMainMenusWindows) {
 TEST_F(KeyboardReachTest, ThePayrollMenusWindows) {
   check("payroll menu", [] { payrollMenu(); });
   int opened = 0;
-  for (const QvPayrollMenu::Button& button : QvPayrollMenu::buttons())
-    opened += check(button.name, [&] {
-      QvPayrollMenu* menu = payrollMenu();
-      ASSERT_NE(menu, nullptr);
-      click(*menu, button.name);
-      // The group time sheets take the employee once the check date is given.
-      if (auto* sheets = Screens::find<qv::payroll::TimeSheetAuto>()) {
-        prompter_.queueText(QStringLiteral("031526"));
-        sheets->dateList->setListIndex(0);  // " New Date"
-      }
-    });
+  for (const Route& route : payrollMenuRoutes()) opened += check(route.name, route.open);
   EXPECT_GE(opened, 14);
   EXPECT_GE(checked_.size(), 15u);
 }
 
 TEST_F(KeyboardReachTest, TheInvoicingMenusAndTheBackupUtilitysWindows) {
   check("invoicing menu", [] { invoiceMenu(); });
-  for (const char* name : {"Command3", "Command4", "Command2", "Command5", "Command9", "Command18"})
-    check(name, [name] {
-      auto* menu = invoiceMenu();
-      ASSERT_NE(menu, nullptr);
-      click(*menu, name);
-    });
-  check("backup utility", [] {
-    qv::backup::startBackupUtility();
-    processDeletes();
-  });
-  for (const char* name : {"Command4", "Command5"})
-    check(std::string("backup utility ") + name, [this, name] {
-      qv::backup::startBackupUtility();
-      processDeletes();
-      prompter_.queueAnswer(qv::forms::Answer::No);  // no backup first
-      auto* copy = Screens::find<qv::backup::CompanyCopy>();
-      ASSERT_NE(copy, nullptr);
-      click(*copy, name);
-    });
+  for (const Route& route : invoicingMenuRoutes()) check(route.name, route.open);
+  for (const Route& route : backupUtilityRoutes()) check(route.name, route.open);
   EXPECT_GE(checked_.size(), 10u);
 }
 

@@ -5,13 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include <QAbstractButton>
 #include <QApplication>
-#include <QDialog>
 #include <QLineEdit>
-#include <QMessageBox>
-#include <QPointer>
-#include <QTimer>
 #include <functional>
 
 #include "backup/screens/CompanyCopy.h"
@@ -21,6 +16,7 @@
 #include "platform/forms/Prompter.h"
 #include "platform/forms/Screens.h"
 #include "support/backup/BackupFolders.h"
+#include "support/qt/BoxAnswerer.h"
 #include "support/qt/Keys.h"
 #include "support/qt/Wait.h"
 
@@ -30,38 +26,6 @@ namespace {
 using qv::forms::Form;
 using qv::forms::ListBox;
 using qv::forms::Screens;
-
-// Answers each box as the user does, Yes to a question, OK to a message and Cancel to a folder
-// asked for, after the window system has put the activation on another window; records each
-// box's text (a dialog's title).
-class Answerer {
- public:
-  explicit Answerer(QWidget& elsewhere) {
-    QObject::connect(&timer_, &QTimer::timeout, [this, &elsewhere] {
-      auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-      if (!dialog || !dialog->isVisible() || answered_.contains(dialog)) return;
-      answered_ << dialog;
-      elsewhere.activateWindow();
-      auto* box = qobject_cast<QMessageBox*>(dialog);
-      if (!box) {  // a folder asked for: the user thinks better of it
-        texts << dialog->windowTitle();
-        dialog->reject();
-        return;
-      }
-      texts << box->text();
-      QAbstractButton* button = box->button(QMessageBox::Yes);
-      if (!button) button = box->button(QMessageBox::Ok);
-      ASSERT_NE(button, nullptr);
-      button->click();
-    });
-    timer_.start(10);
-  }
-  QStringList texts;
-
- private:
-  QTimer timer_;
-  QList<QPointer<QDialog>> answered_;  // a box gone is none of them
-};
 
 class BackupFocusComesBackTest : public BackupFolders {
  protected:
@@ -155,7 +119,8 @@ TEST_F(BackupFocusComesBackTest, TheWindowThatAskedTakesTheFocusBack) {
     start->setFocus();
     ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == start; }));
     {
-      Answerer answerer(elsewhere);
+      // Yes to a question, Cancel to a folder asked for.
+      const BoxAnswerer answerer(elsewhere, QMessageBox::Yes, BoxAnswerer::OtherDialogs::Cancelled);
       c.ask();
       ASSERT_EQ(answerer.texts.size(), c.boxes) << answerer.texts.join(" | ").toStdString();
     }

@@ -14,6 +14,8 @@
 #include <QTest>
 #include <QWindow>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "payroll/Figures.h"
 #include "payroll/batch/TimeSheetBatchStore.h"
@@ -97,6 +99,21 @@ class BatchImportExportTest : public qv::test::PayrollScreensFolder {
     list->setCurrentItem(items.first());
     emit list->itemClicked(items.first());
   }
+  // The batch time sheets the screen finalizes into.
+  qv::payroll::TimeSheetBatchStore timeSheets() const {
+    return qv::payroll::TimeSheetBatchStore(
+        QString::fromStdString(file("Sample Farm/CompanyTimeSheet.MDB")));
+  }
+  // The references of the lines on Jo Field's sheet of the check date, 03/15/26, in their order;
+  // none without that sheet.
+  std::vector<std::string> referencesOnTheSheet() const {
+    const qv::payroll::TimeSheetBatchStore batch = timeSheets();
+    std::vector<std::string> references;
+    if (const auto sheet = batch.findSheet(41, qv::basic::Date{2026, 3, 15}))
+      for (const auto& l : batch.regularLines(*sheet))
+        references.push_back(l.Reference.toStdString());
+    return references;
+  }
 };
 
 TEST_F(BatchImportExportTest, AFileWithABadLineIsReviewedFinalizedExportedAndLeft) {
@@ -138,8 +155,7 @@ TEST_F(BatchImportExportTest, AFileWithABadLineIsReviewedFinalizedExportedAndLef
   screen->finalizeButton->click();
   EXPECT_FALSE(screen->rejectedFrame->isVisibleTo(screen));
   EXPECT_TRUE(screen->exitButton->isVisibleTo(screen));
-  qv::payroll::TimeSheetBatchStore batch(
-      QString::fromStdString(file("Sample Farm/CompanyTimeSheet.MDB")));
+  const auto batch = timeSheets();
   const auto sheet = batch.findSheet(41, qv::basic::Date{2026, 3, 15});
   ASSERT_TRUE(sheet.has_value());
   const auto lines = batch.regularLines(*sheet);
@@ -209,12 +225,7 @@ TEST_F(BatchImportExportTest, HoursTooLargeAreABadLineAndAnEmptyFileIsTold) {
             "Hours a,41,c,w1,e This hour import line will fail is because  The hours on an "
             "hourly input are too large");
   screen->finalizeButton->click();
-  qv::payroll::TimeSheetBatchStore batch(
-      QString::fromStdString(file("Sample Farm/CompanyTimeSheet.MDB")));
-  const auto sheet = batch.findSheet(41, qv::basic::Date{2026, 3, 15});
-  ASSERT_TRUE(sheet.has_value());
-  ASSERT_EQ(batch.regularLines(*sheet).size(), 1u);
-  EXPECT_EQ(batch.regularLines(*sheet)[0].Reference, QStringLiteral("H41 w2"));
+  EXPECT_EQ(referencesOnTheSheet(), std::vector<std::string>{"H41 w2"});
 }
 
 // An hours import, then a units import: each reads the files chosen for it alone. The first's
@@ -253,13 +264,7 @@ TEST_F(BatchImportExportTest, TheHoursAndTheUnitsImportsInTurnEachReadOnlyTheirO
   screen->importButton->click();
   EXPECT_EQ(screen->rejectedList->count(), 0) << messages().join(u'|').toStdString();
   screen->finalizeButton->click();
-  qv::payroll::TimeSheetBatchStore batch(
-      QString::fromStdString(file("Sample Farm/CompanyTimeSheet.MDB")));
-  const auto sheet = batch.findSheet(41, qv::basic::Date{2026, 3, 15});
-  ASSERT_TRUE(sheet.has_value());
-  QStringList references;
-  for (const auto& l : batch.regularLines(*sheet)) references << l.Reference;
-  EXPECT_EQ(references, (QStringList{"H41 w1", "U41 u1"}));
+  EXPECT_EQ(referencesOnTheSheet(), (std::vector<std::string>{"H41 w1", "U41 u1"}));
   EXPECT_TRUE(screen->unitsPathLabel->text().isEmpty());
 
   // Chosen and unchosen again: by the keys, then by Ctrl and a click.
@@ -281,7 +286,7 @@ TEST_F(BatchImportExportTest, TheHoursAndTheUnitsImportsInTurnEachReadOnlyTheirO
   EXPECT_TRUE(screen->unitsPathLabel->text().isEmpty());
   screen->importButton->click();
   EXPECT_EQ(messages().last(), "You must first select a path for the import");
-  EXPECT_EQ(batch.regularLines(*sheet).size(), 2u);
+  EXPECT_EQ(referencesOnTheSheet().size(), 2u);
 }
 
 // A whole import by the keys alone: the folder opened from the one below it ("..", marked by
@@ -358,12 +363,7 @@ TEST_F(BatchImportExportTest, AWholeImportByTheKeysAlone) {
   pressKey(Qt::Key_F, Qt::AltModifier);
   EXPECT_FALSE(screen->rejectedFrame->isVisible());
   EXPECT_TRUE(screen->exitButton->isVisible());
-  qv::payroll::TimeSheetBatchStore batch(
-      QString::fromStdString(file("Sample Farm/CompanyTimeSheet.MDB")));
-  const auto sheet = batch.findSheet(41, qv::basic::Date{2026, 3, 15});
-  ASSERT_TRUE(sheet.has_value());
-  ASSERT_EQ(batch.regularLines(*sheet).size(), 1u);
-  EXPECT_EQ(batch.regularLines(*sheet)[0].Reference, QStringLiteral("H41 w1"));
+  EXPECT_EQ(referencesOnTheSheet(), std::vector<std::string>{"H41 w1"});
 }
 
 // A click opens a folder at once, and a double click one folder alone.
@@ -471,16 +471,10 @@ TEST_F(BatchImportExportTest, AFilesTextIsReadAsUtf8WhenItIsUtf8AndAsLatin1Other
                ",77,,w2, This hour import line will fail is because  Employee ID 77 is invalid")
                   .toStdString());
     screen->finalizeButton->click();
-    qv::payroll::TimeSheetBatchStore batch(
-        QString::fromStdString(file("Sample Farm/CompanyTimeSheet.MDB")));
-    const auto sheet = batch.findSheet(41, qv::basic::Date{2026, 3, 15});
-    ASSERT_TRUE(sheet.has_value());
-    ASSERT_EQ(batch.regularLines(*sheet).size(), 1u);
-    EXPECT_EQ(batch.regularLines(*sheet)[0].Reference.toStdString(),
-              ("H41 " + f.shown).toStdString());
+    ASSERT_EQ(referencesOnTheSheet(), std::vector<std::string>{("H41 " + f.shown).toStdString()});
     prompter_.queueAnswer(Answer::Yes);
     screen->deleteButton->click();
-    ASSERT_FALSE(batch.findSheet(41, qv::basic::Date{2026, 3, 15}).has_value());
+    ASSERT_FALSE(timeSheets().findSheet(41, qv::basic::Date{2026, 3, 15}).has_value());
   }
 }
 
@@ -527,8 +521,7 @@ TEST_F(BatchImportExportTest, AFailedStepIsToldAndTheScreenGoesOn) {
         << messages().last().toStdString();
   };
   const qv::basic::Date date{2026, 3, 15};
-  qv::payroll::TimeSheetBatchStore batch(
-      QString::fromStdString(file("Sample Farm/CompanyTimeSheet.MDB")));
+  const auto batch = timeSheets();
 
   // The import: its third step fails, after the staging tables began to empty.
   prompter_.queueAnswer(Answer::Yes);

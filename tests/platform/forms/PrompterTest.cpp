@@ -314,17 +314,44 @@ TEST(QtBoxes, AreAsWideAsTheirWholeTitle) {
   box->hide();
 }
 
+namespace {
+
+// A window of two boxes that asks, shown beside a second window of the program (as the menu
+// beside a screen), on which the window system puts the activation as a box goes.
+struct AskingWindow {
+  AskingWindow() {
+    auto* layout = new QVBoxLayout(&window);
+    for (QLineEdit*& box : boxes) {
+      box = new QLineEdit(&window);
+      layout->addWidget(box);
+    }
+    other.show();
+    window.show();
+  }
+  // The window is the active one again with the focus on its second box, and the next keys
+  // reach that box.
+  void expectFocusBackOnTheSecondBox() {
+    EXPECT_TRUE(qv::test::waitFor([&] {
+      return QApplication::activeWindow() == &window && QApplication::focusWidget() == boxes[1];
+    }));
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    QTest::keyClicks(focus, "12");
+    EXPECT_EQ(boxes[1]->text(), "12");
+  }
+
+  QWidget window;
+  QLineEdit* boxes[2] = {};
+  QWidget other;
+};
+
+}  // namespace
+
 // After a message, a question or an input box, the window that asked is the active one again
 // with the focus where it was, so the next keys reach it, whatever the window system does
 // with a closed box (without a window manager it gives the focus to no window).
 TEST(QtPrompter, TheWindowThatAskedTakesTheFocusBack) {
-  QWidget window;
-  auto* layout = new QVBoxLayout(&window);
-  QLineEdit* boxes[2] = {new QLineEdit(&window), new QLineEdit(&window)};
-  for (QLineEdit* b : boxes) layout->addWidget(b);
-  QWidget other;  // a second window of the program, as the menu beside a screen
-  other.show();
-  window.show();
+  AskingWindow asking;
   const struct {
     const char* what;
     std::function<void()> ask;
@@ -339,51 +366,39 @@ TEST(QtPrompter, TheWindowThatAskedTakesTheFocusBack) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window, qv::test::kWaitLimitMs));
-    boxes[1]->setFocus();
-    boxes[1]->clear();
+    asking.window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&asking.window, qv::test::kWaitLimitMs));
+    asking.boxes[1]->setFocus();
+    asking.boxes[1]->clear();
     bool asked = false;
     QTimer::singleShot(0, [&] {
       QWidget* box = QApplication::activeModalWidget();
       ASSERT_NE(box, nullptr);
       asked = true;
       // The window system puts the activation elsewhere as the box goes.
-      other.activateWindow();
+      asking.other.activateWindow();
       box->close();
     });
     c.ask();
     EXPECT_TRUE(asked);
-    EXPECT_TRUE(qv::test::waitFor([&] {
-      return QApplication::activeWindow() == &window && QApplication::focusWidget() == boxes[1];
-    }));
-    QWidget* focus = QApplication::focusWidget();
-    ASSERT_NE(focus, nullptr);
-    QTest::keyClicks(focus, "12");
-    EXPECT_EQ(boxes[1]->text(), "12");
+    ASSERT_NO_FATAL_FAILURE(asking.expectFocusBackOnTheSecondBox());
   }
 }
 
 // A box that comes right after another, before the window system has handed the activation back
 // (the work between them ran no events), is the same window's and gives it back in its turn.
 TEST(QtPrompter, ABoxRightAfterAnotherGivesTheFocusBackToo) {
-  QWidget window;
-  auto* layout = new QVBoxLayout(&window);
-  QLineEdit* boxes[2] = {new QLineEdit(&window), new QLineEdit(&window)};
-  for (QLineEdit* b : boxes) layout->addWidget(b);
-  QWidget other;
-  other.show();
-  window.show();
-  window.activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&window, qv::test::kWaitLimitMs));
-  boxes[1]->setFocus();
+  AskingWindow asking;
+  asking.window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&asking.window, qv::test::kWaitLimitMs));
+  asking.boxes[1]->setFocus();
   QList<QPointer<QWidget>> answered;
   QTimer answer;
   QObject::connect(&answer, &QTimer::timeout, [&] {
     QWidget* box = QApplication::activeModalWidget();
     if (!box || answered.contains(box)) return;
     answered << box;
-    other.activateWindow();
+    asking.other.activateWindow();
     box->close();
   });
   answer.start(10);
@@ -392,13 +407,7 @@ TEST(QtPrompter, ABoxRightAfterAnotherGivesTheFocusBackToo) {
   msgBox("Folder Sample Farm was backed up to /media/stick: 3 files were copied.");
   answer.stop();
   EXPECT_EQ(answered.size(), 2);
-  EXPECT_TRUE(qv::test::waitFor([&] {
-    return QApplication::activeWindow() == &window && QApplication::focusWidget() == boxes[1];
-  }));
-  QWidget* focus = QApplication::focusWidget();
-  ASSERT_NE(focus, nullptr);
-  QTest::keyClicks(focus, "12");
-  EXPECT_EQ(boxes[1]->text(), "12");
+  asking.expectFocusBackOnTheSecondBox();
 }
 
 // A question shows the question mark, also one written with the stop sign; a message keeps its
