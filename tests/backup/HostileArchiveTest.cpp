@@ -136,12 +136,7 @@ class HostileArchiveTest : public ArchiveFixture {
                    {"CompanyDefault2.MDB", second},
                    {"QvBackup.manifest", manifest}});
     }
-    for (const char* name : {"CompanyDefault.MDB", "CompanyDefault2.MDB"}) {
-      sqlite3* db = nullptr;
-      ASSERT_EQ(sqlite3_open((company() / name).c_str(), &db), SQLITE_OK);
-      EXPECT_EQ(sqlite3_exec(db, "CREATE TABLE Since (x)", nullptr, nullptr, nullptr), SQLITE_OK);
-      sqlite3_close(db);
-    }
+    workSince();
   }
   // What a restore refused for an entry whose sizes are not what it holds begins with.
   QString damagedSizes() const {

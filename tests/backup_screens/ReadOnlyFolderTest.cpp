@@ -6,7 +6,6 @@
 // root, whom no permission stops, or with the folder mounted read-only there.
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 #include <sys/wait.h>
 
 #include <QLineEdit>
@@ -55,15 +54,6 @@ class ReadOnlyFolderTest : public BackupFolders {
     fs::permissions(folder, fs::perms::all);
     for (const auto& e : fs::recursive_directory_iterator(folder))
       fs::permissions(e.path(), e.is_directory() ? fs::perms::all : fs::perms(0666));
-  }
-  // Work done on the company since its backups, which a restore would undo.
-  void workSince() {
-    for (const char* name : {"CompanyDefault.MDB", "CompanyDefault2.MDB"}) {
-      sqlite3* db = nullptr;
-      ASSERT_EQ(sqlite3_open((company() / name).c_str(), &db), SQLITE_OK);
-      EXPECT_EQ(sqlite3_exec(db, "CREATE TABLE Since (x)", nullptr, nullptr, nullptr), SQLITE_OK);
-      sqlite3_close(db);
-    }
   }
   // Every file of the program folder and below, with its bytes, but for the utility's own
   // settings, which its screens write as they are used.

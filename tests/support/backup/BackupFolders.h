@@ -1,6 +1,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -66,6 +67,16 @@ class BackupFolders : public ::testing::Test {
     return WIFSIGNALED(status);
   }
   std::filesystem::path company() const { return program.path() / "Sample Farm"; }
+  // Work done on the company since its backups, which a restore would undo: a table of its own
+  // in each of its databases.
+  void workSince() const {
+    for (const char* name : {"CompanyDefault.MDB", "CompanyDefault2.MDB"}) {
+      sqlite3* db = nullptr;
+      ASSERT_EQ(sqlite3_open((company() / name).c_str(), &db), SQLITE_OK);
+      EXPECT_EQ(sqlite3_exec(db, "CREATE TABLE Since (x)", nullptr, nullptr, nullptr), SQLITE_OK);
+      sqlite3_close(db);
+    }
+  }
   QString mediaPath() const { return QString::fromStdString(media.path().string()); }
 
   TempDir program;
