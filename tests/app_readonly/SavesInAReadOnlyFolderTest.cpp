@@ -149,9 +149,7 @@ std::vector<SavesInAReadOnlyFolder::Save> SavesInAReadOnlyFolder::saves() {
        [] {
          openPayroll("Command3");
          auto& s = shown<qv::payroll::Setups>();
-         s.show();
-         s.activateWindow();
-         if (!QTest::qWaitForWindowActive(&s, kWaitLimitMs)) throw std::runtime_error("not active");
+         if (!shownActive(&s)) throw std::runtime_error("not active");
          s.addButton->click();
          type(s.firstNameBox, QStringLiteral("ann"));
          type(s.lastNameBox, QStringLiteral("lee"));
@@ -164,9 +162,7 @@ std::vector<SavesInAReadOnlyFolder::Save> SavesInAReadOnlyFolder::saves() {
        [] {
          openPayroll("Command4");
          auto& s = shown<qv::payroll::TaxTableSetup>();
-         s.show();
-         s.activateWindow();
-         if (!QTest::qWaitForWindowActive(&s, kWaitLimitMs)) throw std::runtime_error("not active");
+         if (!shownActive(&s)) throw std::runtime_error("not active");
          s.addButton->click();
          s.nameBox->setText(QStringLiteral("Read Only Test"));
          choose(s.typeBox, QStringLiteral("Medicare"));
