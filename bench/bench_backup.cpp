@@ -706,6 +706,7 @@ int main(int argc, char** argv) {
   for (int round = 0; round < rounds; ++round) {
     const std::string loadBefore = loadNow();
     fs::remove(theirs);
+    fs::remove(plain / "books.tar.gz");
     const Timed copy = timed([&] { plainCopy(company, names, plain / "copy"); });
     fs::remove_all(plain / "copy");
     const Timed zip = timed([&] { plainZip(theirs, company, names); });
@@ -782,14 +783,15 @@ int main(int argc, char** argv) {
     fs::permissions(key, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace);
     // The plain tool's restore: pigz's archive of the books unpacked, the same files, each of the
     // same size, checksum and bytes, and flushed.
+    // The last round's files go before the disk is settled for the side, not after it: what the
+    // system does to free them would fall on the next round's backup.
     Side unpigz;
     if (pigz.wall > 0) {
+      fs::remove_all(plain / "unpacked");
       unpigz = inFreshProcess("--pigz", root, gz);
       compareRestore("pigz's archive unpacked", books, booksFigures, filesOf(plain / "unpacked"));
-      fs::remove_all(plain / "unpacked");
       pigzRestoreRatios.push_back(restore.wall / (unpigz.wall + unpigz.flushWall));
     }
-    fs::remove(gz);
 
     const double rest = backup.wall - held;
     std::printf(
