@@ -154,7 +154,7 @@ ROWS = [
      "backup 1000000 on 2", ratio(r"backup less its snapshot\s+" + RATIO), times),
     ("bench_backup 1,000,000: restore / libzip on two", "< 1.2x (libzip not flushing)",
      "backup 1000000 on 2", ratio(r"restore\s+" + RATIO), times),
-    ("bench_backup 1,000,000: restore / pigz on four", "none (pigz -dc | tar with its flush)",
+    ("bench_backup 1,000,000: restore / pigz on four", "none (pigz -dc into tar, with its flush)",
      "backup 1000000 on 4", ratio(r"restore against pigz\s+" + RATIO), times),
     ("bench_batch", "< 3x", "batch", ratio(RATIO), times),
     ("bench_batch_post", "< 3x", "batch_post", ratio(RATIO), times),
