@@ -20,17 +20,28 @@
 // files (size, checksum and every byte) against the books, with no file more or less on either
 // side.
 //
+// Beside each round's backup, its physical limit: the files read once from the disk (the least
+// of a few reads taken before the rounds, each with the files out of the page cache and the
+// disk's earlier writes done) and, divided by the processors, ISA-L's deflate of the same bytes
+// in the backup's blocks with the backup's proof of each block (the backup's own deflating on
+// one thread, the files in the page cache). The backup meets the books in the page cache, as
+// those of a company in use are.
+//
 // Each restore runs as a user meets it: in a fresh process, the archive out of the page cache,
 // the disk's earlier writes done before it starts (so that no side pays for the other's). Ours
 // restores this installation's own backup (sealed: each database need only open whole) and, as
-// another installation would, checks every database page by page; the plain side extracts the
-// same archive with libzip, and its flush of the files is timed beside it. The sides are
-// interleaved, and the ratios of every round are printed with their min, median and max.
+// another installation would, checks every database page by page; the plain sides extract the
+// same archive with libzip, and unpack pigz's archive of the books through tar, the flush of
+// their files timed beside them. The sides are interleaved, and the ratios of every round are
+// printed with their min, median and max.
 //
 //   bench_backup [transactions=1000000] [rounds=3] [backups with saves landing=10] [--as-started]
 //                                          (0 backups: none with saves landing; --as-started: the
 //                                          rounds on the processors taskset gave, not on two)
-//   bench_backup --ours|--plain <folder>   one side of a restore, as the rounds run it
+//   bench_backup --ours|--plain|--pigz <folder>
+//                                          one side of a restore, as the rounds run it
+//   bench_backup --backup <folder> [n]     n backups of a kept run's company (1), the books in
+//                                          the page cache as in the rounds: for a profiler alone
 //   bench_backup --save purchases|paychecks <company folder> <stop file> <bench's pid>
 //                                          a saving loop, until the file is there or the bench gone
 // With QV_BENCH_KEEP set, the run's folder is kept for profiling a side on its own; with
@@ -215,32 +226,62 @@ Timed plainPigz(const fs::path& out, const fs::path& folder, const std::vector<s
   return {wall, children() - cpu};
 }
 
-// The physical limit of the backup's work: the files read from the disk (out of the page cache:
-// each flushed, then dropped from it), and ISA-L's deflate of the same bytes in the backup's
-// blocks with the backup's own proof of each block (inflated again and compared, CRC-32) on one
-// processor, the two together divided by the processors.
+// The physical limit of the backup's work: the files read once from the disk, and ISA-L's deflate
+// of the same bytes in the backup's blocks with the backup's own proof of each block (inflated
+// again and compared, CRC-32) on one processor divided by the processors. The read is not divided:
+// the disk gives the files once, however many processors wait for them.
 struct Limit {
   double read = 0, deflate = 0, seconds = 0;
 };
 
-Limit limitOf(const fs::path& folder, const std::vector<std::string>& names, unsigned processors) {
-  Limit limit;
+// The files flushed and dropped from the system's cache: the next read of them is the disk's.
+void dropFromCache(const fs::path& folder, const std::vector<std::string>& names) {
   for (const std::string& name : names) {
     const int fd = ::open((folder / name).c_str(), O_RDONLY);
     if (fd < 0 || ::fdatasync(fd) != 0) die("cannot flush " + name);
     ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
     ::close(fd);
   }
+}
+
+// The files read from the disk, out of the system's cache, as a plain program reads them: the
+// least of a few reads, taken once before the rounds with the disk's earlier writes done (so that
+// no read waits for what a round wrote, or for the filling of the books).
+double uncachedRead(const fs::path& folder, const std::vector<std::string>& names, int reads,
+                    std::vector<double>* each) {
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+  if (fd < 0 || ::syncfs(fd) != 0) die("cannot flush the disk of " + folder.string());
+  ::close(fd);
   std::vector<char> buffer(1 << 20);
-  limit.read = qv::bench::seconds([&] {
-    for (const std::string& name : names) {
-      const int fd = ::open((folder / name).c_str(), O_RDONLY);
-      if (fd < 0) die("cannot read " + name);
-      while (::read(fd, buffer.data(), buffer.size()) > 0) {
+  double least = 0;
+  for (int i = 0; i < reads; ++i) {
+    dropFromCache(folder, names);
+    const double read = qv::bench::seconds([&] {
+      for (const std::string& name : names) {
+        const int in = ::open((folder / name).c_str(), O_RDONLY);
+        if (in < 0) die("cannot read " + name);
+        while (::read(in, buffer.data(), buffer.size()) > 0) {
+        }
+        ::close(in);
       }
-      ::close(fd);
+    });
+    each->push_back(read);
+    least = i == 0 ? read : std::min(least, read);
+  }
+  return least;
+}
+
+// The deflate with its proof of the files, in the system's cache, on one processor: the
+// processor time of the backup's own deflating of them on one thread.
+double deflateWithProof(const fs::path& folder, const std::vector<std::string>& names) {
+  std::vector<char> buffer(1 << 20);
+  for (const std::string& name : names) {
+    const int fd = ::open((folder / name).c_str(), O_RDONLY);
+    if (fd < 0) die("cannot read " + name);
+    while (::read(fd, buffer.data(), buffer.size()) > 0) {
     }
-  });
+    ::close(fd);
+  }
   const double cpu = qv::bench::processorSeconds();
   for (const std::string& name : names) {
     const int fd = ::open((folder / name).c_str(), O_RDONLY);
@@ -250,9 +291,7 @@ Limit limitOf(const fs::path& folder, const std::vector<std::string>& names, uns
     }
     ::close(fd);
   }
-  limit.deflate = qv::bench::processorSeconds() - cpu;
-  limit.seconds = (limit.read + limit.deflate) / processors;
-  return limit;
+  return qv::bench::processorSeconds() - cpu;
 }
 
 // The machine's load (its one-minute average), told beside each round's figures.
@@ -330,8 +369,8 @@ struct Side {
 };
 
 // One side of a restore in a fresh process of this program: its times as the child tells them.
-Side inFreshProcess(const std::string& mode, const fs::path& root) {
-  settle(root / "media" / "MyBack.Zip");
+Side inFreshProcess(const std::string& mode, const fs::path& root, const fs::path& archive) {
+  settle(archive);
   const std::string command =
       "'" + fs::read_symlink("/proc/self/exe").string() + "' " + mode + " '" + root.string() + "'";
   std::FILE* child = ::popen(command.c_str(), "r");
@@ -343,13 +382,46 @@ Side inFreshProcess(const std::string& mode, const fs::path& root) {
   return side;
 }
 
+// The plain tool's restore: pigz's archive unpacked through tar into plain/unpacked, then, timed
+// apart, each file flushed to the disk (its processor time its processes').
+void plainUnpigz(const fs::path& archive, const fs::path& folder) {
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  const unsigned threads = qv::files::usableProcessors();
+  const std::string command = "pigz -dc -p " + std::to_string(threads) + " '" + archive.string() +
+                              "' | tar xf - -C '" + folder.string() + "'";
+  auto children = [] {
+    rusage use{};
+    getrusage(RUSAGE_CHILDREN, &use);
+    return use.ru_utime.tv_sec + use.ru_stime.tv_sec +
+           (use.ru_utime.tv_usec + use.ru_stime.tv_usec) / 1e6;
+  };
+  const double before = children();
+  const double wall = qv::bench::seconds([&] {
+    if (std::system(command.c_str()) != 0) die("pigz's archive could not be unpacked: " + command);
+  });
+  const double processor = children() - before;
+  const Timed flush = timed([&] {
+    for (const auto& e : fs::directory_iterator(folder)) {
+      const int fd = ::open(e.path().c_str(), O_RDONLY);
+      if (fd < 0 || ::fsync(fd) != 0) die("cannot flush " + e.path().string());
+      ::close(fd);
+    }
+  });
+  std::printf("%.6f %.6f %.6f %.6f\n", wall, processor, flush.wall, flush.processor);
+}
+
 // The child: our restore of the archive into the company's folder, or the plain extraction
-// into plain/out. Prints its times.
+// into plain/out, or pigz's archive unpacked into plain/unpacked. Prints its times.
 int restoreSide(const std::string& mode, const fs::path& root) {
   qv::files::ProgramFolder::setPath(QString::fromStdString((root / "program").string()));
   const QString archive = QString::fromStdString((root / "media" / "MyBack.Zip").string());
   if (mode == "--plain") {
     plainUnzip(root / "media" / "MyBack.Zip", root / "plain" / "out");
+    return 0;
+  }
+  if (mode == "--pigz") {
+    plainUnpigz(root / "plain" / "books.tar.gz", root / "plain" / "unpacked");
     return 0;
   }
   const Timed restore = timed([&] {
@@ -358,6 +430,32 @@ int restoreSide(const std::string& mode, const fs::path& root) {
     if (!outcome.done) die(outcome.message.toStdString());
   });
   std::printf("%.6f %.6f\n", restore.wall, restore.processor);
+  return 0;
+}
+
+// Backups of a kept run's company, as the rounds make them, for a profiler to watch alone.
+int backupSide(const fs::path& root, int times) {
+  qv::files::ProgramFolder::setPath(QString::fromStdString((root / "program").string()));
+  const fs::path company = root / "program" / "Bench Farm";
+  for (int i = 0; i < times; ++i) {
+    // The books in the system's cache, as the rounds' backups meet them.
+    std::vector<char> buffer(1 << 20);
+    for (const auto& e : fs::directory_iterator(company)) {
+      const int fd = ::open(e.path().c_str(), O_RDONLY);
+      if (fd < 0) continue;
+      while (::read(fd, buffer.data(), buffer.size()) > 0) {
+      }
+      ::close(fd);
+    }
+    double held = 0;
+    const Timed backup = timed([&] {
+      const auto outcome = qv::backup::ArchiveBackup::backupCompany(
+          "Bench Farm", QString::fromStdString((root / "media").string()));
+      if (!outcome.done) die(outcome.message.toStdString());
+      held = outcome.heldSeconds;
+    });
+    std::printf("backup %.3fs, processor %.3fs, held %.3fs\n", backup.wall, backup.processor, held);
+  }
   return 0;
 }
 
@@ -514,8 +612,11 @@ std::string checksBehind(sqlite3* db, const std::string& newChecks, long long fi
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   qv::basic::keepNumbersPlain();  // Qt took the system's decimal point
-  if (argc == 3 && (std::strcmp(argv[1], "--ours") == 0 || std::strcmp(argv[1], "--plain") == 0))
+  if (argc == 3 && (std::strcmp(argv[1], "--ours") == 0 || std::strcmp(argv[1], "--plain") == 0 ||
+                    std::strcmp(argv[1], "--pigz") == 0))
     return restoreSide(argv[1], argv[2]);
+  if ((argc == 3 || argc == 4) && std::strcmp(argv[1], "--backup") == 0)
+    return backupSide(argv[2], argc == 4 ? std::atoi(argv[3]) : 1);
   if (argc == 6 && std::strcmp(argv[1], "--save") == 0)
     return saveSide(argv[2], argv[3], argv[4], static_cast<pid_t>(std::atol(argv[5])));
   // --as-started: the rounds on the processors the bench was started on (taskset), every one
@@ -581,7 +682,7 @@ int main(int argc, char** argv) {
   const fs::path theirs = plain / "MyBack.Zip";
   const fs::path key = program / qv::backup::BackupSettings::keyFileName().toStdString();
 
-  std::vector<double> pigzRatios, limitRatios;
+  std::vector<double> pigzRatios, limitRatios, pigzRestoreRatios;
   std::vector<double> backupRatios, wholeBackupRatios, snapshotRatios, restoreRatios, flushedRatios,
       wholeRatios, copies;
   // The rounds on the same two processors for both sides (the saving loops after them run
@@ -592,31 +693,34 @@ int main(int argc, char** argv) {
   const unsigned roundProcessors = qv::files::usableProcessors();
   std::printf("the rounds on %u processors: the backup deflates on %u threads, libzip on one\n",
               roundProcessors, roundProcessors);
+  // The limit's read, once, before the rounds write anything.
+  constexpr int kReads = 5;
+  std::vector<double> reads;
+  const std::string loadBeforeReads = loadNow();
+  const double uncached = uncachedRead(company, names, kReads, &reads);
+  std::string readsText;
+  for (double r : reads)
+    readsText += (readsText.empty() ? "" : ", ") + std::to_string(r).substr(0, 5);
+  std::printf(
+      "the files read from the disk, out of the cache, %d times before the rounds: %s s, "
+      "the least %.3f s; load %s before, %s after\n",
+      kReads, readsText.c_str(), uncached, loadBeforeReads.c_str(), loadNow().c_str());
   for (int round = 0; round < rounds; ++round) {
     const std::string loadBefore = loadNow();
     fs::remove(theirs);
+    fs::remove(plain / "books.tar.gz");
     const Timed copy = timed([&] { plainCopy(company, names, plain / "copy"); });
     fs::remove_all(plain / "copy");
     const Timed zip = timed([&] { plainZip(theirs, company, names); });
     const fs::path gz = plain / "books.tar.gz";
     const Timed pigz = plainPigz(gz, company, names, roundProcessors);
     const double pigzBytes = fs::exists(gz) ? static_cast<double>(fs::file_size(gz)) : 0;
-    if (pigz.wall > 0) {
-      // The plain tool's archive holds the books too: unpacked, the same files, each of the
-      // same size and checksum.
-      const fs::path unpacked = plain / "unpacked";
-      fs::remove_all(unpacked);
-      fs::create_directories(unpacked);
-      const std::string unpack =
-          "pigz -dc '" + gz.string() + "' | tar xf - -C '" + unpacked.string() + "'";
-      if (std::system(unpack.c_str()) != 0) die("pigz's archive could not be unpacked: " + unpack);
-      if (!qv::bench::sameFigures("pigz against the books", figuresOf(filesOf(unpacked)),
-                                  booksFigures))
-        die("pigz's archive does not hold the books");
-      fs::remove_all(unpacked);
-    }
-    fs::remove(gz);
-    const Limit limit = limitOf(company, names, roundProcessors);
+    Limit limit;
+    limit.read = uncached;
+    limit.deflate = deflateWithProof(company, names);
+    limit.seconds = limit.read + limit.deflate / roundProcessors;
+    // The backup meets the books in the system's cache, as those of a company in use are (the
+    // deflate above read them there).
     double held = 0;
     // The backup's steps as its progress tells them: the moment each step is first told (and
     // the processor time of the process then), and the read-back's last word.
@@ -665,20 +769,31 @@ int main(int argc, char** argv) {
     // The plain side extracts our archive too: the same entries, the same work.
     fs::remove_all(plain / "out");
     fs::create_directories(plain / "out");
-    const Side unzip = inFreshProcess("--plain", root);
+    const Side unzip = inFreshProcess("--plain", root, ours);
     compareRestore("the plain extraction", books, booksFigures,
                    filesOf(plain / "out", qv::backup::ArchiveBackup::manifestName().toStdString()));
     fs::remove_all(company);
-    const Side restore = inFreshProcess("--ours", root);
+    const Side restore = inFreshProcess("--ours", root, ours);
     compareRestore("the restore", books, booksFigures, filesOf(company));
     // Another installation's archive: no seal vouches for it, every database is checked whole.
     const std::string keyBytes = bytes(key);
     fs::remove(key);
     fs::remove_all(company);
-    const Side whole = inFreshProcess("--ours", root);
+    const Side whole = inFreshProcess("--ours", root, ours);
     compareRestore("the restore checked whole", books, booksFigures, filesOf(company));
     std::ofstream(key, std::ios::binary) << keyBytes;
     fs::permissions(key, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace);
+    // The plain tool's restore: pigz's archive of the books unpacked, the same files, each of the
+    // same size, checksum and bytes, and flushed.
+    // The last round's files go before the disk is settled for the side, not after it: what the
+    // system does to free them would fall on the next round's backup.
+    Side unpigz;
+    if (pigz.wall > 0) {
+      fs::remove_all(plain / "unpacked");
+      unpigz = inFreshProcess("--pigz", root, gz);
+      compareRestore("pigz's archive unpacked", books, booksFigures, filesOf(plain / "unpacked"));
+      pigzRestoreRatios.push_back(restore.wall / (unpigz.wall + unpigz.flushWall));
+    }
 
     const double rest = backup.wall - held;
     std::printf(
@@ -699,14 +814,19 @@ int main(int argc, char** argv) {
           roundProcessors, pigz.wall, backup.wall / pigz.wall, backup.processor, pigz.processor,
           fs::file_size(ours) / 1e6, pigzBytes / 1e6, fs::file_size(theirs) / 1e6);
       pigzRatios.push_back(backup.wall / pigz.wall);
+      std::printf(
+          "  pigz -dc | tar with its flush %.3fs (unpacking %.3fs, processor %.3fs; the flush "
+          "%.3fs): restore %.2fx\n",
+          unpigz.wall + unpigz.flushWall, unpigz.wall, unpigz.processor, unpigz.flushWall,
+          restore.wall / (unpigz.wall + unpigz.flushWall));
     }
     char pigzOverLimit[64] = "";
     if (pigz.wall > 0)
       std::snprintf(pigzOverLimit, sizeof pigzOverLimit, ", pigz %.2fx", pigz.wall / limit.seconds);
     std::printf(
-        "  the limit %.3fs (the uncached read %.3fs and the deflate with its proof %.3fs of one "
-        "processor, divided by %u): backup %.2fx the limit%s; load %s before the round, %s "
-        "after\n",
+        "  the limit %.3fs (the uncached read %.3fs, the least before the rounds, and the deflate "
+        "with its proof %.3fs of one processor divided by %u): backup %.2fx the limit%s; load %s "
+        "before the round, %s after\n",
         limit.seconds, limit.read, limit.deflate, roundProcessors, backup.wall / limit.seconds,
         pigzOverLimit, loadBefore.c_str(), loadNow().c_str());
     limitRatios.push_back(qv::bench::ratio(backup.wall, limit.seconds));
@@ -724,12 +844,14 @@ int main(int argc, char** argv) {
   summary("backup with its snapshot", wholeBackupRatios, "");
   if (!pigzRatios.empty())
     summary("backup against pigz", pigzRatios,
-            roundProcessors >= 4 ? "(goal at most 0.40)" : "(goal at most 1.00)");
-  summary("backup against the limit", limitRatios, "(goal at most 2.00)");
+            roundProcessors >= 4 ? "(goal at most 0.25)" : "(goal at most 1.00)");
+  summary("backup against the limit", limitRatios, "(goal at most 1.40)");
   summary("snapshot, plain copy", snapshotRatios, "");
   summary("restore", restoreRatios, "(goal under 1.20)");
   summary("restore, libzip flushed", flushedRatios, "");
   summary("restore checked whole", wholeRatios, "");
+  if (!pigzRestoreRatios.empty())
+    summary("restore against pigz", pigzRestoreRatios, "(pigz -dc | tar with its flush)");
   std::fflush(stdout);
   if (savedBackups <= 0) {
     if (kept || std::getenv("QV_BENCH_KEEP"))

@@ -7,6 +7,8 @@
 //   on a thread and a connection of its own, the other tables and the free pages on a third.
 //   Both sides' findings are compared: "ok" on the books, and damage found on a copy with a page
 //   of garbage;
+// - the same check from the disk beside the file's plain read alone, front to back (its floor:
+//   every page must come from the disk);
 // - the longest hold a save waits out: the backup utility's copy of the books made under one
 //   read transaction, by the engine's online backup (sqlite3_backup_step(-1)) into a file of its
 //   own and by a plain byte copy. Both copies are compared with the books (their rows and sums).
@@ -149,6 +151,19 @@ std::string plainCheck(const fs::path& file) {
   std::string whole;
   for (std::size_t i = 0; i < rest.size(); ++i) whole += "ok";
   return records == "ok" && details == "ok" && others == whole ? "whole" : "damaged";
+}
+
+// The file read from the disk as a plain program reads it, front to back: the floor of a check
+// of books out of the cache, which must read every page.
+std::string plainRead(const fs::path& file) {
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return "unread";
+  std::vector<char> buffer(std::size_t{1} << 20);
+  std::uintmax_t read = 0;
+  for (ssize_t n; (n = ::read(fd, buffer.data(), buffer.size())) > 0;)
+    read += static_cast<std::uintmax_t>(n);
+  ::close(fd);
+  return read == fs::file_size(file) ? "whole" : "short";
 }
 
 std::string oursCheck(const fs::path& file) {
@@ -301,10 +316,15 @@ int main(int argc, char** argv) {
         "snapshot under one read",
         [&] { return snapshot(books, copy, true) == rows ? "whole" : "differs"; },
         [&] { return snapshot(books, copy, false) == rows ? "whole" : "differs"; }, 0};
+    // From the disk, the check beside the read of the file alone (both find the books whole).
+    const Sides againstRead{"opening check from the disk, against its read",
+                            [&] { return oursCheck(books); }, [&] { return plainRead(books); },
+                            1.5};
     for (bool cold : {false, true}) {
       agree = runRounds(opening, books, cold, rounds) && agree;
       agree = runRounds(snapshots, books, cold, rounds) && agree;
     }
+    agree = runRounds(againstRead, books, true, rounds) && agree;
     agree = runRounds(damaged, garbled, false, rounds) && agree;
     fs::remove(copy);
     fs::remove(garbled);

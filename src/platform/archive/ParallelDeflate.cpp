@@ -2,6 +2,7 @@
 
 #include <isa-l/crc.h>
 #include <isa-l/igzip_lib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -17,6 +18,7 @@
 
 #include "platform/archive/CopyMark.h"
 #include "platform/archive/ZipArchive.h"
+#include "platform/files/FileMapping.h"
 #include "platform/files/Processors.h"
 
 namespace qv::archive {
@@ -73,6 +75,10 @@ ParallelDeflate::ParallelDeflate(int fd, std::uint64_t size, const std::string& 
       handed_(std::move(handed)),
       copied_(copied),
       blocks_(std::max<std::uint64_t>(1, (size + kBlock - 1) / kBlock)) {
+  // Read where the file lies in the system's cache, each byte once, rather than copied out of
+  // it for each block; read block by block where it cannot be mapped.
+  mapping_ = std::make_unique<qv::files::FileMapping>(fd, size);
+  if (!mapping_->mapped()) mapping_.reset();
   if (threads == 0) threads = qv::files::usableProcessors();
   threads = static_cast<unsigned>(std::min<std::uint64_t>(threads, blocks_));
   // Enough blocks ahead that no thread waits for the reader while another's block is slow.
@@ -110,24 +116,30 @@ void ParallelDeflate::deflateBlock(std::uint64_t index, Deflater& deflater,
       static_cast<std::size_t>(std::min<std::uint64_t>(kBlock, size_ - from));
   const std::size_t before = static_cast<std::size_t>(std::min<std::uint64_t>(kWindow, from));
   block.length = length;
-  input.resize(before + length);
   if (copied_ && !copied_->waitFor(from + length)) {
     block.error = "The file " + shown_ + " could not be read: its copy was not completed.";
     return;
   }
-  for (std::size_t got = 0; got < input.size();) {
-    const ssize_t n = ::pread(fd_, input.data() + got, input.size() - got,
-                              static_cast<off_t>(from - before + got));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      block.error = "The file " + shown_ +
-                    (n < 0 ? " could not be read: " + std::string(std::strerror(errno))
-                           : std::string(" became shorter while it was read."));
-      return;
+  std::uint8_t* data = nullptr;
+  if (mapping_) {
+    data = const_cast<std::uint8_t*>(mapping_->bytes() + (from - before));
+    if (!mapping_->bring(from - before, before + length)) return unreadMapping(block);
+  } else {
+    input.resize(before + length);
+    for (std::size_t got = 0; got < input.size();) {
+      const ssize_t n = ::pread(fd_, input.data() + got, input.size() - got,
+                                static_cast<off_t>(from - before + got));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        block.error = "The file " + shown_ +
+                      (n < 0 ? " could not be read: " + std::string(std::strerror(errno))
+                             : std::string(" became shorter while it was read."));
+        return;
+      }
+      got += static_cast<std::size_t>(n);
     }
-    got += static_cast<std::size_t>(n);
+    data = reinterpret_cast<std::uint8_t*>(input.data());
   }
-  auto* data = reinterpret_cast<std::uint8_t*>(input.data());
   block.crc = crc32_gzip_refl(0, data + before, length);
   auto failed = [&](const char* why) {
     block.error = "The file " + shown_ + " could not be compressed" + why;
@@ -181,6 +193,17 @@ void ParallelDeflate::deflateBlock(std::uint64_t index, Deflater& deflater,
       (check.block_state == ISAL_BLOCK_FINISH) != last)
     return failed(": what it was compressed to does not inflate to it.");
   block.heldCrc = crc32_gzip_refl(0, reinterpret_cast<std::uint8_t*>(block.bytes.data()), made);
+  // A page of the block that could not be read read as zeros: the block is no block of the file.
+  if (mapping_ && mapping_->failed()) unreadMapping(block);
+}
+
+void ParallelDeflate::unreadMapping(Block& block) const {
+  // Told of the file, whichever block's page it was: the mapping failed for all of them.
+  struct stat st {};
+  const bool shorter = ::fstat(fd_, &st) == 0 && static_cast<std::uint64_t>(st.st_size) < size_;
+  block.error = "The file " + shown_ +
+                (shorter ? std::string(" became shorter while it was read.")
+                         : " could not be read: " + std::string(std::strerror(EIO)));
 }
 
 void ParallelDeflate::work(unsigned ordinal) {

@@ -10,6 +10,10 @@
 #include <thread>
 #include <vector>
 
+namespace qv::files {
+class FileMapping;
+}
+
 namespace qv::archive {
 
 class CopyMark;
@@ -23,7 +27,8 @@ class CopyMark;
 // stream inflated (with the same dictionary) must give back the very bytes read from the file,
 // or the file fails as one that could not be compressed. The checksums (CRC-32) of each block's
 // bytes and of its stream are taken on its thread and the blocks' combined. At most a few blocks
-// per thread are held at any time.
+// per thread are held at any time. The file is read through a mapping of it (FileMapping), each
+// block where it lies in the system's cache, or block by block where it cannot be mapped.
 class ParallelDeflate {
  public:
   static constexpr std::size_t kBlock = std::size_t{1} << 20;
@@ -86,6 +91,9 @@ class ParallelDeflate {
   void deflateBlock(std::uint64_t index, Deflater& deflater, std::vector<char>& input,
                     Block& block) const;
   void stop();
+  // Tells the block that a page of the file could not be read through the mapping (or lay past
+  // the file's end): as a failed read of them would.
+  void unreadMapping(Block& block) const;
 
   const int fd_;
   const std::uint64_t size_;
@@ -93,6 +101,7 @@ class ParallelDeflate {
   const Handed handed_;
   const CopyMark* const copied_;
   const std::uint64_t blocks_;
+  std::unique_ptr<qv::files::FileMapping> mapping_;  // the file, where it can be mapped
   std::size_t slots_ = 1;
   unsigned planned_ = 0;        // the deflating threads asked for
   std::vector<Block> waiting_;  // block i in slot i % slots_

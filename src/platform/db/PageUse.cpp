@@ -655,11 +655,12 @@ class PageCount {
   // The fewest pages of a level a share of its own is worth a thread for.
   static constexpr std::size_t kLeastShare = 64;
 
-  // The walkers a large level is shared between: two, where the process may run on two
-  // processors (the check of a file is one part beside others, and the deflating of a backup).
+  // The walkers a large level is shared between: one for each processor the process may run
+  // on, up to three (the check of a file is one part beside others, and a backup's deflating
+  // ends its last blocks beside them: more walkers take no more off the count).
   static std::size_t walkers() {
     const unsigned given = walkersGiven().load();
-    return given != 0 ? given : std::min(2u, qv::files::usableProcessors());
+    return given != 0 ? given : std::min(3u, qv::files::usableProcessors());
   }
 
   // The level's pages walked in `shares` shares, the first on this thread and each other on a

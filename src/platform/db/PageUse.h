@@ -34,7 +34,7 @@ namespace qv::db {
 void registerPageUse(sqlite3* db);
 
 // The walkers a large level of the trees is shared between, each on a thread of its own: by
-// default two where the process may run on two processors, one else. Given here (0: the
+// default one for each processor the process may run on, up to three. Given here (0: the
 // default) by the tests, which share the levels of small files too, and by the benchmarks.
 void setPageUseWalkers(unsigned walkers);
 
