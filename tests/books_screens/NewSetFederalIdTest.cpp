@@ -10,52 +10,15 @@
 #include <string>
 #include <utility>
 
-#include "books/screens/BooksScreens.h"
 #include "books/screens/NewSet.h"
-#include "platform/db/Recordset.h"
-#include "platform/forms/Screens.h"
-#include "shell/screens/QvMenu.h"
+#include "books_screens/NewSetFixture.h"
 #include "support/qt/Keys.h"
-#include "support/shell/ShellProgramFolder.h"
 
 namespace qv::books {
 namespace {
 
-using qv::forms::Screens;
-
-class NewSetFederalIdTest : public qv::test::ShellProgramFolder {
- protected:
-  void SetUp() override {
-    ShellProgramFolder::SetUp();
-    install(Layout::Working);
-    registerBooksScreens();
-  }
-  void TearDown() override {
-    Screens::reset();
-    qv::test::restoreMenuOpeners();
-    ShellProgramFolder::TearDown();
-  }
-
-  // The menu's "&1 New Set", as the user opens it.
-  NewSet* openFromMenu() {
-    auto& menu = Screens::get<qv::shell::QvMenu>();
-    menu.showForm();
-    menu.button(QStringLiteral("Command4"))->click();
-    qv::test::processDeletes();
-    NewSet* screen = Screens::find<NewSet>();
-    if (screen) {
-      screen->activateWindow();
-      EXPECT_TRUE(QTest::qWaitForWindowActive(screen, qv::test::kWaitLimitMs));
-    }
-    return screen;
-  }
-  qv::db::Value registerField(const std::string& company, const std::string& field) const {
-    auto rs =
-        open("QvDefault.MDB")->openRecordset("Select * From Company Where Company = ?", {company});
-    if (rs->EOF()) return qv::db::Value("<no row>");
-    return rs->field(field);
-  }
-};
+// New Set's fixture; the federal-ID tests keep a suite of their own.
+class NewSetFederalIdTest : public qv::test::NewSetTest {};
 
 // The federal IDs take the digits 0-9 and dashes, as a return writes them: anything else typed
 // is told once as the box is left, naming the box, and the box takes back what it held; the
