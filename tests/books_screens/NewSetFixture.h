@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "books/screens/BooksScreens.h"
+#include "BooksScreensFolder.h"
 #include "books/screens/NewSet.h"
 #include "platform/db/Recordset.h"
 #include "platform/forms/Screens.h"
@@ -26,20 +26,8 @@ namespace qv::test {
 
 // The program folder with the sample company and the templates, for New Set opened from the
 // menu as the user opens it.
-class NewSetTest : public ShellProgramFolder {
+class NewSetTest : public BooksScreensFolder {
  protected:
-  void SetUp() override {
-    ShellProgramFolder::SetUp();
-    install(Layout::Working);
-    qv::books::registerBooksScreens();
-  }
-
-  void TearDown() override {
-    qv::forms::Screens::reset();
-    restoreMenuOpeners();
-    ShellProgramFolder::TearDown();
-  }
-
   // Opens the screen as the user does: the menu's "&1 New Set".
   qv::books::NewSet* openFromMenu() {
     auto& menu = qv::forms::Screens::get<qv::shell::QvMenu>();

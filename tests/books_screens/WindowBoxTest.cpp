@@ -16,6 +16,7 @@
 #include "platform/forms/TextBox.h"
 #include "shell/screens/QvMenu.h"
 #include "support/shell/ShellProgramFolder.h"
+#include "BooksScreensFolder.h"
 
 namespace {
 
@@ -26,18 +27,8 @@ using qv::test::processDeletes;
 
 // The window box of the set-up screens: it is the screen's Exit, after a question (No by
 // default) while an entry is open; only the main menu's ends the program.
-class WindowBoxTest : public qv::test::ShellProgramFolder {
+class WindowBoxTest : public qv::test::BooksScreensFolder {
  protected:
-  void SetUp() override {
-    ShellProgramFolder::SetUp();
-    install(Layout::Working);
-    qv::books::registerBooksScreens();
-  }
-  void TearDown() override {
-    Screens::reset();
-    qv::test::restoreMenuOpeners();
-    ShellProgramFolder::TearDown();
-  }
   template <class Screen>
   Screen* openFromMenu(const char* button) {
     QvMenu& menu = Screens::get<QvMenu>();
