@@ -13,6 +13,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -690,7 +691,7 @@ bool checkHeldOn(sqlite3* db) {
   }
   // A check whose waits have not called lately (a loaded machine runs it late, or it is made
   // anew after one held out) is held all the same while another program keeps every reader out.
-  return std::any_of(running.begin(), running.end(), keptFromReading);
+  return std::ranges::any_of(running, [](const std::string& path) { return keptFromReading(path); });
 }
 
 void beforeWriting(sqlite3* db, bool waitForChecks) {
@@ -706,6 +707,11 @@ void beforeWriting(sqlite3* db, bool waitForChecks) {
     auto last = started;
     long long heldMs = 0;  // of the wait, the time another program's hold kept the check waiting
     bool wasHeld = false;
+    // The files the wait has seen kept from every reader, and those it has made sure are not:
+    // the system's list of locks can miss a lock held all along, so the list alone never
+    // turns a wait told as another program's hold into one told as the check's own, nor is
+    // the check's own told before the holders' open files were asked once.
+    std::set<std::string> seenKept, madeSure;
     bool told = false;
     std::string toldPath, text;
     auto msSince = [](Clock::time_point from) {
@@ -738,11 +744,16 @@ void beforeWriting(sqlite3* db, bool waitForChecks) {
       // Such a check is held all the same while another program keeps every reader out (a
       // loaded machine runs its waits late, or it was made anew after one held out).
       if (heldPath.empty())
-        for (const std::string& path : unheard)
-          if (keptFromReading(path)) {
+        for (const std::string& path : unheard) {
+          const bool makeSure = seenKept.contains(path) || !madeSure.contains(path);
+          if (keptFromReading(path, makeSure)) {
+            seenKept.insert(path);
             heldPath = path;
             break;
           }
+          seenKept.erase(path);
+          if (makeSure) madeSure.insert(path);
+        }
       wasHeld = !heldPath.empty() || !heldOut.empty();
       if (wasHeld && heldMs >= Database::lockWaitLimit()) {
         if (told) tellHoldWait(HoldWait::Phase::Ends, toldPath, text, msSince(started));

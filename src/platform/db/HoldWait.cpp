@@ -203,14 +203,14 @@ WaitingWork::Kind WaitingWork::now() { return currentWork; }
 
 namespace detail {
 
-bool keptFromReading(const std::string& path) {
-  // Asked at every turn of a wait: the system's list alone (a turn that passes over the lock is
-  // followed by another a moment later).
-  for (const FileLock& l : qv::files::locksListedElsewhere(path))
-    if (l.kind == FileLock::Kind::Posix && l.write &&
-        (l.covers(kPendingByte, kPendingByte) || l.covers(kSharedFirst, kSharedLast)))
-      return true;
-  return false;
+bool keptFromReading(const std::string& path, bool whole) {
+  const auto keepsReadersOut = [](const FileLock& l) {
+    return l.kind == FileLock::Kind::Posix && l.write &&
+           (l.covers(kPendingByte, kPendingByte) || l.covers(kSharedFirst, kSharedLast));
+  };
+  // Asked at every turn of a wait: the system's list alone, unless asked for more.
+  if (std::ranges::any_of(qv::files::locksListedElsewhere(path), keepsReadersOut)) return true;
+  return whole && std::ranges::any_of(qv::files::locksHeldElsewhere(path), keepsReadersOut);
 }
 
 void tellHoldWait(HoldWait::Phase phase, const std::string& path, const std::string& text,
