@@ -17,7 +17,10 @@
 // and cold (dropped from the system's cache before), the sides in turn round after round, each
 // side first in every other round.
 //
-//   bench_opening_check [transactions...] [--rounds=n]   (100000 1000000, 3 rounds)
+// Both sides run on the same two processors, unless with --as-started: on those the bench was
+// started on (taskset), every one of them for ours and the plain side alike.
+//
+//   bench_opening_check [transactions...] [--rounds=n] [--as-started]   (100000 1000000, 3 rounds)
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/wait.h>
@@ -291,15 +294,18 @@ fs::path garbledCopy(const fs::path& books) {
 int main(int argc, char** argv) {
   std::vector<int> sizes;
   int rounds = qv::bench::sized(3, 1);
+  bool asStarted = false;
   for (int i = 1; i < argc; ++i) {
     if (std::strncmp(argv[i], "--rounds=", 9) == 0)
       rounds = std::atoi(argv[i] + 9);
+    else if (std::strcmp(argv[i], "--as-started") == 0)
+      asStarted = true;
     else
       sizes.push_back(std::atoi(argv[i]));
   }
   if (sizes.empty())
     sizes = qv::bench::smallRun() ? std::vector<int>{2000} : std::vector<int>{100000, 1000000};
-  qv::bench::sameProcessorsForBothSides();
+  if (!asStarted) qv::bench::sameProcessorsForBothSides();
   bool agree = true;
   for (int transactions : sizes) {
     const fs::path books = booksOf(transactions);

@@ -247,17 +247,21 @@ std::optional<FileProblem> runCheck(const std::string& path,
   {
     CheckConnection first(path, running, waitForHolds);
     if (!first.db()) return std::nullopt;
+    const std::vector<std::vector<std::string>> parts = checkParts(first.db(), found[0]);
     // The pages are read as the engine always reads them, never through a memory map: a check
     // that exists to find damaged books must be told a read error of the disk as an error,
-    // where mapped memory that cannot be read ends the program. The check goes from page to
-    // page of its trees, all over the file: the file is read ahead in long runs beside it, so
-    // that those pages are met in the system's cache rather than fetched from the disk one at
-    // a time; a large file in runs side by side, a reader for each 64 MB up to four, as its
-    // parts go all over it at once.
+    // where mapped memory that cannot be read ends the program. A check goes from page to page
+    // of its trees, all over the file: the file is read ahead in long runs beside it, so that
+    // those pages are met in the system's cache rather than fetched from the disk one at a
+    // time; a large file in runs side by side, a reader for each 64 MB up to four, as its parts
+    // go all over it at once. Where the count of every page proves every large table and reads
+    // the pages of its trees ahead itself, as it goes (see pageUseReadsAhead), a reader of the
+    // whole file beside it would only keep the disk from the pages the count needs next.
     const auto size = static_cast<long long>(fs::file_size(path, ec));
-    const FileReadAhead ahead(
-        path, static_cast<int>(std::clamp<long long>(size / (64LL << 20), 1, kReadersAtMost)));
-    const std::vector<std::vector<std::string>> parts = checkParts(first.db(), found[0]);
+    std::optional<FileReadAhead> ahead;
+    if (!parts.empty() && !(countReadsTheFile(parts) && pageUseReadsAhead()))
+      ahead.emplace(path, static_cast<int>(std::clamp<long long>(size / (64LL << 20), 1,
+                                                                 kReadersAtMost)));
     if (!parts.empty()) {
       found.resize(parts.size());
       std::vector<std::thread> others;

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <limits>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -21,6 +22,10 @@ constexpr int MADV_POPULATE_READ = 22;  // Linux 5.14
 #endif
 
 constexpr off_t kChunk = off_t{8} << 20;
+// Pages at most this far apart are read as one span, with what lies between them.
+constexpr std::int64_t kPagesGap = std::int64_t{1} << 20;
+// How far beyond the reader pages are read ahead.
+constexpr std::int64_t kPagesAhead = std::int64_t{128} << 20;
 
 // Whether every page of a mapping of the file is in the system's cache already (a mapping not
 // populated: the system only looks its pages up).
@@ -90,6 +95,54 @@ FileReadAhead::FileReadAhead(const std::string& path, int readers) {
       });
   } catch (const std::system_error&) {
   }
+}
+
+PagesReadAhead::PagesReadAhead(const std::string& path, const std::vector<std::int64_t>& offsets,
+                               std::uint32_t pageSize) {
+  // The spans to read, each at most a chunk long.
+  std::vector<std::pair<off_t, off_t>> spans;
+  for (const std::int64_t at : offsets) {
+    if (!spans.empty()) {
+      auto& [from, length] = spans.back();
+      if (at >= from + length && at - (from + length) <= kPagesGap &&
+          at + pageSize - from <= kChunk) {
+        length = static_cast<off_t>(at + pageSize - from);
+        continue;
+      }
+    }
+    spans.emplace_back(static_cast<off_t>(at), static_cast<off_t>(pageSize));
+  }
+  // Only a help: without a thread the reader reads the pages itself.
+  try {
+    thread_ = std::thread([this, path, spans = std::move(spans)] {
+      qv::files::readOnOwnDescriptor(path, [&](int fd) {
+        std::vector<char> buffer;
+        std::vector<unsigned char> residency;
+        for (const auto& [from, length] : spans) {
+          for (std::int64_t read = readTo_.load();
+               from > read + kPagesAhead && !stop_.load(std::memory_order_relaxed);
+               read = readTo_.load())
+            readTo_.wait(read);
+          if (stop_.load(std::memory_order_relaxed) ||
+              !readChunk(fd, from, length, buffer, residency))
+            return;
+        }
+      });
+    });
+  } catch (const std::system_error&) {
+  }
+}
+
+PagesReadAhead::~PagesReadAhead() {
+  stop_.store(true);
+  readTo_.store(std::numeric_limits<std::int64_t>::max());
+  readTo_.notify_all();
+  if (thread_.joinable()) thread_.join();
+}
+
+void PagesReadAhead::readTo(std::int64_t offset) {
+  readTo_.store(offset);
+  readTo_.notify_all();
 }
 
 FileReadAhead::~FileReadAhead() {

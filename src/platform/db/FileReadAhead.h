@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <string>
 #include <thread>
 #include <vector>
@@ -33,6 +34,31 @@ class FileReadAhead {
  private:
   std::atomic<bool> stop_{false};
   std::vector<std::thread> threads_;
+};
+
+// Brings the pages a reader of a database file will read next into the system's cache, in the
+// order it reads them, on a thread of its own (as FileReadAhead, only reading, through a
+// descriptor of its thread's own table): for a reader that knows which pages it needs, all over
+// the file (a level of the file's trees). Pages near each other are read as one span with what
+// lies between them (the pages of the levels below, which the reader meets next), and never
+// more than a few tens of megabytes beyond what the reader has said it has read, so that what
+// is read ahead is still in the cache when it is met.
+class PagesReadAhead {
+ public:
+  // `offsets`: where each page begins, in the file's order; each `pageSize` bytes long.
+  PagesReadAhead(const std::string& path, const std::vector<std::int64_t>& offsets,
+                 std::uint32_t pageSize);
+  ~PagesReadAhead();
+  PagesReadAhead(const PagesReadAhead&) = delete;
+  PagesReadAhead& operator=(const PagesReadAhead&) = delete;
+
+  // The reader has read what lies before `offset`.
+  void readTo(std::int64_t offset);
+
+ private:
+  std::atomic<bool> stop_{false};
+  std::atomic<std::int64_t> readTo_{0};
+  std::thread thread_;
 };
 
 }  // namespace qv::db

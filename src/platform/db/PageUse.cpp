@@ -11,6 +11,7 @@
 #include <limits>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -19,6 +20,7 @@
 
 #include "platform/db/DbInternal.h"
 #include "platform/db/FileNumber.h"
+#include "platform/db/FileReadAhead.h"
 #include "platform/files/Processors.h"
 
 namespace qv::db {
@@ -67,6 +69,8 @@ struct Mark {
 // The file's layout, as its header gives it; unchanged once the count has begun.
 struct Layout {
   sqlite3_file* file = nullptr;
+  std::string path;  // the file's
+  bool readAhead = false;  // a long share's pages read ahead of its walk
   std::uint32_t pageSize = 0, usable = 0, pages = 0, pendingPage = 0;
   std::uint32_t tableLocal = 0, indexLocal = 0, minLocal = 0;
   bool autoVacuum = false;
@@ -200,6 +204,14 @@ std::string placeOf(const std::vector<std::uint32_t>& roots, std::uint32_t tree,
   return "Tree " + std::to_string(roots[tree]) + " page " + std::to_string(pgno);
 }
 
+// The walkers a large level is shared between: one for each processor the process may run
+// on, up to three (the check of a file is one part beside others, and a backup's deflating
+// ends its last blocks beside them: more walkers take no more off the count).
+std::size_t walkers() {
+  const unsigned given = walkersGiven().load();
+  return given != 0 ? given : std::min(3u, qv::files::usableProcessors());
+}
+
 // One share of a level's pages, walked on a thread of its own or the count's. Each page is
 // proven as the engine's check of a tree proves it (see page()); the pages it marks are kept
 // in the order met, and the count marks them once every share is walked, share by share: a
@@ -222,6 +234,14 @@ class Walker {
     fault = {};
     levelKind_.assign(roots_.size(), 0);
     const std::uint32_t pageSize = layout_.pageSize;
+    // A long share's pages read ahead of the walk: they lie all over the file.
+    std::optional<PagesReadAhead> ahead;
+    if (layout_.readAhead && to - from >= kAheadPages) {
+      std::vector<std::int64_t> offsets(to - from);
+      for (std::size_t i = from; i < to; ++i)
+        offsets[i - from] = static_cast<std::int64_t>(level[i].pgno - 1) * pageSize;
+      ahead.emplace(layout_.path, offsets, pageSize);
+    }
     for (std::size_t i = from; i < to;) {
       // A run: the pages that follow in the file, with gaps of a few pages read over.
       std::size_t last = i;
@@ -239,6 +259,7 @@ class Walker {
       if (stopped() ||
           !read(run_.data(), span * pageSize, static_cast<std::int64_t>(first - 1) * pageSize))
         return false;
+      if (ahead) ahead->readTo(static_cast<std::int64_t>(level[last].pgno) * pageSize);
       for (; i <= last; ++i) {
         TreePage at = level[i];
         const unsigned char* data =
@@ -267,6 +288,8 @@ class Walker {
 
  private:
   static constexpr std::uint32_t kRunPages = 256, kGapPages = 4, kTail = 32;
+  // The fewest pages of a share that are read ahead of its walk.
+  static constexpr std::size_t kAheadPages = 256;
 
   std::string placeOf(const TreePage& at) const {
     return qv::db::placeOf(roots_, at.tree, at.pgno);
@@ -459,7 +482,11 @@ class Walker {
 
 class PageCount {
  public:
-  PageCount(sqlite3* db, sqlite3_file* file) : db_(db) { layout_.file = file; }
+  PageCount(sqlite3* db, sqlite3_file* file) : db_(db) {
+    layout_.file = file;
+    if (const char* path = sqlite3_db_filename(db, "main"); path && *path) layout_.path = path;
+    layout_.readAhead = !layout_.path.empty() && pageUseReadsAhead();
+  }
   ~PageCount() { sqlite3_finalize(probe_); }
   PageCount(const PageCount&) = delete;
   PageCount& operator=(const PageCount&) = delete;
@@ -655,13 +682,6 @@ class PageCount {
   // The fewest pages of a level a share of its own is worth a thread for.
   static constexpr std::size_t kLeastShare = 64;
 
-  // The walkers a large level is shared between: one for each processor the process may run
-  // on, up to three (the check of a file is one part beside others, and a backup's deflating
-  // ends its last blocks beside them: more walkers take no more off the count).
-  static std::size_t walkers() {
-    const unsigned given = walkersGiven().load();
-    return given != 0 ? given : std::min(3u, qv::files::usableProcessors());
-  }
 
   // The level's pages walked in `shares` shares, the first on this thread and each other on a
   // thread of its own (on this one after the first, when no thread can be had). The
@@ -843,6 +863,8 @@ void countPages(sqlite3_context* context) {
 }  // namespace
 
 void setPageUseWalkers(unsigned walkers) { walkersGiven() = walkers; }
+
+bool pageUseReadsAhead() { return walkers() >= 3; }
 
 void registerPageUse(sqlite3* db) {
   for (int arguments : {1, 2})

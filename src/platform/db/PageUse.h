@@ -38,6 +38,13 @@ void registerPageUse(sqlite3* db);
 // default) by the tests, which share the levels of small files too, and by the benchmarks.
 void setPageUseWalkers(unsigned walkers);
 
+// Whether the count reads the pages of each level ahead of its walkers, as they go: with walkers
+// on three processors or more, where the reading then waits for no parse. With fewer, the parse
+// takes every processor the count has, and what serves it best is a reader of the whole file
+// from the first moment, beside it (FileReadAhead), which fills the system's cache while the
+// count's first levels wait on pages all over the file.
+bool pageUseReadsAhead();
+
 // The statement above.
 const std::string& pageUseStatement();
 

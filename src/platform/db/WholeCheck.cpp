@@ -147,6 +147,14 @@ std::optional<std::vector<std::vector<std::string>>> wholeCheckParts(
   return parts;
 }
 
+bool countReadsTheFile(const std::vector<std::vector<std::string>>& parts) {
+  // A part of its own is the engine's check of a large table; the engine's check of the whole
+  // file opens the last part.
+  if (parts.size() != 1 || parts.front().empty()) return false;
+  const std::vector<std::string> whole = wholeCheckStatements();
+  return parts.front().front() != whole.front() && parts.front().back() != whole.back();
+}
+
 std::string wholeFileDamageInParts(const std::string& path, const CheckPartRunner& around,
                                    long long ownCheckRows) {
   const auto run = [&around](const std::function<void()>& part) {

@@ -33,10 +33,12 @@ TEST(KeptFromReadingTest, OnlyAnotherProgramsCommitOrExclusiveHoldKeepsReadersOu
   const std::string path =
       dir.copyFromProgram("Sample Farm/2CompanyDefault.MDB", "Acme/CompanyDefault.MDB");
   EXPECT_FALSE(detail::keptFromReading(path)) << "nobody holds it";
+  EXPECT_FALSE(detail::keptFromReading(path, true)) << "nobody holds it, made sure";
   for (const Case& c : cases) {
     OtherHold other(path, c.kind, 60000, "QvBackup");
     ASSERT_TRUE(other.held()) << c.what;
     EXPECT_EQ(detail::keptFromReading(path), c.keptOut) << c.what;
+    EXPECT_EQ(detail::keptFromReading(path, true), c.keptOut) << c.what << ", made sure";
     other.end();
   }
   // Two readers at once, and the folder's lock beside them, are still no hold.
@@ -46,6 +48,7 @@ TEST(KeptFromReadingTest, OnlyAnotherProgramsCommitOrExclusiveHoldKeepsReadersOu
   const qv::test::OtherProgram folder(dir.file("Acme"), qv::files::FolderLock::Mode::Exclusive);
   ASSERT_TRUE(folder.took());
   EXPECT_FALSE(detail::keptFromReading(path));
+  EXPECT_FALSE(detail::keptFromReading(path, true));
   EXPECT_FALSE(detail::keptFromReading(dir.file("Acme")));
 }
 

@@ -215,6 +215,7 @@ TEST(TransactionTest, AFileReadAheadInTheMiddleOfASaveKeepsItsWriteLock) {
     EXPECT_TRUE(writeLockTakenForOthers(db.path()));
     { const FileReadAhead ahead(db); }
     { const FileReadAhead again(db); }
+    { const PagesReadAhead pages(db.path(), {0, 4096, 1 << 20}, 4096); }
   });
 }
 
@@ -247,6 +248,7 @@ TEST(TransactionTest, AReadAheadLeavesNoDescriptorOfTheFileOpen) {
   EXPECT_GE(before, 1);
   { const FileReadAhead ahead(*db); }
   { const FileReadAhead byPath(path); }
+  { const PagesReadAhead pages(path, {0, 8192}, 4096); }
   EXPECT_EQ(descriptorsOn(path), before);
 }
 
