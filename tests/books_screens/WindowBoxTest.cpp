@@ -3,6 +3,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "BooksScreensFolder.h"
 #include "books/screens/AccountVisibility.h"
 #include "books/screens/AddAccounts.h"
 #include "books/screens/BooksScreens.h"
@@ -16,7 +17,6 @@
 #include "platform/forms/TextBox.h"
 #include "shell/screens/QvMenu.h"
 #include "support/shell/ShellProgramFolder.h"
-#include "BooksScreensFolder.h"
 
 namespace {
 

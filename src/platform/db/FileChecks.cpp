@@ -260,8 +260,8 @@ std::optional<FileProblem> runCheck(const std::string& path,
     const auto size = static_cast<long long>(fs::file_size(path, ec));
     std::optional<FileReadAhead> ahead;
     if (!parts.empty() && !(countReadsTheFile(parts) && pageUseReadsAhead()))
-      ahead.emplace(path, static_cast<int>(std::clamp<long long>(size / (64LL << 20), 1,
-                                                                 kReadersAtMost)));
+      ahead.emplace(
+          path, static_cast<int>(std::clamp<long long>(size / (64LL << 20), 1, kReadersAtMost)));
     if (!parts.empty()) {
       found.resize(parts.size());
       std::vector<std::thread> others;
@@ -695,7 +695,8 @@ bool checkHeldOn(sqlite3* db) {
   }
   // A check whose waits have not called lately (a loaded machine runs it late, or it is made
   // anew after one held out) is held all the same while another program keeps every reader out.
-  return std::ranges::any_of(running, [](const std::string& path) { return keptFromReading(path); });
+  return std::ranges::any_of(running,
+                             [](const std::string& path) { return keptFromReading(path); });
 }
 
 void beforeWriting(sqlite3* db, bool waitForChecks) {

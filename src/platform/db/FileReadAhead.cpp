@@ -90,8 +90,7 @@ FileReadAhead::FileReadAhead(const std::string& path, int readers) {
     for (int part = 0; part < parts; ++part)
       // Each reads through a descriptor of its thread's own table: see OwnDescriptors.h.
       threads_.emplace_back([this, path, part, parts] {
-        qv::files::readOnOwnDescriptor(path,
-                                       [&](int fd) { readThrough(fd, part, parts, stop_); });
+        qv::files::readOnOwnDescriptor(path, [&](int fd) { readThrough(fd, part, parts, stop_); });
       });
   } catch (const std::system_error&) {
   }
@@ -120,7 +119,7 @@ PagesReadAhead::PagesReadAhead(const std::string& path, const std::vector<std::i
         std::vector<unsigned char> residency;
         for (const auto& [from, length] : spans) {
           for (std::int64_t read = readTo_.load();
-               from > read + kPagesAhead && !stop_.load(std::memory_order_relaxed);
+               from - kPagesAhead > read && !stop_.load(std::memory_order_relaxed);
                read = readTo_.load())
             readTo_.wait(read);
           if (stop_.load(std::memory_order_relaxed) ||

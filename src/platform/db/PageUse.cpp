@@ -69,7 +69,7 @@ struct Mark {
 // The file's layout, as its header gives it; unchanged once the count has begun.
 struct Layout {
   sqlite3_file* file = nullptr;
-  std::string path;  // the file's
+  std::string path;        // the file's
   bool readAhead = false;  // a long share's pages read ahead of its walk
   std::uint32_t pageSize = 0, usable = 0, pages = 0, pendingPage = 0;
   std::uint32_t tableLocal = 0, indexLocal = 0, minLocal = 0;
@@ -681,7 +681,6 @@ class PageCount {
   static constexpr int kDeepest = 20;
   // The fewest pages of a level a share of its own is worth a thread for.
   static constexpr std::size_t kLeastShare = 64;
-
 
   // The level's pages walked in `shares` shares, the first on this thread and each other on a
   // thread of its own (on this one after the first, when no thread can be had). The

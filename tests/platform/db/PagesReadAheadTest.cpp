@@ -57,9 +57,8 @@ class Residency {
   // How many pages of [from, to) are in the cache.
   std::size_t residentIn(std::int64_t from, std::int64_t to) const {
     std::vector<unsigned char> pages(static_cast<std::size_t>((to - from) / kPage));
-    if (map_ == MAP_FAILED ||
-        ::mincore(static_cast<char*>(map_) + from, static_cast<std::size_t>(to - from),
-                  pages.data()) != 0)
+    if (map_ == MAP_FAILED || ::mincore(static_cast<char*>(map_) + from,
+                                        static_cast<std::size_t>(to - from), pages.data()) != 0)
       return 0;
     std::size_t n = 0;
     for (unsigned char p : pages) n += p & 1;
