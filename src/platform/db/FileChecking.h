@@ -27,8 +27,8 @@ bool checkHeldOn(sqlite3* db);
 // Whether another process holds the file so that no reader may begin (a commit under way, an
 // exclusive hold): a check of it cannot read it, however lately its waits last called. By the
 // system's list of locks alone, which a busy machine can make miss a lock held all along; with
-// `whole`, what the holders' open files tell is asked too when the list shows none (slower: every
-// process's open files are looked at).
+// `whole`, what the holders' open files tell is asked too (slower: every process's open files
+// are looked at).
 bool keptFromReading(const std::string& path, bool whole = false);
 
 // Before the connection writes: waits for the checks of its files to end (when `waitForChecks`,

@@ -254,12 +254,12 @@ std::optional<FileProblem> runCheck(const std::string& path,
     // of its trees, all over the file: the file is read ahead in long runs beside it, so that
     // those pages are met in the system's cache rather than fetched from the disk one at a
     // time; a large file in runs side by side, a reader for each 64 MB up to four, as its parts
-    // go all over it at once. Where the count of every page proves every large table and reads
-    // the pages of its trees ahead itself, as it goes (see pageUseReadsAhead), a reader of the
-    // whole file beside it would only keep the disk from the pages the count needs next.
+    // go all over it at once. Where the check reads the pages of its trees ahead itself, as it
+    // goes (checkReadsItsPagesAhead), a reader of the whole file beside it would only keep the
+    // disk from the pages the check needs next.
     const auto size = static_cast<long long>(fs::file_size(path, ec));
     std::optional<FileReadAhead> ahead;
-    if (!parts.empty() && !(countReadsTheFile(parts) && pageUseReadsAhead()))
+    if (!parts.empty() && !checkReadsItsPagesAhead(parts))
       ahead.emplace(
           path, static_cast<int>(std::clamp<long long>(size / (64LL << 20), 1, kReadersAtMost)));
     if (!parts.empty()) {
@@ -712,11 +712,12 @@ void beforeWriting(sqlite3* db, bool waitForChecks) {
     auto last = started;
     long long heldMs = 0;  // of the wait, the time another program's hold kept the check waiting
     bool wasHeld = false;
-    // The files the wait has seen kept from every reader, and those it has made sure are not:
-    // the system's list of locks can miss a lock held all along, so the list alone never
-    // turns a wait told as another program's hold into one told as the check's own, nor is
-    // the check's own told before the holders' open files were asked once.
-    std::set<std::string> seenKept, madeSure;
+    // The file the last turn found held, and those the wait has made sure are not kept from
+    // every reader: the system's list of locks can miss a lock held all along, so the list
+    // alone never turns a wait told as another program's hold into one told as the check's
+    // own, nor is the check's own told before the holders' open files were asked once.
+    std::string heldBefore;
+    std::set<std::string> madeSure;
     bool told = false;
     std::string toldPath, text;
     auto msSince = [](Clock::time_point from) {
@@ -750,15 +751,14 @@ void beforeWriting(sqlite3* db, bool waitForChecks) {
       // loaded machine runs its waits late, or it was made anew after one held out).
       if (heldPath.empty())
         for (const std::string& path : unheard) {
-          const bool makeSure = seenKept.contains(path) || !madeSure.contains(path);
+          const bool makeSure = path == heldBefore || !madeSure.contains(path);
           if (keptFromReading(path, makeSure)) {
-            seenKept.insert(path);
             heldPath = path;
             break;
           }
-          seenKept.erase(path);
           if (makeSure) madeSure.insert(path);
         }
+      heldBefore = heldPath;
       wasHeld = !heldPath.empty() || !heldOut.empty();
       if (wasHeld && heldMs >= Database::lockWaitLimit()) {
         if (told) tellHoldWait(HoldWait::Phase::Ends, toldPath, text, msSince(started));

@@ -208,9 +208,11 @@ bool keptFromReading(const std::string& path, bool whole) {
     return l.kind == FileLock::Kind::Posix && l.write &&
            (l.covers(kPendingByte, kPendingByte) || l.covers(kSharedFirst, kSharedLast));
   };
-  // Asked at every turn of a wait: the system's list alone, unless asked for more.
-  if (std::ranges::any_of(qv::files::locksListedElsewhere(path), keepsReadersOut)) return true;
-  return whole && std::ranges::any_of(qv::files::locksHeldElsewhere(path), keepsReadersOut);
+  // Asked at every turn of a wait: the system's list alone, unless asked for more (the list
+  // and the holders' open files).
+  return std::ranges::any_of(
+      whole ? qv::files::locksHeldElsewhere(path) : qv::files::locksListedElsewhere(path),
+      keepsReadersOut);
 }
 
 void tellHoldWait(HoldWait::Phase phase, const std::string& path, const std::string& text,

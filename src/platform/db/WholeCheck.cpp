@@ -147,10 +147,10 @@ std::optional<std::vector<std::vector<std::string>>> wholeCheckParts(
   return parts;
 }
 
-bool countReadsTheFile(const std::vector<std::vector<std::string>>& parts) {
+bool checkReadsItsPagesAhead(const std::vector<std::vector<std::string>>& parts) {
   // A part of its own is the engine's check of a large table; the engine's check of the whole
-  // file opens the last part.
-  if (parts.size() != 1 || parts.front().empty()) return false;
+  // file opens the last part, and the count of every page ends it unless the file is logged.
+  if (parts.size() != 1 || parts.front().empty() || !pageUseReadsAhead()) return false;
   const std::vector<std::string> whole = wholeCheckStatements();
   return parts.front().front() != whole.front() && parts.front().back() != whole.back();
 }

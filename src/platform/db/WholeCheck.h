@@ -43,9 +43,10 @@ inline constexpr long long kOwnCheckRows = 50000;
 std::optional<std::vector<std::vector<std::string>>> wholeCheckParts(
     sqlite3* db, const std::function<void()>& stepped = {}, long long ownCheckRows = kOwnCheckRows);
 
-// Whether the engine's part of such a check reads no large table (nor the whole file): every
-// large table is proven by the count of every page, which reads its pages ahead itself.
-bool countReadsTheFile(const std::vector<std::vector<std::string>>& parts);
+// Whether such a check reads the pages of the file ahead itself: the engine's part of it reads
+// no large table (nor the whole file), every large table being proven by the count of every
+// page, and the count reads each level's pages ahead of its walkers (pageUseReadsAhead).
+bool checkReadsItsPagesAhead(const std::vector<std::vector<std::string>>& parts);
 
 // The check of the file at `path` in those parts, side by side, each on a read-only connection
 // and a thread of its own: it lasts as long as its longest part, not the whole file. What it finds
