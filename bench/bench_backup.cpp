@@ -203,6 +203,14 @@ Timed timed(const std::function<void()>& work) {
   return {wall, qv::bench::processorSeconds() - cpu};
 }
 
+// The processor time of the program's children that have ended (the plain tools' pipes).
+double childrenSeconds() {
+  rusage use{};
+  getrusage(RUSAGE_CHILDREN, &use);
+  return use.ru_utime.tv_sec + use.ru_stime.tv_sec +
+         (use.ru_utime.tv_usec + use.ru_stime.tv_usec) / 1e6;
+}
+
 // The plain tool of the same work: the files through tar into pigz at level 6, on as many
 // threads as the backup deflates on and on the same processors; its processor time is its
 // processes'. Not timed (a wall of 0) where pigz is not installed.
@@ -213,17 +221,11 @@ Timed plainPigz(const fs::path& out, const fs::path& folder, const std::vector<s
   std::string command = "tar cf - -C '" + folder.string() + "'";
   for (const std::string& name : names) command += " '" + name + "'";
   command += " | pigz -6 -p " + std::to_string(threads) + " > '" + out.string() + "'";
-  auto children = [] {
-    rusage use{};
-    getrusage(RUSAGE_CHILDREN, &use);
-    return use.ru_utime.tv_sec + use.ru_stime.tv_sec +
-           (use.ru_utime.tv_usec + use.ru_stime.tv_usec) / 1e6;
-  };
-  const double cpu = children();
+  const double cpu = childrenSeconds();
   const double wall = qv::bench::seconds([&] {
     if (std::system(command.c_str()) != 0) die("pigz failed: " + command);
   });
-  return {wall, children() - cpu};
+  return {wall, childrenSeconds() - cpu};
 }
 
 // The physical limit of the backup's work: the files read once from the disk, and ISA-L's deflate
@@ -235,7 +237,9 @@ struct Limit {
 };
 
 // The files flushed and dropped from the system's cache: the next read of them is the disk's.
-void dropFromCache(const fs::path& folder, const std::vector<std::string>& names) {
+// The files out of the system's cache, each flushed first; unlike qv::bench::dropFromCache, a
+// file that cannot be flushed ends the bench (the limit would be read from the cache).
+void dropFilesFromCache(const fs::path& folder, const std::vector<std::string>& names) {
   for (const std::string& name : names) {
     const int fd = ::open((folder / name).c_str(), O_RDONLY);
     if (fd < 0 || ::fdatasync(fd) != 0) die("cannot flush " + name);
@@ -255,7 +259,7 @@ double uncachedRead(const fs::path& folder, const std::vector<std::string>& name
   std::vector<char> buffer(1 << 20);
   double least = 0;
   for (int i = 0; i < reads; ++i) {
-    dropFromCache(folder, names);
+    dropFilesFromCache(folder, names);
     const double read = qv::bench::seconds([&] {
       for (const std::string& name : names) {
         const int in = ::open((folder / name).c_str(), O_RDONLY);
@@ -390,17 +394,11 @@ void plainUnpigz(const fs::path& archive, const fs::path& folder) {
   const unsigned threads = qv::files::usableProcessors();
   const std::string command = "pigz -dc -p " + std::to_string(threads) + " '" + archive.string() +
                               "' | tar xf - -C '" + folder.string() + "'";
-  auto children = [] {
-    rusage use{};
-    getrusage(RUSAGE_CHILDREN, &use);
-    return use.ru_utime.tv_sec + use.ru_stime.tv_sec +
-           (use.ru_utime.tv_usec + use.ru_stime.tv_usec) / 1e6;
-  };
-  const double before = children();
+  const double before = childrenSeconds();
   const double wall = qv::bench::seconds([&] {
     if (std::system(command.c_str()) != 0) die("pigz's archive could not be unpacked: " + command);
   });
-  const double processor = children() - before;
+  const double processor = childrenSeconds() - before;
   const Timed flush = timed([&] {
     for (const auto& e : fs::directory_iterator(folder)) {
       const int fd = ::open(e.path().c_str(), O_RDONLY);

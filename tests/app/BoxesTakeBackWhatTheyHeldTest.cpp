@@ -23,6 +23,7 @@
 #include "platform/forms/Screens.h"
 #include "platform/forms/TextBox.h"
 #include "reports/screens/ReportForm.h"
+#include "support/qt/Keys.h"
 #include "support/qt/Wait.h"
 
 namespace {
@@ -51,9 +52,8 @@ class BoxesTakeBackWhatTheyHeldTest : public qv::test::ProgramWindowsFolder {
     }
     QString fault;
     form.show();
-    form.activateWindow();
     const bool read = box->isReadOnly();
-    if (!QTest::qWaitForWindowActive(&form, qv::test::kWaitLimitMs)) {
+    if (!qv::test::activate(&form)) {
       fault = QStringLiteral("its window does not become active");
     } else if (read) {
       fault = QStringLiteral("it only shows");

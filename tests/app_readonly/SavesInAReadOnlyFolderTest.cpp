@@ -232,12 +232,6 @@ std::vector<SavesInAReadOnlyFolder::Save> SavesInAReadOnlyFolder::saves() {
   };
 }
 
-std::string oneLine(QString text) {
-  text.replace(QLatin1Char('\r'), QLatin1Char('|'));
-  text.replace(QLatin1Char('\n'), QLatin1Char('|'));
-  return text.toStdString();
-}
-
 TEST_F(SavesInAReadOnlyFolder, EachSaveIsRefusedInTheReadOnlyWordsAndSavesOnceWritable) {
   // The folder as set up, put back before each save.
   const TempDir kept;

@@ -106,16 +106,8 @@ class HostileArchiveTest : public ArchiveFixture {
     ASSERT_EQ(zip_close(za), 0);
     if (declared == 0) return;
     // The directory lies: the local header's and the central directory's sizes say less.
-    std::string data = bytes(archiveFile());
-    auto put = [&](std::size_t at) {
-      for (int i = 0; i < 4; ++i) data[at + i] = static_cast<char>(declared >> (8 * i));
-    };
-    ASSERT_EQ(data.compare(0, 4, "PK\x03\x04"), 0);
-    put(22);
-    const std::size_t central = data.find("PK\x01\x02");
-    ASSERT_NE(central, std::string::npos);
-    put(central + 24);
-    write(archiveFile(), data);
+    ASSERT_TRUE(changeDeclaredSizes(archiveFile(), "QvBackup.manifest",
+                                    [&](DeclaredSizes& s) { s.size = declared; }));
   }
 
   // The books and their second file as a backup holds them, the manifest last: the first

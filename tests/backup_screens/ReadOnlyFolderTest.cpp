@@ -73,11 +73,6 @@ class ReadOnlyFolderTest : public BackupFolders {
   qv::forms::ScopedPrompter scoped{prompter};
 };
 
-std::string oneLine(QString text) {
-  text.replace(QLatin1Char('\r'), QLatin1Char('|'));
-  return text.toStdString();
-}
-
 TEST_F(ReadOnlyFolderTest, ARunThatCannotWriteTheFolderSaysWhichWhatWasKeptAndWhatToDo) {
   ASSERT_TRUE(ArchiveBackup::backupCompany("Sample Farm", mediaPath()).done);
   ASSERT_TRUE(CompanyCopyRule::backup("Sample Farm", mediaPath()).done);

@@ -1,6 +1,11 @@
 #pragma once
 
+#include <QListWidget>
+#include <QStringList>
+#include <string>
+
 #include "books/screens/BooksScreens.h"
+#include "platform/db/Recordset.h"
 #include "platform/forms/Screens.h"
 #include "support/shell/ShellProgramFolder.h"
 
@@ -20,6 +25,19 @@ class BooksScreensFolder : public ShellProgramFolder {
     qv::forms::Screens::reset();
     restoreMenuOpeners();
     ShellProgramFolder::TearDown();
+  }
+
+  // The company the program opens next, as the program folder keeps it.
+  std::string lastPath() const {
+    auto rs = open("QvLast.MDB")->openRecordset("Last Path");
+    return rs->field("LastPath").isNull() ? "<null>" : rs->field("LastPath").toString();
+  }
+
+  // A list's lines, top to bottom.
+  static QStringList lines(const QListWidget* list) {
+    QStringList texts;
+    for (int i = 0; i < list->count(); ++i) texts << list->item(i)->text();
+    return texts;
   }
 };
 

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "BooksScreensFolder.h"
 #include "books/screens/BooksScreens.h"
 #include "books/screens/ChangeCompany.h"
 #include "books/screens/NewSet.h"
@@ -35,21 +36,17 @@ using qv::shell::state;
 
 using qv::test::processDeletes;
 
-class ChangeCompanyTest : public qv::test::ShellProgramFolder {
+class ChangeCompanyTest : public qv::test::BooksScreensFolder {
  protected:
   void SetUp() override {
-    ShellProgramFolder::SetUp();
-    install(Layout::Working);
+    BooksScreensFolder::SetUp();
     makeCompany("Acme");
     makeCompany("bluegrass Farm");
-    qv::books::registerBooksScreens();
   }
 
   void TearDown() override {
-    Screens::reset();
-    qv::test::restoreMenuOpeners();
     ChangeCompany::setPayrollMenuReturn({});
-    ShellProgramFolder::TearDown();
+    BooksScreensFolder::TearDown();
   }
 
   // The menu's "&8 Change Company", as the user presses it.
@@ -59,17 +56,6 @@ class ChangeCompanyTest : public qv::test::ShellProgramFolder {
     menu.button(QStringLiteral("Command8"))->click();
     processDeletes();
     return Screens::find<ChangeCompany>();
-  }
-
-  std::string lastPath() const {
-    auto rs = open("QvLast.MDB")->openRecordset("Last Path");
-    return rs->field("LastPath").isNull() ? "<null>" : rs->field("LastPath").toString();
-  }
-
-  static QStringList lines(const QListWidget* list) {
-    QStringList texts;
-    for (int i = 0; i < list->count(); ++i) texts << list->item(i)->text();
-    return texts;
   }
 };
 

@@ -57,23 +57,12 @@ class NewSetTest : public BooksScreensFolder {
     return rs->field(field);
   }
 
-  std::string lastPath() const {
-    auto rs = open("QvLast.MDB")->openRecordset("Last Path");
-    return rs->field("LastPath").isNull() ? "<null>" : rs->field("LastPath").toString();
-  }
-
   // Every entry of the program folder, hidden ones too.
   std::set<std::string> entries(const std::string& relative = {}) const {
     std::set<std::string> names;
     for (const auto& e : std::filesystem::directory_iterator(dir_.path() / relative))
       names.insert(e.path().filename().string());
     return names;
-  }
-
-  static QStringList lines(const QListWidget* list) {
-    QStringList texts;
-    for (int i = 0; i < list->count(); ++i) texts << list->item(i)->text();
-    return texts;
   }
 
   static void choose(QListWidget* list, const QString& text) {

@@ -336,12 +336,6 @@ TEST_F(CompanyOpeningTest, AnotherDamagedDatabaseIsToldAtTheOpeningAndKeepsNothi
   EXPECT_EQ(again.problems.size(), 1) << again.problems.join('|').toStdString();
 }
 
-std::string oneLine(QString text) {
-  text.replace(QLatin1Char('\r'), QLatin1Char('|'));
-  text.replace(QLatin1Char('\n'), QLatin1Char('|'));
-  return text.toStdString();
-}
-
 // Runs the work in a child process (as another user when this one is root, whom no permission
 // stops) and gives back what it wrote.
 std::string inAChild(const std::function<std::string()> prepare,

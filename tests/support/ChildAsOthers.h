@@ -17,6 +17,8 @@
 #include <map>
 #include <string>
 
+#include <QString>
+
 namespace qv::test {
 
 // The other user (nobody).
@@ -55,6 +57,13 @@ inline std::string onAReadOnlyDisk(const std::string& folder) {
     return "skip=this process may not make a read-only mount (" +
            std::string(std::strerror(errno)) + ")";
   return {};
+}
+
+// A message as one value of such a line: its line ends made "|".
+inline std::string oneLine(QString text) {
+  text.replace(QLatin1Char('\r'), QLatin1Char('|'));
+  text.replace(QLatin1Char('\n'), QLatin1Char('|'));
+  return text.toStdString();
 }
 
 // What a child told, one "key=value" a line.

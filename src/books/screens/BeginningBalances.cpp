@@ -207,9 +207,8 @@ BeginningBalances::BeginningBalances() {
           return i < 2 ? OpeningUnitsLeft(text, label) : OpeningAmountLeft(text, label);
         });
   // A purchase date that is no date is told once and the box takes back the date it held.
-  detailBoxes[3]->setRefusal(TextBox::Kind::Date, [](const QString& text) {
-    return ReadPurchaseDate(text) ? QString() : QStringLiteral("You entered an invalid date.");
-  });
+  detailBoxes[3]->setDateRefusal(
+      [](const QString& text) { return ReadPurchaseDate(text).has_value(); });
   depreciationBox->setRefusal(TextBox::Kind::Amount, [this](const QString& text) {
     return OpeningAmountLeft(text, depreciationLabel->text());
   });

@@ -135,9 +135,9 @@ BusinessYear::BusinessYear() {
 
   connect(firstDayBox, &QLineEdit::textChanged, this, [this] { Text1_Change(); });
   // Left without a first day it gives, the box is told once and takes back what it held.
-  firstDayBox->setRefusal(qv::forms::TextBox::Kind::Date, [this](const QString&) {
-    return readDate(firstDayLabel->text()) ? QString() : invalidDateMessage();
-  });
+  firstDayBox->setDateRefusal(
+      [this](const QString&) { return readDate(firstDayLabel->text()).has_value(); },
+      invalidDateMessage());
   connect(saveAndExitButton, &QPushButton::clicked, this, [this] { Command1_Click(); });
 }
 

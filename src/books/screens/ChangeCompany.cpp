@@ -126,8 +126,8 @@ void ChangeCompany::onUnload() {
 
 void ChangeCompany::List1_Click() {
   if (leaving_ || !currentCompanyRecords) return;
-  const QString company = companyList->Text();
   if (companyList->ListIndex() < 0) return;
+  const QString company = companyList->Text();
   // A choice the file did not take is not left chosen: the user can click the company again.
   if (!qv::shell::savedOrTold(
           [&] {

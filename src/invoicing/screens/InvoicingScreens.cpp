@@ -50,10 +50,8 @@ void attachDocumentDate(qv::forms::TextBox* box, std::function<bool()> suspended
     if (split != text) box->setText(split);
   });
   // A text that is no date is told once and the box takes back the date it held.
-  box->setRefusal(qv::forms::TextBox::Kind::Date, [suspended](const QString& text) {
-    if ((suspended && suspended()) || readDateBox(text)) return QString();
-    return QStringLiteral("You entered an invalid date.");
-  });
+  box->setDateRefusal(
+      [suspended](const QString& text) { return (suspended && suspended()) || readDateBox(text); });
   qv::forms::connectGuarded(box, &qv::forms::TextBox::lostFocus, box, [box, suspended] {
     if (suspended && suspended()) return;
     if (const auto date = readDateBox(box->text())) box->setText(shownDate(*date));

@@ -401,9 +401,7 @@ void CapitalPurchases::clearKind() {
   Kind = CapitalKind::None;
   for (QRadioButton* option : {purchaseOption, saleOption}) {
     const QSignalBlocker quiet(option);
-    option->setAutoExclusive(false);
-    option->setChecked(false);
-    option->setAutoExclusive(true);
+    qv::forms::clearOption(option);
   }
 }
 

@@ -369,10 +369,8 @@ QGroupBox* CapitalPurchases::buildAssetFrame() {
     assetDetailBoxes.push_back(t);
   }
   // An in-service date that is no date is told once and the box takes back what it held.
-  assetDetailBoxes[0]->setRefusal(qv::forms::TextBox::Kind::Date, [](const QString& text) {
-    return ReadCapitalDate(text) || qv::forms::SixDigitDateEntry::read(text)
-               ? QString()
-               : QStringLiteral("You entered an invalid date.");
+  assetDetailBoxes[0]->setDateRefusal([](const QString& text) {
+    return ReadCapitalDate(text) || qv::forms::SixDigitDateEntry::read(text);
   });
   sameCheck = makeControl<QCheckBox>(frame, QStringLiteral("Check1"), QStringLiteral("Same"));
   sameCheck->setVisible(false);

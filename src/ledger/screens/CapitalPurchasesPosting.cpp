@@ -337,14 +337,8 @@ void CapitalPurchases::showAssetDetails(const AssetItem& item) {
 }
 
 void CapitalPurchases::checkAssetDate() {
-  const QString typed = assetDetailBoxes[0]->text();
-  if (ReadCapitalDate(typed)) {
-    if (auto shown = qv::forms::SixDigitDateEntry::shownText(typed))
-      assetDetailBoxes[0]->setText(*shown);
-    return;
-  }
   // A text that is no date was told as the box was left, and the box took back what it held.
-  if (auto shown = qv::forms::SixDigitDateEntry::shownText(typed))
+  if (auto shown = qv::forms::SixDigitDateEntry::shownText(assetDetailBoxes[0]->text()))
     assetDetailBoxes[0]->setText(*shown);
 }
 

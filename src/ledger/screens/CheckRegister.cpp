@@ -80,9 +80,7 @@ void CheckRegister::buildControls() {
   connect(accountTypeCombo, &ComboBox::Click, this,
           [this] { qv::shell::runWithStandardReport([this] { FillRegisterAccountList(); }); });
   // A text that is no date is told once and the box takes back the date it held.
-  dateBox->setRefusal(TextBox::Kind::Date, [](const QString& text) {
-    return banking::typedDate(text) ? QString() : QStringLiteral("You entered an invalid date.");
-  });
+  dateBox->setDateRefusal([](const QString& text) { return banking::typedDate(text).has_value(); });
   connect(dateBox, &TextBox::lostFocus, this, [this] { Text1_LostFocus(); });
   connect(reportButton, &QPushButton::clicked, this,
           [this] { qv::shell::runWithStandardReport([this] { cReport_Click(); }); });

@@ -279,9 +279,7 @@ void Reconciliation::buildControls() {
           [this] { qv::shell::runWithStandardReport([this] { Combo1_LostFocus(); }); });
   connect(statementCombo, &ComboBox::lostFocus, this, [this] { Combo2_LostFocus(); });
   // A text that is no date is told once and the box takes back the date it held.
-  statementDateBox->setRefusal(TextBox::Kind::Date, [](const QString& text) {
-    return readDate(text) ? QString() : QStringLiteral("You entered an invalid date.");
-  });
+  statementDateBox->setDateRefusal([](const QString& text) { return readDate(text).has_value(); });
   connect(statementDateBox, &TextBox::lostFocus, this, [this] { Text1_LostFocus(); });
 }
 

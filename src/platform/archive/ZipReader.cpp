@@ -172,11 +172,9 @@ std::string ZipReader::readText(const std::string& name, std::size_t limit) cons
   };
   for (const ZipEntry& e : entries_)
     if (e.name == name && e.size > limit) throw tooLong();
+  // No more than the entry's size is read (readHeld refuses a stream longer than it says).
   std::string text;
-  auto take = [&](const char* data, std::size_t n) {
-    if (n > limit - text.size()) throw tooLong();
-    text.append(data, n);
-  };
+  auto take = [&](const char* data, std::size_t n) { text.append(data, n); };
   readHeld(name, &take, nullptr);
   return text;
 }

@@ -11,26 +11,8 @@ namespace {
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-// The length of the decimal number at the start of text (no sign), 0 when there is none.
-size_t decimalLength(std::string_view text) {
-  size_t i = 0;
-  bool digits = false;
-  for (; i < text.size() && isDigit(text[i]); ++i) digits = true;
-  if (i < text.size() && text[i] == '.')
-    for (++i; i < text.size() && isDigit(text[i]); ++i) digits = true;
-  if (!digits) return 0;
-  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
-    size_t j = i + 1;
-    if (j < text.size() && (text[j] == '+' || text[j] == '-')) ++j;
-    if (j == text.size() || !isDigit(text[j])) return 0;
-    while (j < text.size() && isDigit(text[j])) ++j;
-    i = j;
-  }
-  return i;
-}
-
 // Whether a number the double cannot hold is too large (rather than too small): the power of
-// ten of its first digit that is not 0 is above zero. The number is one decimalLength took.
+// ten of its first digit that is not 0 is above zero. The number is one from_chars read whole.
 bool tooLarge(std::string_view number) {
   size_t i = 0;
   long lead = 0;  // the power of ten of the first digit that is not 0
@@ -88,12 +70,14 @@ std::optional<double> readDecimal(std::string_view text) {
     negative = number[0] == '-';
     number.remove_prefix(1);
   }
-  if (number.empty() || decimalLength(number) != number.size()) return std::nullopt;
+  // A digit or a point first: from_chars would also read "inf", "nan" and a second sign.
+  if (number.empty() || !(isDigit(number[0]) || number[0] == '.')) return std::nullopt;
   double value = 0;
   const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
+  if (end != number.data() + number.size()) return std::nullopt;
   if (error == std::errc::result_out_of_range)
     value = tooLarge(number) ? std::numeric_limits<double>::infinity() : 0.0;
-  else if (error != std::errc() || end != number.data() + number.size())
+  else if (error != std::errc())
     return std::nullopt;
   return negative ? -value : value;
 }

@@ -25,7 +25,6 @@ class FileMapping {
 
   bool mapped() const { return bytes_ != nullptr; }
   const unsigned char* bytes() const { return bytes_; }
-  std::uint64_t size() const { return size_; }
   // Brings the pages of [from, from + length) in at once, ahead of their reading; false (and the
   // mapping failed) when one of them cannot be read.
   bool bring(std::uint64_t from, std::uint64_t length) const;

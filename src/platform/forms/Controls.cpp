@@ -190,6 +190,12 @@ void focusBackTo(QWidget* control) {
     control->setFocus(Qt::OtherFocusReason);
 }
 
+void clearOption(QRadioButton* option) {
+  option->setAutoExclusive(false);
+  option->setChecked(false);
+  option->setAutoExclusive(true);
+}
+
 void sendTab(QWidget* from, bool backward) {
   if (!from) return;
   QKeyEvent press(QEvent::KeyPress, backward ? Qt::Key_Backtab : Qt::Key_Tab,

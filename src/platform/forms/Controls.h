@@ -10,6 +10,8 @@
 
 #include "platform/forms/HandlerGuard.h"
 
+class QRadioButton;
+
 namespace qv::forms {
 
 // Controls are made with their design name as objectName (tests and other screens find them
@@ -86,6 +88,10 @@ void repaintNow(QWidget* widget);
 // it (Qt passed the focus on to the next control, one the user did not choose), once it is
 // shown and enabled again; nothing when it is gone.
 void focusBackTo(QWidget* control);
+
+// An option button set back without a click, so that the same option can be chosen again
+// (one of a group left with none chosen).
+void clearOption(QRadioButton* option);
 
 // Sends Tab (or Shift+Tab) to a control: the focus moves on as the tab order says, as code
 // that moves the user to the next field expects.

@@ -296,7 +296,8 @@ std::unique_ptr<QInputDialog> makeInputBox(const QString& prompt, const QString&
   box->setWindowTitle(shownTitle);
   // The prompt's label takes the text box as its buddy, which reads "&" as an access key; a
   // prompt is plain text, and the names in it ("Cap Pur Machinery & Equip") show as stored.
-  box->setLabelText(plainCaption(shownText(prompt)));
+  const QString shown = shownText(prompt);
+  box->setLabelText(plainCaption(shown));
   box->setTextValue(defaultText);
   if (auto* field = box->findChild<QLineEdit*>()) keepControlCharactersOut(field);
   // The box sizes itself to its prompt: a prompt as wide as the title keeps the title whole,
@@ -307,7 +308,7 @@ std::unique_ptr<QInputDialog> makeInputBox(const QString& prompt, const QString&
                         box->style()->pixelMetric(QStyle::PM_LayoutRightMargin);
     const QFontMetrics metrics(label->font());
     int longest = 0;
-    for (const QString& line : shownText(prompt).split(QLatin1Char('\n')))
+    for (const QString& line : shown.split(QLatin1Char('\n')))
       longest = std::max(longest, metrics.horizontalAdvance(line));
     const int lineRoom = kPromptLineCharacters * metrics.averageCharWidth();
     label->setWordWrap(true);

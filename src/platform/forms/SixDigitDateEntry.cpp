@@ -48,12 +48,12 @@ SixDigitDateEntry* SixDigitDateEntry::attach(TextBox* box) { return attach(box, 
 SixDigitDateEntry::SixDigitDateEntry(TextBox* box, Settings settings)
     : QObject(box), box_(box), settings_(std::move(settings)) {
   if (settings_.checkOnLeaving) {
-    box_->setRefusal(TextBox::Kind::Date,
-                     [digits = settings_.digits, message = settings_.message,
-                      emptyLeftAlone = settings_.emptyLeftAlone](const QString& text) {
-                       if (emptyLeftAlone && text.trimmed().isEmpty()) return QString();
-                       return read(text, digits) ? QString() : message;
-                     });
+    box_->setDateRefusal(
+        [digits = settings_.digits,
+         emptyLeftAlone = settings_.emptyLeftAlone](const QString& text) {
+          return (emptyLeftAlone && text.trimmed().isEmpty()) || read(text, digits);
+        },
+        settings_.message);
     connectGuarded(box_, &TextBox::lostFocus, this, [this] { check(); });
   }
   connectGuarded(box_, &QLineEdit::textEdited, this,

@@ -54,6 +54,12 @@ class TextBox : public QLineEdit {
     kind_ = kind;
     refusal_ = std::move(rule);
   }
+  // A date box's refusal: a text `isDate` does not take is told as `message`.
+  void setDateRefusal(std::function<bool(const QString& text)> isDate,
+                      QString message = QStringLiteral("You entered an invalid date.")) {
+    setRefusal(Kind::Date, [isDate = std::move(isDate), message = std::move(message)](
+                               const QString& text) { return isDate(text) ? QString() : message; });
+  }
   // The text the box goes back to when a refused text is left.
   const QString& heldText() const { return held_; }
   // Reads the box's text by its refusal rule now, as leaving the box does: refused, the box

@@ -6,8 +6,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
-#include <string>
 
 #include "platform/basic/Money.h"
 #include "platform/report/FormulaValue.h"

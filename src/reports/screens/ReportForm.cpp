@@ -148,14 +148,13 @@ void openSource(qv::db::Database& books, const std::string& source) {
   books.readRows("SELECT * FROM [" + source + "]");
 }
 
-// A typed report date: six digits are month, day and year; any other text is read as a date.
-std::optional<Date> readTypedDate(const QString& typed) {
+}  // namespace
+
+std::optional<Date> readTypedReportDate(const QString& typed) {
   QString t = typed;
   if (t.size() == 6 && !ReadDateText(t)) t = qv::forms::SixDigitDateEntry::split(t);
   return ReadDateText(t);
 }
-
-}  // namespace
 
 QString ReportForm::noCompanyMessage() {
   return qv::shell::NoCompanyMessage(QStringLiteral("you can enter any transactions"));
@@ -195,9 +194,8 @@ void ReportForm::buildControls() {
     box->setBlankWhenEmptied(false);
     box->setMovesOnEnter(false);
     // A text that is no date is told once and the box takes back the date it held.
-    box->setRefusal(TextBox::Kind::Date, [](const QString& text) {
-      return readTypedDate(text) ? QString() : QString::fromLatin1(InvalidDateMessage);
-    });
+    box->setDateRefusal([](const QString& text) { return readTypedReportDate(text).has_value(); },
+                        QString::fromLatin1(InvalidDateMessage));
     connect(box, &TextBox::lostFocus, this, [this, box] { DateBox_LostFocus(box); });
   }
 
@@ -571,7 +569,7 @@ void ReportForm::setUpReportPeriod(const QString& taxYear) {
 }
 
 void ReportForm::DateBox_LostFocus(TextBox* box) {
-  if (const auto d = readTypedDate(box->text())) box->setText(ShortDateText(*d));
+  if (const auto d = readTypedReportDate(box->text())) box->setText(ShortDateText(*d));
 }
 
 void ReportForm::Command1_Click() {

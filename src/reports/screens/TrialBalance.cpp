@@ -99,12 +99,8 @@ TrialBalance::TrialBalance() {
     box->setMovesOnEnter(false);
     box->setBlankWhenEmptied(false);
     // A text that is no date is told once and the box takes back the date it held.
-    box->setRefusal(TextBox::Kind::Date, [](const QString& text) {
-      const QString t = text.size() == 6 && !ReadDateText(text)
-                            ? qv::forms::SixDigitDateEntry::split(text)
-                            : text;
-      return ReadDateText(t) ? QString() : QString::fromLatin1(InvalidDateMessage);
-    });
+    box->setDateRefusal([](const QString& text) { return readTypedReportDate(text).has_value(); },
+                        QString::fromLatin1(InvalidDateMessage));
     connect(box, &QLineEdit::textChanged, this, [this, box] { MyDate_Change(box); });
     connect(box, &TextBox::lostFocus, this, [this, box] { MyDate_LostFocus(box); });
     qv::forms::watchEvents(box, [this, box](QEvent* e) {

@@ -278,11 +278,9 @@ void TimeSheetAuto::load() {
   connect(checkDateBox, &TextBox::gotFocus, this, [this] { dateList->show(); });
   connect(checkDateBox, &QLineEdit::textChanged, this, [this] { checkDateChanged(); });
   // A check date typed that is no date is told once and the box takes back what it held.
-  checkDateBox->setRefusal(TextBox::Kind::Date, [](const QString& text) {
-    return text.trimmed().isEmpty() || BatchDates::read(text)
-               ? QString()
-               : QString::fromLatin1(BatchDates::InvalidDate);
-  });
+  checkDateBox->setDateRefusal(
+      [](const QString& text) { return text.trimmed().isEmpty() || BatchDates::read(text); },
+      QString::fromLatin1(BatchDates::InvalidDate));
   // By the keys the list marks and chooses as every list does: Enter or space chooses the date
   // marked, also the date chosen before.
   connect(dateList, &qv::forms::ListBox::Click, this, [this] { List1_Click(); });

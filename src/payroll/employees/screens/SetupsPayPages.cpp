@@ -22,15 +22,7 @@ namespace qv::payroll {
 
 using namespace setups;
 
-namespace {
-
-void clearOption(QRadioButton* option) {
-  option->setAutoExclusive(false);
-  option->setChecked(false);
-  option->setAutoExclusive(true);
-}
-
-}  // namespace
+namespace {}  // namespace
 
 void Setups::buildWagesPage() {
   wagesPage = makeControl<QGroupBox>(this, QStringLiteral("Frame14"),
@@ -230,7 +222,7 @@ void Setups::printNewHire(QRadioButton* option, const char* templateName) {
                       qv::forms::Icon::Critical);
   }
   // Cleared again, so the same form can be chosen at once a second time.
-  clearOption(option);
+  qv::forms::clearOption(option);
 }
 
 void Setups::tellRefusedFigures() {

@@ -223,12 +223,11 @@ void Setups::buildFederalPage() {
       b->selectAll();
     });
     // A text that is no date is told once and the box takes back what it held.
-    b->setRefusal(TextBox::Kind::Date, [d](const QString& text) {
-      if (isBlank(text.trimmed())) return QString();
-      return qv::forms::SixDigitDateEntry::read(text, d)
-                 ? QString()
-                 : QStringLiteral("You entered an invalid date");
-    });
+    b->setDateRefusal(
+        [d](const QString& text) {
+          return isBlank(text.trimmed()) || qv::forms::SixDigitDateEntry::read(text, d);
+        },
+        QStringLiteral("You entered an invalid date"));
     connect(b, &TextBox::lostFocus, this, [b, d] {
       if (isBlank(b->text().trimmed())) {
         b->setText(QString());

@@ -56,13 +56,6 @@ bool askYesNo(const char* text, const char* title) {
                            qv::forms::DefaultButton::Second) == qv::forms::Answer::Yes;
 }
 
-// An option button set back without a click, so that the same option can be chosen again.
-void clearOption(QRadioButton* option) {
-  option->setAutoExclusive(false);
-  option->setChecked(false);
-  option->setAutoExclusive(true);
-}
-
 }  // namespace
 
 DetailReportFrames::DetailReportFrames(const Frames& frames, ReportPickers& pickers,
@@ -157,7 +150,7 @@ void DetailReportFrames::buildHoursUnits(QWidget* frame) {
     connectGuarded(option, &QRadioButton::clicked, this, [this, option, period] {
       if (!option->isChecked()) return;
       periodReport(period);
-      clearOption(option);
+      qv::forms::clearOption(option);
     });
   }
   // The period options stand first in the frame, above the inner frame.
