@@ -169,6 +169,8 @@ class PaycheckController {
   // The box's text read to the cent; the paycheck is computed again. A text that is no amount
   // (or one too large) is refused, told with the box's name, and the box keeps its amount.
   bool setManualTax(ManualTax box, const QString& text);
+  // The name a manual tax box's amount is told by ("Manual Tax Entry Federal").
+  static QString manualTaxName(ManualTax box);
   // Sets a box without computing (a stored check's amounts).
   void putManualTax(ManualTax box, qv::basic::Money amount);
   // A stored check opened again shows its taxes as stored, each in its manual box. Once a pay

@@ -184,12 +184,14 @@ void PaycheckController::putManualTax(ManualTax box, Money amount) {
   manualTax_[static_cast<size_t>(box)] = FormatAmount(amount);
 }
 
-bool PaycheckController::setManualTax(ManualTax box, const QString& t) {
+QString PaycheckController::manualTaxName(ManualTax box) {
   static const char* const names[] = {"Federal", "State",   "FICA", "Medicare",
                                       "Local 1", "Local 2", "EIC"};
-  const qv::shell::AmountReading amount =
-      qv::shell::ReadTypedAmount(t, QStringLiteral("Manual Tax Entry ") +
-                                        QString::fromLatin1(names[static_cast<size_t>(box)]));
+  return QStringLiteral("Manual Tax Entry ") + QString::fromLatin1(names[static_cast<size_t>(box)]);
+}
+
+bool PaycheckController::setManualTax(ManualTax box, const QString& t) {
+  const qv::shell::AmountReading amount = qv::shell::ReadTypedAmount(t, manualTaxName(box));
   if (!amount) {
     // The box keeps the amount it held; nothing is computed from a figure it cannot hold.
     tell(amount.refusal);

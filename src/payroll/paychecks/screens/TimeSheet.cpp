@@ -372,9 +372,9 @@ void TimeSheet::buildCheckTab(QWidget* page) {
     auto* b = makeControl<TextBox>(manual, QString::fromLatin1(kManualTaxNames[i]));
     manualTaxBoxes[static_cast<size_t>(i)] = b;
     // Named as the paycheck names it; refused, the box takes back the amount it held.
-    b->setRefusal(TextBox::Kind::Amount,
-                  qv::shell::AmountBoxRule(QStringLiteral("Manual Tax Entry ") +
-                                           QString::fromLatin1(manualCaptions[i])));
+    b->setRefusal(
+        TextBox::Kind::Amount,
+        qv::shell::AmountBoxRule(PaycheckController::manualTaxName(static_cast<ManualTax>(i))));
     manualLayout->addWidget(new QLabel(QString::fromLatin1(manualCaptions[i]), manual), i, 0);
     manualLayout->addWidget(b, i, 1);
     connect(b, &TextBox::lostFocus, this, [this, i] { manualTaxLeft(static_cast<ManualTax>(i)); });

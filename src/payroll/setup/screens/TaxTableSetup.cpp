@@ -230,11 +230,7 @@ TaxTableSetup::TaxTableSetup() {
   connect(groupBox, &ComboBox::Click, this, [this] { ComboTaxGroup_Click(); });
   // What the amount rule refuses is told once, named as Update names it, and the box takes
   // back what it held.
-  for (const auto& [box, name] :
-       {std::pair{stdDeductionBox, "Std Deduction"},
-        std::pair{perExemptionBox, "Per Exemption Reduces AGI"}, std::pair{maxTaxBox, "Max Tax"},
-        std::pair{perExemptionTaxBox, "Per Exemption Reduces Tax"},
-        std::pair{maxBaseBox, "Max Taxable"}})
+  for (const auto& [box, name] : amountBoxes())
     box->setRefusal(TextBox::Kind::Amount, qv::shell::AmountBoxRule(QString::fromLatin1(name)));
   connect(stdDeductionBox, &TextBox::lostFocus, this, [this] { stdDeductionLeft(); });
   connect(stateBox, &ComboBox::lostFocus, this, [this] { stateCodeLeft(); });
@@ -599,19 +595,21 @@ TaxTable TaxTableSetup::tableOnScreen() const {
   return t;
 }
 
+std::array<std::pair<TextBox*, const char*>, 5> TaxTableSetup::amountBoxes() const {
+  return {{{stdDeductionBox, "Std Deduction"},
+           {perExemptionBox, "Per Exemption Reduces AGI"},
+           {maxTaxBox, "Max Tax"},
+           {perExemptionTaxBox, "Per Exemption Reduces Tax"},
+           {maxBaseBox, "Max Taxable"}}};
+}
+
 // The first amount or rate of the table the typed-amount rules refuse is named (and its box
 // focused).
 bool TaxTableSetup::refusesAnAmount() {
   auto refuse = [](const QString& refusal) {
     qv::forms::msgBox(refusal + QChar(u'\r') + QStringLiteral("Nothing was saved."));
   };
-  const std::pair<TextBox*, const char*> boxes[] = {
-      {stdDeductionBox, "Std Deduction"},
-      {perExemptionBox, "Per Exemption Reduces AGI"},
-      {maxTaxBox, "Max Tax"},
-      {perExemptionTaxBox, "Per Exemption Reduces Tax"},
-      {maxBaseBox, "Max Taxable"}};
-  for (const auto& [box, name] : boxes) {
+  for (const auto& [box, name] : amountBoxes()) {
     const qv::shell::AmountReading reading =
         qv::shell::ReadTypedAmount(box->text(), QString::fromLatin1(name));
     if (!reading) {

@@ -99,6 +99,8 @@ class TaxTableSetup : public qv::forms::Form {
   bool tableChosen() const;
   TaxTable tableOnScreen() const;
   bool refusesAnAmount();
+  // The table's amount boxes, each with the name Update tells it by.
+  std::array<std::pair<qv::forms::TextBox*, const char*>, 5> amountBoxes() const;
 
   QWidget* band_ = nullptr;  // holds Grid1, Grid2 and Grid3
   Mode mode_ = Mode::Viewing;
