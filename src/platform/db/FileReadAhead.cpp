@@ -1,5 +1,6 @@
 #include "platform/db/FileReadAhead.h"
 
+#include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -97,7 +98,7 @@ FileReadAhead::FileReadAhead(const std::string& path, int readers) {
 }
 
 PagesReadAhead::PagesReadAhead(const std::string& path, const std::vector<std::int64_t>& offsets,
-                               std::uint32_t pageSize) {
+                               std::uint32_t pageSize, int handedAhead) {
   // The spans to read, each at most a chunk long.
   std::vector<std::pair<off_t, off_t>> spans;
   for (const std::int64_t at : offsets) {
@@ -113,18 +114,25 @@ PagesReadAhead::PagesReadAhead(const std::string& path, const std::vector<std::i
   }
   // Only a help: without a thread the reader reads the pages itself.
   try {
-    thread_ = std::thread([this, path, spans = std::move(spans)] {
+    thread_ = std::thread([this, path, handedAhead, spans = std::move(spans)] {
       qv::files::readOnOwnDescriptor(path, [&](int fd) {
         std::vector<char> buffer;
         std::vector<unsigned char> residency;
-        for (const auto& [from, length] : spans) {
+        std::size_t handed = 0;  // the spans handed to the system so far
+        for (std::size_t i = 0; i < spans.size(); ++i) {
+          const auto& [from, length] = spans[i];
           for (std::int64_t read = readTo_.load();
                from - kPagesAhead > read && !stop_.load(std::memory_order_relaxed);
                read = readTo_.load())
             readTo_.wait(read);
-          if (stop_.load(std::memory_order_relaxed) ||
-              !readChunk(fd, from, length, buffer, residency))
-            return;
+          if (stop_.load(std::memory_order_relaxed)) return;
+          // The next spans the system reads while this one is read (a hint: what it cannot
+          // read, the reader is told when it reads it).
+          for (handed = std::max(handed, i + 1);
+               handed < spans.size() && handed <= i + static_cast<std::size_t>(handedAhead);
+               ++handed)
+            ::posix_fadvise(fd, spans[handed].first, spans[handed].second, POSIX_FADV_WILLNEED);
+          if (!readChunk(fd, from, length, buffer, residency)) return;
         }
       });
     });

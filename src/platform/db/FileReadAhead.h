@@ -42,12 +42,14 @@ class FileReadAhead {
 // the file (a level of the file's trees). Pages near each other are read as one span with what
 // lies between them (the pages of the levels below, which the reader meets next), and never
 // more than a few tens of megabytes beyond what the reader has said it has read, so that what
-// is read ahead is still in the cache when it is met.
+// is read ahead is still in the cache when it is met. With `handedAhead`, that many spans after
+// the one it reads are handed to the system to read meanwhile, so that the disk always has some
+// to read: where the reader has processors to spare for what the system does with them.
 class PagesReadAhead {
  public:
   // `offsets`: where each page begins, in the file's order; each `pageSize` bytes long.
   PagesReadAhead(const std::string& path, const std::vector<std::int64_t>& offsets,
-                 std::uint32_t pageSize);
+                 std::uint32_t pageSize, int handedAhead = 0);
   ~PagesReadAhead();
   PagesReadAhead(const PagesReadAhead&) = delete;
   PagesReadAhead& operator=(const PagesReadAhead&) = delete;

@@ -212,36 +212,45 @@ std::size_t walkers() {
   return given != 0 ? given : std::min(3u, qv::files::usableProcessors());
 }
 
-// One share of a level's pages, walked on a thread of its own or the count's. Each page is
-// proven as the engine's check of a tree proves it (see page()); the pages it marks are kept
-// in the order met, and the count marks them once every share is walked, share by share: a
-// page met twice is then told where a walk of the whole level in one piece would tell it.
-// The marks made before the level are only read meanwhile.
+// What the walk of one share of a level met: the pages it marks, in the order met, the next
+// level's pages, the rows to ask the engine, and the fault it found, when it found one; whether
+// it went to the share's end.
+struct Share {
+  std::vector<Mark> marks;
+  std::vector<TreePage> children;
+  std::vector<std::pair<const RowRules*, std::int64_t>> asked;
+  Fault fault;
+  bool whole = false;
+};
+
+// A walker of a level's shares, on a thread of its own or the count's. Each page is proven as
+// the engine's check of a tree proves it (see page()); the pages it marks are kept in the
+// order met, and the count marks them once every share is walked, share by share: a page met
+// twice is then told where a walk of the whole level in one piece would tell it. The marks made
+// before the level are only read meanwhile.
 class Walker {
  public:
   Walker(const Layout& layout, const std::vector<unsigned char>& used,
          const std::vector<std::uint32_t>& roots)
       : layout_(layout), used_(used), roots_(roots) {}
 
-  // Walks level[from, to), in runs of pages read at once; `stopped` is asked before each run.
-  // False at the first fault (`fault`), at a mark the count will refuse, or when stopped.
+  // Walks level[from, to) into `share`, in runs of pages read at once, telling `ahead` (when
+  // the level is read ahead) how far it has read; `stopped` is asked before each run. The
+  // share is not whole at the first fault, at a mark the count will refuse, or when stopped.
   template <typename Stopped>
-  bool walk(const std::vector<TreePage>& level, std::size_t from, std::size_t to,
-            const Stopped& stopped) {
-    marks.clear();
-    children.clear();
-    asked.clear();
-    fault = {};
+  void walk(const std::vector<TreePage>& level, std::size_t from, std::size_t to,
+            const Stopped& stopped, PagesReadAhead* ahead, Share& share) {
+    out_ = &share;
+    share.whole = walkRuns(level, from, to, stopped, ahead);
+    out_ = nullptr;
+  }
+
+ private:
+  template <typename Stopped>
+  bool walkRuns(const std::vector<TreePage>& level, std::size_t from, std::size_t to,
+                const Stopped& stopped, PagesReadAhead* ahead) {
     levelKind_.assign(roots_.size(), 0);
     const std::uint32_t pageSize = layout_.pageSize;
-    // A long share's pages read ahead of the walk: they lie all over the file.
-    std::optional<PagesReadAhead> ahead;
-    if (layout_.readAhead && to - from >= kAheadPages) {
-      std::vector<std::int64_t> offsets(to - from);
-      for (std::size_t i = from; i < to; ++i)
-        offsets[i - from] = static_cast<std::int64_t>(level[i].pgno - 1) * pageSize;
-      ahead.emplace(layout_.path, offsets, pageSize);
-    }
     for (std::size_t i = from; i < to;) {
       // A run: the pages that follow in the file, with gaps of a few pages read over.
       std::size_t last = i;
@@ -269,7 +278,7 @@ class Walker {
         if ((kind | 8) != at.kind) return tell(placeOf(at) + ": a page of another kind of tree");
         unsigned char& onLevel = levelKind_[at.tree];
         const unsigned char here = (kind & 8) ? 1 : 2;
-        if (onLevel == 0) marks.push_back({here, at.pgno, at.tree, Mark::kLevel});
+        if (onLevel == 0) out_->marks.push_back({here, at.pgno, at.tree, Mark::kLevel});
         if (onLevel != 0 && onLevel != here)
           return tell(placeOf(at) + ": Child page depth differs");
         onLevel = here;
@@ -279,17 +288,7 @@ class Walker {
     return true;
   }
 
-  // What the walk met: the pages it marks, the next level's pages, the rows to ask the engine.
-  std::vector<Mark> marks;
-  std::vector<TreePage> children;
-  std::vector<std::pair<const RowRules*, std::int64_t>> asked;
-  // The fault it found, when it found one.
-  Fault fault;
-
- private:
   static constexpr std::uint32_t kRunPages = 256, kGapPages = 4, kTail = 32;
-  // The fewest pages of a share that are read ahead of its walk.
-  static constexpr std::size_t kAheadPages = 256;
 
   std::string placeOf(const TreePage& at) const {
     return qv::db::placeOf(roots_, at.tree, at.pgno);
@@ -374,21 +373,21 @@ class Walker {
       if (inner) {
         const std::uint32_t child = get4(cell);
         if (!mark(child, at, cellNumber)) return false;
-        children.push_back(
+        out_->children.push_back(
             {child, at.tree, at.kind, hasBelow, below, table ? c.key : at.high, at.rules});
       }
       if (table) below = c.key, hasBelow = true;
       // A row it cannot vouch for here, the engine reads once every page is proven.
       if (at.rules && table && !inner &&
           (c.payload != c.local || !rowSoundAsStored(*at.rules, cell + c.at, c.payload)))
-        asked.emplace_back(at.rules, c.key);
+        out_->asked.emplace_back(at.rules, c.key);
       const std::uint32_t size = inner ? layout_.innerSize(cell, table) : c.size;
       spans_.push_back((offset << 16) | (offset + size - 1));
     }
     if (inner) {
       const std::uint32_t child = get4(data + hdr + 8);
       if (!mark(child, at, Mark::kRight)) return false;
-      children.push_back({child, at.tree, at.kind, hasBelow, below, at.high, at.rules});
+      out_->children.push_back({child, at.tree, at.kind, hasBelow, below, at.high, at.rules});
     }
     // No byte used twice, and the free bytes between cells as many as the header says: with
     // the cells and free blocks apart, those bytes are the content area less what they use.
@@ -421,7 +420,7 @@ class Walker {
   // A page kept to be marked; false (the walk ends) where the count will refuse it: a number
   // no page may have, or a page marked before the level.
   bool mark(std::uint32_t pgno, const TreePage& at, std::int32_t cell) {
-    marks.push_back({pgno, at.pgno, at.tree, cell});
+    out_->marks.push_back({pgno, at.pgno, at.tree, cell});
     return layout_.valid(pgno) && !used_[pgno];
   }
 
@@ -463,12 +462,14 @@ class Walker {
   }
 
   bool read(void* to, std::uint32_t amount, std::int64_t offset) {
-    return fault.read(layout_, to, amount, offset);
+    return out_->fault.read(layout_, to, amount, offset);
   }
 
-  bool tell(const std::string& what) { return fault.tell(what); }
+  bool tell(const std::string& what) { return out_->fault.tell(what); }
 
   const Layout& layout_;
+  // The share being walked.
+  Share* out_ = nullptr;
   const std::vector<unsigned char>& used_;
   const std::vector<std::uint32_t>& roots_;
   // Per tree, on the level: 0 not yet met, 1 leaves, 2 inner pages.
@@ -570,27 +571,21 @@ class PageCount {
                       ": database disk image is malformed");
       }
       std::sort(level.begin(), level.end());
-      // Walkers given share every level of two pages or more.
-      const std::size_t least = walkersGiven().load() != 0 ? 2 : kLeastShare;
-      const std::size_t shares = std::clamp<std::size_t>(level.size() / least, 1, walkers());
-      while (walkers_.size() < shares)
-        walkers_.push_back(std::make_unique<Walker>(layout_, used_, roots_));
-      if (!walked(level, shares)) return false;
+      if (!walked(level)) return false;
       // The pages each share marks, share by share in the level's order.
       next.clear();
       std::fill(levelKind.begin(), levelKind.end(), 0);
-      for (std::size_t k = 0; k < shares; ++k) {
-        const Walker& w = *walkers_[k];
-        for (const Mark& m : w.marks)
+      for (const Share& share : shares_) {
+        for (const Mark& m : share.marks)
           if (!marked(m, levelKind)) return false;
-        if (w.fault.found) {
-          fault_ = w.fault;
+        if (share.fault.found) {
+          fault_ = share.fault;
           return false;
         }
         // A walk ends early only at a fault or at a mark refused above.
-        if (!whole_[k]) return tell("database disk image is malformed");
-        next.insert(next.end(), w.children.begin(), w.children.end());
-        asked_.insert(asked_.end(), w.asked.begin(), w.asked.end());
+        if (!share.whole) return tell("database disk image is malformed");
+        next.insert(next.end(), share.children.begin(), share.children.end());
+        asked_.insert(asked_.end(), share.asked.begin(), share.asked.end());
       }
       level.swap(next);
     }
@@ -679,39 +674,77 @@ class PageCount {
 
  private:
   static constexpr int kDeepest = 20;
-  // The fewest pages of a level a share of its own is worth a thread for.
-  static constexpr std::size_t kLeastShare = 64;
+  // The fewest pages of a level a share of its own is worth a thread for; the most pages of a
+  // share, and the shares a walker is given at least, so that walkers whose pages take longer
+  // (rows to prove, many cells) are not waited for by the others.
+  static constexpr std::size_t kLeastShare = 64, kMostShare = 1024, kSharesEach = 8;
+  // The fewest pages of a level that are read ahead of its walkers, and how far apart they lie
+  // at most on average: the pages of a level all over the file are read sooner by its walkers
+  // side by side than by one reader ahead of them.
+  static constexpr std::size_t kAheadPages = 256, kDenseSpan = 8;
+  static constexpr int kHandedAhead = 2;
 
-  // The level's pages walked in `shares` shares, the first on this thread and each other on a
-  // thread of its own (on this one after the first, when no thread can be had). The
-  // connection's interruption is asked for before each run of this thread's share, and while
-  // it waits for the others; they end at their next run once it is found.
-  bool walked(const std::vector<TreePage>& level, std::size_t shares) {
-    whole_.assign(shares, false);
+  // The level's pages walked in shares of neighbouring pages, by walkers that each take the
+  // next share not yet taken, the first on this thread and each other on a thread of its own
+  // (none, when no thread can be had: this one then walks them all). So every walker goes
+  // through the level from front to back beside the others, and with them the level's pages
+  // read ahead of them, when they are. A share after one that did not go to its end is not
+  // walked: the count stops there. The connection's interruption is asked for before each run
+  // of this thread's walk, and while it waits for the others; they end at their next run once
+  // it is found.
+  bool walked(const std::vector<TreePage>& level) {
+    const bool given = walkersGiven().load() != 0;
+    const std::size_t most = walkers();
+    // Walkers given share every level of two pages or more, in shares of a page or more.
+    const std::size_t least = given ? 2 : kLeastShare;
+    const std::size_t threads = std::clamp<std::size_t>(level.size() / least, 1, most);
+    const std::size_t pages =
+        threads == 1 ? level.size()
+        : given      ? std::max<std::size_t>(1, level.size() / (threads * 2))
+                     : std::clamp(level.size() / (threads * kSharesEach), kLeastShare, kMostShare);
+    const std::size_t count = (level.size() + pages - 1) / pages;
+    shares_.clear();
+    shares_.resize(count);
+    while (walkers_.size() < threads)
+      walkers_.push_back(std::make_unique<Walker>(layout_, used_, roots_));
+    std::optional<PagesReadAhead> ahead;
+    if (layout_.readAhead && level.size() >= kAheadPages &&
+        level.back().pgno - level.front().pgno < kDenseSpan * level.size()) {
+      std::vector<std::int64_t> offsets(level.size());
+      for (std::size_t i = 0; i < level.size(); ++i)
+        offsets[i] = static_cast<std::int64_t>(level[i].pgno - 1) * layout_.pageSize;
+      // With a processor to spare beside two walkers, the system reads the next spans of the
+      // level while one is read: the disk is kept busier than one read at a time keeps it.
+      ahead.emplace(layout_.path, offsets, layout_.pageSize, threads >= 3 ? kHandedAhead : 0);
+    }
     stop_ = false;
-    const auto shareOf = [&](std::size_t k) { return level.size() * k / shares; };
-    const auto stopped = [this] { return stop_.load(std::memory_order_relaxed); };
-    const auto walkShare = [&, stopped](std::size_t k) {
-      whole_[k] = walkers_[k]->walk(level, shareOf(k), shareOf(k + 1), stopped);
+    std::atomic<std::size_t> nextShare{0}, firstBroken{count};
+    const auto walkShares = [&](Walker& walker, const auto& stopped) {
+      for (std::size_t k; (k = nextShare.fetch_add(1)) < count;) {
+        if (k > firstBroken.load() || stopped()) continue;
+        walker.walk(level, k * pages, std::min(level.size(), (k + 1) * pages), stopped,
+                    ahead ? &*ahead : nullptr, shares_[k]);
+        if (!shares_[k].whole)
+          for (std::size_t was = firstBroken.load();
+               k < was && !firstBroken.compare_exchange_weak(was, k);) {
+          }
+      }
     };
+    const auto stopped = [this] { return stop_.load(std::memory_order_relaxed); };
     std::vector<std::future<void>> beside;
-    for (std::size_t k = 1; k < shares; ++k) {
+    for (std::size_t w = 1; w < threads; ++w) {
       try {
-        beside.push_back(std::async(std::launch::async, walkShare, k));
+        beside.push_back(
+            std::async(std::launch::async, [&, w] { walkShares(*walkers_[w], stopped); }));
       } catch (const std::system_error&) {
-        beside.emplace_back();
+        break;
       }
     }
-    whole_[0] = walkers_[0]->walk(level, shareOf(0), shareOf(1), [this] {
+    walkShares(*walkers_[0], [this] {
       if (!stop_ && interrupted()) stop_ = true;
       return stop_.load();
     });
-    for (std::size_t k = 1; k < shares; ++k) {
-      std::future<void>& f = beside[k - 1];
-      if (!f.valid()) {
-        if (!stop_) walkShare(k);
-        continue;
-      }
+    for (std::future<void>& f : beside) {
       while (f.wait_for(std::chrono::milliseconds(2)) != std::future_status::ready)
         if (!stop_ && interrupted()) stop_ = true;
       f.get();
@@ -777,9 +810,9 @@ class PageCount {
   // The roots of the trees being walked, in the order given.
   std::vector<std::uint32_t> roots_;
   std::vector<std::unique_ptr<Walker>> walkers_;
-  // Per share of the level being walked, whether its walk went to its end (each share's its
-  // own byte, written by its thread).
-  std::vector<unsigned char> whole_;
+  // The shares of the level being walked, in the level's order, each written by the walker that
+  // took it.
+  std::vector<Share> shares_;
   std::atomic<bool> stop_{false};
 };
 
@@ -863,7 +896,7 @@ void countPages(sqlite3_context* context) {
 
 void setPageUseWalkers(unsigned walkers) { walkersGiven() = walkers; }
 
-bool pageUseReadsAhead() { return walkers() >= 3; }
+bool pageUseReadsAhead() { return walkers() >= 2; }
 
 void registerPageUse(sqlite3* db) {
   for (int arguments : {1, 2})

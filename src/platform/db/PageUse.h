@@ -39,10 +39,10 @@ void registerPageUse(sqlite3* db);
 void setPageUseWalkers(unsigned walkers);
 
 // Whether the count reads the pages of each level ahead of its walkers, as they go: with walkers
-// on three processors or more, where the reading then waits for no parse. With fewer, the parse
-// takes every processor the count has, and what serves it best is a reader of the whole file
-// from the first moment, beside it (FileReadAhead), which fills the system's cache while the
-// count's first levels wait on pages all over the file.
+// on two processors or more, which go through each level from front to back side by side, the
+// level's pages (and, where they lie close, what lies between them) read just ahead of them. On
+// one processor the parse takes all the count has, and what serves it best is a reader of the
+// whole file from the first moment, beside it (FileReadAhead).
 bool pageUseReadsAhead();
 
 // The statement above.
