@@ -236,9 +236,9 @@ struct Limit {
   double read = 0, deflate = 0, seconds = 0;
 };
 
-// The files flushed and dropped from the system's cache: the next read of them is the disk's.
-// The files out of the system's cache, each flushed first; unlike qv::bench::dropFromCache, a
-// file that cannot be flushed ends the bench (the limit would be read from the cache).
+// The files out of the system's cache, each flushed first, so that the next read of them is
+// the disk's; unlike qv::bench::dropFromCache, a file that cannot be flushed ends the bench
+// (the limit would be read from the cache).
 void dropFilesFromCache(const fs::path& folder, const std::vector<std::string>& names) {
   for (const std::string& name : names) {
     const int fd = ::open((folder / name).c_str(), O_RDONLY);

@@ -70,7 +70,7 @@ struct Mark {
 struct Layout {
   sqlite3_file* file = nullptr;
   std::string path;        // the file's
-  bool readAhead = false;  // a long share's pages read ahead of its walk
+  bool readAhead = false;  // a close level's pages read ahead of its walkers
   std::uint32_t pageSize = 0, usable = 0, pages = 0, pendingPage = 0;
   std::uint32_t tableLocal = 0, indexLocal = 0, minLocal = 0;
   bool autoVacuum = false;
@@ -721,13 +721,14 @@ class PageCount {
     std::atomic<std::size_t> nextShare{0}, firstBroken{count};
     const auto walkShares = [&](Walker& walker, const auto& stopped) {
       for (std::size_t k; (k = nextShare.fetch_add(1)) < count;) {
-        if (k > firstBroken.load() || stopped()) continue;
+        // A stopped walk ends at its first run, and the shares after it are not walked.
+        if (k > firstBroken.load()) continue;
         walker.walk(level, k * pages, std::min(level.size(), (k + 1) * pages), stopped,
                     ahead ? &*ahead : nullptr, shares_[k]);
-        if (!shares_[k].whole)
-          for (std::size_t was = firstBroken.load();
-               k < was && !firstBroken.compare_exchange_weak(was, k);) {
-          }
+        if (shares_[k].whole) continue;
+        std::size_t was = firstBroken.load();
+        while (k < was && !firstBroken.compare_exchange_weak(was, k)) {
+        }
       }
     };
     const auto stopped = [this] { return stop_.load(std::memory_order_relaxed); };

@@ -28,11 +28,12 @@ class TextBox;
 
 namespace qv::reports {
 
+// A typed report date: six digits are month, day and year; any other text is read as a date.
+std::optional<qv::basic::Date> readTypedReportDate(const QString& typed);
+
 // The report screen: the company's report period, the statements and the transaction reports.
 // Opened by the main menu in the mode ReportMode names (0 financial statements, 1 transaction
 // reports); it hands over to the trial balance and comes back when that screen is done.
-// A typed report date: six digits are month, day and year; any other text is read as a date.
-std::optional<qv::basic::Date> readTypedReportDate(const QString& typed);
 
 class ReportForm : public qv::forms::Form {
   Q_OBJECT

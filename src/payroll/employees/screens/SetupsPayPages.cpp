@@ -22,8 +22,6 @@ namespace qv::payroll {
 
 using namespace setups;
 
-namespace {}  // namespace
-
 void Setups::buildWagesPage() {
   wagesPage = makeControl<QGroupBox>(this, QStringLiteral("Frame14"),
                                      QStringLiteral("Time Sheet and Wage Setup"));
